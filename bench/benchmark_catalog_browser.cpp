@@ -8,6 +8,7 @@
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "foundation/text/localized_comparison.h"
+#include "generated_catalog_rows.h"
 #include "scratch_database.h"
 #include "services/catalog_browser/artwork_store_offline_artwork_status_source.h"
 #include "services/catalog_browser/catalog_browser_engine.h"
@@ -125,14 +126,7 @@ public:
                                              "Snorlax", "Gengar",  "Mewtwo",    "Lugia V",    "Nest Ball"};
         std::mt19937 random(42);
         database->transaction([&] {
-            for (int series = 0; series < seriesCount; ++series) {
-                database->run("INSERT INTO series (id, provider, provider_series_id, name) VALUES (?, 'tcgdex', ?, ?);",
-                              [&](SQLiteStatement& statement) {
-                                  statement.bind("series." + std::to_string(series), 1);
-                                  statement.bind(std::to_string(series), 2);
-                                  statement.bind("Series " + std::to_string(series), 3);
-                              });
-            }
+            bench::insertNumberedSeries(*database, seriesCount);
             for (int set = 0; set < setCount; ++set) {
                 database->run("INSERT INTO sets (id, provider, provider_set_id, series_id, name, release_date) "
                               "VALUES (?, 'tcgdex', ?, ?, ?, ?);",

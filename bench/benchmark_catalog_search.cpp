@@ -7,6 +7,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/collection/collection_store.h"
+#include "generated_catalog_rows.h"
 #include "models/catalog/catalog_card.h"
 #include "models/catalog/catalog_name_search.h"
 #include "models/catalog/search_query.h"
@@ -140,14 +141,7 @@ private:
                                   statement.bind(static_cast<std::int64_t>(index), 3);
                               });
             }
-            for (int series = 0; series < seriesCount; ++series) {
-                database->run("INSERT INTO series (id, provider, provider_series_id, name) VALUES (?, 'tcgdex', ?, ?);",
-                              [&](SQLiteStatement& statement) {
-                                  statement.bind("series." + std::to_string(series), 1);
-                                  statement.bind(std::to_string(series), 2);
-                                  statement.bind("Series " + std::to_string(series), 3);
-                              });
-            }
+            bench::insertNumberedSeries(*database, seriesCount);
             for (int set = 0; set < setCount; ++set) {
                 database->run("INSERT INTO sets (id, provider, provider_set_id, series_id, name, release_date, "
                               "official_card_count) VALUES (?, 'tcgdex', ?, ?, ?, ?, ?);",

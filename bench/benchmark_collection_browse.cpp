@@ -519,48 +519,14 @@ IndexedWalk indexedWalk(CollectionSort sort, bool ascending)
     return {itemsWalk("idx_collection_items_created_desc")};
 }
 
-// The order's terms over the walk's tables; the duplicate value as its index keys it (the fixture has no manual
-// values).
+// The order's terms over the walk's tables: the store's, but for the duplicate value as its index keys it (the fixture
+// has no manual values).
 std::string indexedOrder(CollectionSort sort, bool ascending)
 {
-    const std::string dir = ascending ? "ASC" : "DESC";
-    switch (sort) {
-    case CollectionSort::name:
-    case CollectionSort::pokemon:
-        return "c.name COLLATE NOCASE " + dir + ", ci.id";
-    case CollectionSort::set:
-        return "st.name COLLATE NOCASE " + dir + ", c.name COLLATE NOCASE, ci.id";
-    case CollectionSort::series:
-        return "s.name COLLATE NOCASE " + dir + ", st.name COLLATE NOCASE, ci.id";
-    case CollectionSort::collectorNumber:
-        return "CAST(c.collector_number AS INTEGER) " + dir + ", c.collector_number, ci.id";
-    case CollectionSort::releaseDate:
-        return "c.release_date IS NULL, c.release_date " + dir + ", ci.id";
-    case CollectionSort::quantity:
-        return "ci.quantity " + dir + ", ci.id";
-    case CollectionSort::condition:
-        return "cond.sort_order " + dir + ", ci.id";
-    case CollectionSort::purchasePrice:
-        return "ci.purchase_price IS NULL, ci.purchase_price " + dir + ", ci.id";
-    case CollectionSort::estimatedValue:
-        return "ci.estimated_value IS NULL, ci.estimated_value " + dir + ", ci.id";
-    case CollectionSort::duplicateValue:
-        return "ci.estimated_value IS NULL, MAX(ci.quantity - 1, 0) * CAST(ci.estimated_value AS REAL) " + dir +
-               ", ci.id";
-    case CollectionSort::recentlyAdded:
-        break;
-    }
-    return "ci.created_at " + dir + ", ci.id";
-}
-
-// The order over the record select's tables, as the store sorts the page's records.
-std::string collectionRecordOrder(CollectionSort sort, bool ascending)
-{
     if (sort != CollectionSort::duplicateValue) {
-        return indexedOrder(sort, ascending);
+        return collectionOrderSQL(sort, ascending);
     }
-    return "COALESCE(civ.manual_estimated_value, ci.estimated_value) IS NULL, (MAX(ci.quantity - 1, 0) * "
-           "CAST(COALESCE(civ.manual_estimated_value, ci.estimated_value) AS REAL)) " +
+    return "ci.estimated_value IS NULL, MAX(ci.quantity - 1, 0) * CAST(ci.estimated_value AS REAL) " +
            std::string(ascending ? "ASC" : "DESC") + ", ci.id";
 }
 
@@ -577,9 +543,9 @@ void indexedPageAndCount(SQLiteDatabase& db, CollectionSort sort, bool ascending
         joins += " LEFT JOIN sets st ON st.id = c.set_id";
     }
     const auto order = indexedOrder(sort, ascending);
-    auto statement = db.prepare(SQL::collectionBrowseRecordSelect() + "\nWHERE ci.id IN (SELECT ci.id FROM " +
-                                walk.from + joins + " ORDER BY " + order + " LIMIT ? OFFSET ?)\nORDER BY " +
-                                collectionRecordOrder(sort, ascending) + ";");
+    auto statement =
+        db.prepare(SQL::collectionBrowseRecordSelect() + "\nWHERE ci.id IN (SELECT ci.id FROM " + walk.from + joins +
+                   " ORDER BY " + order + " LIMIT ? OFFSET ?)\nORDER BY " + collectionOrderSQL(sort, ascending) + ";");
     statement.bind(pageSize, 1);
     statement.bind(offset, 2);
     std::int64_t bytes = 0;

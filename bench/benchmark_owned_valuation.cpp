@@ -16,6 +16,7 @@
 #include "models/pricing/card_valuation_service.h"
 #include "models/pricing/collection_pricing_ledger.h"
 #include "real_catalog.h"
+#include "sample_median.h"
 #include "scratch_database.h"
 
 #include <algorithm>
@@ -176,16 +177,6 @@ void BM_OwnedValuationBareSQL(benchmark::State& state)
 }
 BENCHMARK(BM_OwnedValuationBareSQL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-double medianOf(std::vector<double> values)
-{
-    if (values.empty()) {
-        return 0;
-    }
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
 // The owned valuation as the home page's value card has it made (the store's two reads, valued card by card), the
 // same two statements bare and the earlier bare statements (the owned items with their names and every column of
 // the newest observations found among all observations), timed back to back in each iteration
@@ -229,11 +220,11 @@ void BM_OwnedValuationReadsAgainstBareSQL(benchmark::State& state)
         earlierRatios.push_back(times[0] / times[2]);
         state.SetIterationTime(times[0]);
     }
-    state.counters["storeMedianMs"] = medianOf(storeSeconds) * 1000;
-    state.counters["bareMedianMs"] = medianOf(bareSeconds) * 1000;
-    state.counters["earlierBareMedianMs"] = medianOf(earlierSeconds) * 1000;
-    state.counters["ratioMedian"] = medianOf(ratios);
-    state.counters["ofEarlierBareMedian"] = medianOf(earlierRatios);
+    state.counters["storeMedianMs"] = bench::median(storeSeconds) * 1000;
+    state.counters["bareMedianMs"] = bench::median(bareSeconds) * 1000;
+    state.counters["earlierBareMedianMs"] = bench::median(earlierSeconds) * 1000;
+    state.counters["ratioMedian"] = bench::median(ratios);
+    state.counters["ofEarlierBareMedian"] = bench::median(earlierRatios);
 }
 BENCHMARK(BM_OwnedValuationReadsAgainstBareSQL)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(5);
 

@@ -7,6 +7,7 @@
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/desktop_scan_picture_cache.h"
 #include "features/scanner/desktop_scan_queue_panel.h"
+#include "sample_median.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -108,16 +109,6 @@ void scanScreensBenchSettle()
     QApplication::processEvents();
 }
 
-double scanScreensBenchMedian(std::vector<double> values)
-{
-    if (values.empty()) {
-        return 0;
-    }
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
 // Each iteration scrolls a new panel, with no thumbnail decoded yet, from the top to the end.
 void BM_ScanQueuePanelScroll500(benchmark::State& state)
 {
@@ -148,7 +139,7 @@ void BM_ScanQueuePanelScroll500(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["frames"] = static_cast<double>(frames.size());
-    state.counters["medianFrameMs"] = scanScreensBenchMedian(frames);
+    state.counters["medianFrameMs"] = bench::median(frames);
     state.counters["longestFrameMs"] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
     state.counters["uiThreadDecodes"] =
         static_cast<double>(DesktopScanPictureCache::uiThreadDecodeCount() - decodesBefore);

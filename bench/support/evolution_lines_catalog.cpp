@@ -1,5 +1,7 @@
 #include "evolution_lines_catalog.h"
 
+#include "generated_catalog_rows.h"
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -12,14 +14,7 @@ constexpr int lineCount = (evolutionSpeciesCount + 2) / 3;
 
 void fillSeriesAndSets(SQLiteDatabase& database)
 {
-    for (int series = 0; series <= evolutionSetCount / evolutionSetsPerSeries; ++series) {
-        database.run("INSERT INTO series (id, provider, provider_series_id, name) VALUES (?, 'tcgdex', ?, ?);",
-                     [&](SQLiteStatement& statement) {
-                         statement.bind("series." + std::to_string(series), 1);
-                         statement.bind(std::to_string(series), 2);
-                         statement.bind("Series " + std::to_string(series), 3);
-                     });
-    }
+    insertNumberedSeries(database, evolutionSetCount / evolutionSetsPerSeries + 1);
     for (int set = 0; set < evolutionSetCount; ++set) {
         database.run("INSERT INTO sets (id, provider, provider_set_id, series_id, name, release_date) "
                      "VALUES (?, 'tcgdex', ?, ?, ?, ?);",

@@ -52,6 +52,7 @@
 #include "services/recognition/type_symbols/type_symbol_recognition_service.h"
 #include "services/recognition/visual/visual_card_index.h"
 #include "support/local_http_server.h"
+#include "support/temporary_data_home.h"
 #include "support/test_environment.h"
 #include "support/wait_until.h"
 #include "ui/components/tz_card_tile.h"
@@ -104,19 +105,7 @@ std::string pngBytes()
 
 class AppDependenciesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        m_previousDataHome = previous ? previous : "";
-        setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-    }
-
-    void TearDown() override { setenv("XDG_DATA_HOME", m_previousDataHome.c_str(), 1); }
-
-    testing::TemporaryDirectory folder;
-
-private:
-    std::string m_previousDataHome;
+    testing::TemporaryDataHome folder;
 };
 
 TEST_F(AppDependenciesTest, CatalogPicturesComeFromTheConfiguredHostOnceAndThenFromTheCache)

@@ -5,6 +5,7 @@
 #include "data/support/catalog_fixture.h"
 #include "desktop/desktop_root_services.h"
 #include "features/card_details/card_details_view.h"
+#include "support/temporary_data_home.h"
 #include "support/test_environment.h"
 
 #include <QCoroTask>
@@ -36,21 +37,10 @@ BattleDeck deckHolding(const std::string& id, const std::string& card)
 
 class DeckCardPageTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        m_previousDataHome = previous ? previous : "";
-        setenv("XDG_DATA_HOME", (m_folder.path() / "data").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        QThreadPool::globalInstance()->waitForDone();
-        setenv("XDG_DATA_HOME", m_previousDataHome.c_str(), 1);
-    }
+    void TearDown() override { QThreadPool::globalInstance()->waitForDone(); }
 
 private:
-    testing::TemporaryDirectory m_folder;
-    std::string m_previousDataHome;
+    testing::TemporaryDataHome m_dataHome;
 };
 
 TEST_F(DeckCardPageTest, TheCardPageCountsTheSavedDecksHoldingTheCardOrAnotherPrintOfIt)

@@ -17,6 +17,7 @@
 #include "features/decks/decks_dashboard_view.h"
 #include "features/decks/decks_dashboard_view_model.h"
 #include "foundation/localization/l10n.h"
+#include "support/temporary_data_home.h"
 #include "support/test_environment.h"
 #include "ui/navigation/navigation_path.h"
 
@@ -39,22 +40,24 @@ namespace ScreenKeys = testing::CatalogFixtureKeys;
 
 class DeckScreensAppTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        m_previousDataHome = previous ? previous : "";
-        setenv("XDG_DATA_HOME", (m_folder.path() / "data").c_str(), 1);
-    }
     void TearDown() override
     {
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
-        setenv("XDG_DATA_HOME", m_previousDataHome.c_str(), 1);
+    }
+
+    // The window's root view over the container, shown at a size where the detail column has room.
+    static std::unique_ptr<DesktopRootView> shownRootView(DesktopWorkspace& workspace, AppDependencies& container)
+    {
+        auto view = std::make_unique<DesktopRootView>(&workspace, container.coreWiring().notifications(),
+                                                      container.rootServices());
+        view->resize(1400, 1000);
+        view->show();
+        return view;
     }
 
 private:
-    testing::TemporaryDirectory m_folder;
-    std::string m_previousDataHome;
+    testing::TemporaryDataHome m_dataHome;
 };
 
 TEST_F(DeckScreensAppTest, TheDecksEntryAndTheCardPagesBuildAroundLinkShowTheDecksPage)
@@ -63,10 +66,7 @@ TEST_F(DeckScreensAppTest, TheDecksEntryAndTheCardPagesBuildAroundLinkShowTheDec
     ASSERT_TRUE(container);
     testing::fillSmallCatalog(*container->coreWiring().database());
     DesktopWorkspace workspace;
-    auto view = std::make_unique<DesktopRootView>(&workspace, container->coreWiring().notifications(),
-                                                  container->rootServices());
-    view->resize(1400, 1000);
-    view->show();
+    auto view = shownRootView(workspace, *container);
     DesktopDetailColumn& column = view->detailColumn();
 
     workspace.setDestination(DesktopDestination::decks);
@@ -102,10 +102,7 @@ INSERT INTO collection_items (id, card_id, card_variant_id, quantity, is_for_tra
     ('item-fire-energy', 'card.tcgdex.base1-98', NULL, 40, 0, '2024-03-05T00:00:00.000Z', '2024-03-05T00:00:00.000Z');
 )SQL");
     DesktopWorkspace workspace;
-    auto view = std::make_unique<DesktopRootView>(&workspace, container->coreWiring().notifications(),
-                                                  container->rootServices());
-    view->resize(1400, 1000);
-    view->show();
+    auto view = shownRootView(workspace, *container);
     DesktopDetailColumn& column = view->detailColumn();
     workspace.setDestination(DesktopDestination::decks);
     const auto decksPage = [&] { return qobject_cast<DecksDashboardView*>(column.rootPage()); };
@@ -167,10 +164,7 @@ TEST_F(DeckScreensAppTest, ASavedDecksDetailsShowItsExplanation)
     container->decks()->upsertBattleDeck(deck, false);
 
     DesktopWorkspace workspace;
-    auto view = std::make_unique<DesktopRootView>(&workspace, container->coreWiring().notifications(),
-                                                  container->rootServices());
-    view->resize(1400, 1000);
-    view->show();
+    auto view = shownRootView(workspace, *container);
     DesktopDetailColumn& column = view->detailColumn();
     workspace.setDestination(DesktopDestination::decks);
     ASSERT_TRUE(QTest::qWaitFor([&] { return column.rootPage() != nullptr; }, 10000));
@@ -206,10 +200,7 @@ TEST_F(DeckScreensAppTest, ATypedNameSurvivesLeavingTheFieldOrThePageAndARestart
         container->decks()->upsertBattleDeck(deck, false);
 
         DesktopWorkspace workspace;
-        auto view = std::make_unique<DesktopRootView>(&workspace, container->coreWiring().notifications(),
-                                                      container->rootServices());
-        view->resize(1400, 1000);
-        view->show();
+        auto view = shownRootView(workspace, *container);
         DesktopDetailColumn& column = view->detailColumn();
         workspace.setDestination(DesktopDestination::decks);
         ASSERT_TRUE(QTest::qWaitFor([&] { return column.rootPage() != nullptr; }, 10000));

@@ -52,6 +52,7 @@
 #include "services/notices/app_notice_center.h"
 #include "support/scoped_environment_variable.h"
 #include "support/silent_loopback_port.h"
+#include "support/temporary_data_home.h"
 #include "support/test_environment.h"
 #include "ui/platform/window_activation.h"
 
@@ -93,9 +94,6 @@ class LaunchFlowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        m_previousDataHome = previous ? previous : "";
-        setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
         TessavaneDesktopApp::installEmbeddedResources();
         // Workers log while the main thread does, and a record already in flight may arrive after the observer is
         // removed: the lines live in a locked sink that outlives the test.
@@ -105,11 +103,7 @@ protected:
         });
     }
 
-    void TearDown() override
-    {
-        AppLogger::removeObserver(m_logToken);
-        setenv("XDG_DATA_HOME", m_previousDataHome.c_str(), 1);
-    }
+    void TearDown() override { AppLogger::removeObserver(m_logToken); }
 
     std::unique_ptr<TessavaneDesktopApp> makeApp(ApplicationLaunchSession::Bootstrap bootstrap = {})
     {
@@ -123,15 +117,27 @@ protected:
         return std::make_unique<TessavaneDesktopApp>(std::move(options));
     }
 
-    // A start with the agreement already accepted, once its ready content has loaded.
-    std::unique_ptr<TessavaneDesktopApp> launchedWithTheAgreementAccepted()
+    // The agreement accepted at a previous start.
+    void acceptTheAgreement()
     {
         LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
             .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    }
+
+    // Shows the app; whether its ready content then loaded.
+    static bool shownUntilReadyContentLoaded(TessavaneDesktopApp& app)
+    {
+        QSignalSpy loaded(app.window().launchRoot(), &DesktopLaunchRoot::readyContentLoaded);
+        app.show();
+        return waitFor([&] { return loaded.count() == 1; });
+    }
+
+    // A start with the agreement already accepted, once its ready content has loaded.
+    std::unique_ptr<TessavaneDesktopApp> launchedWithTheAgreementAccepted()
+    {
+        acceptTheAgreement();
         auto app = makeApp();
-        QSignalSpy loaded(app->window().launchRoot(), &DesktopLaunchRoot::readyContentLoaded);
-        app->show();
-        EXPECT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+        EXPECT_TRUE(shownUntilReadyContentLoaded(*app));
         return app;
     }
 
@@ -166,7 +172,7 @@ protected:
         EXPECT_EQ(window.minimumSize(), minimum);
     }
 
-    testing::TemporaryDirectory folder;
+    testing::TemporaryDataHome folder;
     PreferenceStore defaults{folder / "config" / "defaults.json"};
     std::shared_ptr<InstantClock> clock = std::make_shared<InstantClock>();
     int terminateCalls = 0;
@@ -179,7 +185,6 @@ private:
         std::vector<std::string> lines;
     };
 
-    std::string m_previousDataHome;
     std::shared_ptr<LogSink> m_logSink = std::make_shared<LogSink>();
     int m_logToken = 0;
 };
@@ -223,8 +228,7 @@ TEST_F(LaunchFlowTest, FirstStartShowsTheAgreementAndAcceptingOpensTheMainWindow
 
 TEST_F(LaunchFlowTest, ASecondStartSkipsTheAgreementAndOpensWide)
 {
-    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
-        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    acceptTheAgreement();
     auto app = makeApp();
     expectWindow(app->window(), {1440, 900}, {0, 0});
     app->show();
@@ -239,8 +243,7 @@ TEST_F(LaunchFlowTest, ASecondStartSkipsTheAgreementAndOpensWide)
 
 TEST_F(LaunchFlowTest, TheFileMenusExportBackupAndRestoreAreEnabledOnceLaunchIsReady)
 {
-    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
-        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    acceptTheAgreement();
     auto app = makeApp();
     auto* menus = qobject_cast<DesktopMenuBar*>(app->window().menuBar());
     ASSERT_NE(menus, nullptr);
@@ -289,8 +292,7 @@ TEST_F(LaunchFlowTest, TheStoredMemoryUsageSettingReachesTheWorkspaceAndItsSideb
         SettingsStore(database).saveSettings(settings);
         database.close();
     }
-    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
-        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    acceptTheAgreement();
     auto app = makeApp();
     QSignalSpy loaded(app->window().launchRoot(), &DesktopLaunchRoot::readyContentLoaded);
     EXPECT_FALSE(app->workspace().showMemoryUsage());
@@ -319,8 +321,7 @@ TEST_F(LaunchFlowTest, TheStoredMemoryUsageSettingReachesTheWorkspaceAndItsSideb
 
 TEST_F(LaunchFlowTest, TheContainerHoldsTheNoticesOfTheStorageRoot)
 {
-    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
-        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    acceptTheAgreement();
     AppNotice notice;
     notice.id = UUID::random();
     notice.title = "Catalog required";
@@ -342,8 +343,7 @@ TEST_F(LaunchFlowTest, TheContainerHoldsTheNoticesOfTheStorageRoot)
 
 TEST_F(LaunchFlowTest, TheTrustManifestIsActivatedAfterTheMilestoneAndRefreshedOnceByTheDeferredWork)
 {
-    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
-        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    acceptTheAgreement();
     // The registration awaits a refresh of its own once the first has ended; only the deferred one is counted here.
     installServices = [](const AppDependencies& dependencies) {
         auto services = desktopInstallServices(dependencies);
@@ -390,8 +390,7 @@ TEST_F(LaunchFlowTest, TheTrustManifestIsActivatedAfterTheMilestoneAndRefreshedO
 
 TEST_F(LaunchFlowTest, TheCloudSyncPageFollowsTheWindowsReturnFromMinimisedButNotAFocusChange)
 {
-    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
-        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    acceptTheAgreement();
     auto app = makeApp();
     app->show();
     ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::ready; }));
@@ -429,8 +428,7 @@ TEST_F(LaunchFlowTest, AConfiguredCatalogChannelIsInstalledBeforeTheDeferredRele
     testing::ScopedEnvironmentVariable configured("TESSAVANE_CATALOG_MANIFEST_URL",
                                                   "file://" + (channel / "stable.json").string());
 
-    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
-        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    acceptTheAgreement();
     auto app = makeApp();
     app->show();
     ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::ready; }));
@@ -461,8 +459,7 @@ TEST_F(LaunchFlowTest, AConfiguredCatalogChannelIsInstalledBeforeTheDeferredRele
 
 TEST_F(LaunchFlowTest, TheNoticeSheetsRetryStartsTheReleaseControllersDownload)
 {
-    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
-        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    acceptTheAgreement();
     auto app = makeApp();
     app->show();
     ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::ready; }));
@@ -519,8 +516,7 @@ TEST_F(LaunchFlowTest, TheSupportContactScreenReplacesTheWorkspaceUntilAnswered)
     installServices = [&](const AppDependencies&) {
         return DesktopInstallServices{manifest, service.client(), secrets.store(), {"1.4.2", "57", "12.0.0"}};
     };
-    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
-        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    acceptTheAgreement();
     auto app = makeApp();
     ApplicationWindow& window = app->window();
     QSignalSpy loaded(window.launchRoot(), &DesktopLaunchRoot::readyContentLoaded);
@@ -559,8 +555,7 @@ TEST_F(LaunchFlowTest, ARefusedDatabaseShowsTheFailureScreenAndRetryRecovers)
         foreign.open();
         foreign.setSchemaVersion(987654);
     }
-    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
-        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    acceptTheAgreement();
     auto app = makeApp();
     app->show();
     ASSERT_TRUE(waitFor([&] { return visible<QPushButton>(app->window(), "launch.failure.retry") != nullptr; }));
@@ -643,8 +638,7 @@ TEST_F(LaunchFlowTest, ALaunchAfterARestoreStoppedBeforeItsSwitchDropsEverything
 
 TEST_F(LaunchFlowTest, AFailingBootstrapClosureShowsTheFailureScreen)
 {
-    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
-        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    acceptTheAgreement();
     int calls = 0;
     auto app = makeApp([&]() -> QCoro::Task<std::shared_ptr<AppDependencies>> {
         if (++calls == 1) {
@@ -661,12 +655,9 @@ TEST_F(LaunchFlowTest, AFailingBootstrapClosureShowsTheFailureScreen)
 
 TEST_F(LaunchFlowTest, TheContainerWatchesMemoryAndHidingTheWindowReclaimsAtTheBackgroundLevel)
 {
-    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
-        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    acceptTheAgreement();
     auto app = makeApp();
-    QSignalSpy loaded(app->window().launchRoot(), &DesktopLaunchRoot::readyContentLoaded);
-    app->show();
-    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+    ASSERT_TRUE(shownUntilReadyContentLoaded(*app));
     const auto container = app->launchSession().dependencies();
     ASSERT_TRUE(container);
     const auto log = logLines();
@@ -693,17 +684,14 @@ TEST_F(LaunchFlowTest, TheContainerWatchesMemoryAndHidingTheWindowReclaimsAtTheB
 
 TEST_F(LaunchFlowTest, TheCamerasAreWatchedFromTheStartAndTheCaptureServiceJoinsMemoryManagement)
 {
-    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
-        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    acceptTheAgreement();
     cameras->setDevices({CameraDevice{"cam-1", "Webcam", true, CameraDeviceKind::external}});
     auto app = makeApp();
     ASSERT_NE(DesktopCameraServices::shared(), nullptr);
     DesktopCameraCaptureService& capture = DesktopCameraServices::shared()->capture();
     ASSERT_EQ(capture.devices().size(), 1U);
 
-    QSignalSpy loaded(app->window().launchRoot(), &DesktopLaunchRoot::readyContentLoaded);
-    app->show();
-    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+    ASSERT_TRUE(shownUntilReadyContentLoaded(*app));
     const auto container = app->launchSession().dependencies();
     ASSERT_TRUE(waitFor([&] { return container->memoryDiagnosticsSnapshot().registeredParticipantCount == 12; }));
 
@@ -720,12 +708,9 @@ TEST_F(LaunchFlowTest, TheCamerasAreWatchedFromTheStartAndTheCaptureServiceJoins
 
 TEST_F(LaunchFlowTest, TheContainerHoldsOneEnglishCatalogSourceOnTheSharedTCGdexScheduler)
 {
-    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
-        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    acceptTheAgreement();
     auto app = makeApp();
-    QSignalSpy loaded(app->window().launchRoot(), &DesktopLaunchRoot::readyContentLoaded);
-    app->show();
-    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+    ASSERT_TRUE(shownUntilReadyContentLoaded(*app));
     const auto container = app->launchSession().dependencies();
     ASSERT_TRUE(container);
 
@@ -744,12 +729,9 @@ TEST_F(LaunchFlowTest, TheContainerHoldsOneEnglishCatalogSourceOnTheSharedTCGdex
 
 TEST_F(LaunchFlowTest, CardPicturesLoadThroughTheContainersImageCaches)
 {
-    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
-        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    acceptTheAgreement();
     auto app = makeApp();
-    QSignalSpy loaded(app->window().launchRoot(), &DesktopLaunchRoot::readyContentLoaded);
-    app->show();
-    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+    ASSERT_TRUE(shownUntilReadyContentLoaded(*app));
     const auto container = app->launchSession().dependencies();
     ASSERT_TRUE(container && container->artworkWiring().artworkLoading());
 
@@ -762,8 +744,7 @@ TEST_F(LaunchFlowTest, CardPicturesLoadThroughTheContainersImageCaches)
 
 TEST_F(LaunchFlowTest, QuittingDuringTheDeferredManifestFetchEndsTheFetchBeforeTheContainerGoes)
 {
-    LicenseAcceptanceStore(defaults, std::string(64, 'e'), 10)
-        .recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
+    acceptTheAgreement();
     const testing::SilentLoopbackPort silent;
     const testing::ScopedEnvironmentVariable manifestURL(
         "TESSAVANE_TRUST_MANIFEST_URL", "https://127.0.0.1:" + std::to_string(silent.port()) + "/manifest.json");

@@ -6,8 +6,8 @@
 #include "desktop/desktop_root_view.h"
 #include "desktop/desktop_sidebar.h"
 #include "desktop/desktop_workspace.h"
-#include "support/scoped_environment_variable.h"
 #include "support/started_work.h"
+#include "support/temporary_data_home.h"
 #include "support/test_environment.h"
 #include "ui/navigation/desktop_destination.h"
 
@@ -114,8 +114,7 @@ protected:
     }
 
 private:
-    testing::TemporaryDirectory m_folder;
-    testing::ScopedEnvironmentVariable m_dataHome{"XDG_DATA_HOME", (m_folder.path() / "data").string()};
+    testing::TemporaryDataHome m_dataHome;
 };
 
 TEST_F(NavigationWalkAppTest, EverySidebarPageAndItsFirstDetailOpenTwiceWithoutACrash)

@@ -4,6 +4,8 @@
 #include "features/portability/personal_data_purge_sheet.h"
 #include "features/scanner/scan_queue_service.h"
 #include "services/scanning/scan_persistence_service.h"
+#include "support/answering_confirming.h"
+#include "support/temporary_data_home.h"
 #include "support/test_environment.h"
 #include "ui/components/user_confirming.h"
 
@@ -22,16 +24,6 @@
 namespace tessavane {
 namespace {
 
-class AlwaysConfirming final : public UserConfirming {
-public:
-    void ask(QWidget*, const UserConfirmation&, std::function<void(bool)> answered) override
-    {
-        ++asked;
-        answered(true);
-    }
-    int asked = 0;
-};
-
 std::vector<std::uint8_t> photoBytes()
 {
     QImage image(60, 84, QImage::Format_RGB32);
@@ -45,18 +37,7 @@ std::vector<std::uint8_t> photoBytes()
 
 class PersonalDataPurgeSheetAppTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        m_previousDataHome = previous ? previous : "";
-        setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-    }
-    void TearDown() override { setenv("XDG_DATA_HOME", m_previousDataHome.c_str(), 1); }
-
-    testing::TemporaryDirectory folder;
-
-private:
-    std::string m_previousDataHome;
+    testing::TemporaryDataHome folder;
 };
 
 TEST_F(PersonalDataPurgeSheetAppTest, TheWindowsServicesOpenTheEraseSheetWhichErasesTheCollectionsFilesAndScans)
@@ -73,7 +54,7 @@ TEST_F(PersonalDataPurgeSheetAppTest, TheWindowsServicesOpenTheEraseSheetWhichEr
     ASSERT_TRUE(services.personalDataPurge);
     QWidget window;
     window.show();
-    auto confirming = std::make_shared<AlwaysConfirming>();
+    auto confirming = std::make_shared<testing::AnsweringConfirming>();
     QPointer<PersonalDataPurgeSheet> sheet =
         PersonalDataPurgeSheet::present(&window, {*services.personalDataPurge, nullptr, confirming});
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->page().model() && sheet->page().model()->preview(); }));
@@ -82,7 +63,7 @@ TEST_F(PersonalDataPurgeSheetAppTest, TheWindowsServicesOpenTheEraseSheetWhichEr
 
     sheet->findChild<QCheckBox*>("personalData.acknowledge")->click();
     sheet->findChild<QPushButton*>("personalData.confirm")->click();
-    EXPECT_EQ(confirming->asked, 1);
+    EXPECT_EQ(confirming->asked.size(), 1u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isWorking(); }));
     ASSERT_TRUE(model.result());
     EXPECT_TRUE(model.result()->databasePurgeSucceeded);

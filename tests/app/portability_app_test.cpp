@@ -18,6 +18,7 @@
 #include "features/portability/backup_view_model.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/localization/l10n.h"
+#include "support/temporary_data_home.h"
 #include "support/test_environment.h"
 #include "ui/platform/tessavane_file_panels.h"
 
@@ -58,9 +59,6 @@ class PortabilityAppTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        m_previousDataHome = previous ? previous : "";
-        setenv("XDG_DATA_HOME", (folder.path() / "data").c_str(), 1);
         container = QCoro::waitFor(AppDependencies::bootstrap(true));
         ASSERT_TRUE(container);
         testing::fillSmallCatalog(*container->coreWiring().database());
@@ -70,7 +68,6 @@ protected:
     {
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
-        setenv("XDG_DATA_HOME", m_previousDataHome.c_str(), 1);
     }
 
     std::int64_t copies()
@@ -78,13 +75,10 @@ protected:
         return container->coreWiring().database()->scalarInt("SELECT COUNT(*) FROM collection_items;");
     }
 
-    testing::TemporaryDirectory folder;
+    testing::TemporaryDataHome folder;
     std::shared_ptr<AppDependencies> container;
     std::shared_ptr<PortabilityAppPanels> files = std::make_shared<PortabilityAppPanels>();
     DesktopWorkspace workspace;
-
-private:
-    std::string m_previousDataHome;
 };
 
 TEST_F(PortabilityAppTest, TheFileMenuExportsBacksUpAndRestoresRealFilesAndThePagesShowTheRestoredCopies)

@@ -1,6 +1,7 @@
 #include "app/tessavane_desktop_app.h"
 #include "features/card_details/card_details_identity_header.h"
 #include "services/recognition/type_symbols/cairo_pokemon_type_symbol_renderer.h"
+#include "support/painted_alone.h"
 #include "ui/components/pokemon_type_symbol.h"
 
 #include <QImage>
@@ -15,14 +16,6 @@ class TypeSymbolInstallationTest : public ::testing::Test {
 protected:
     void SetUp() override { TessavaneDesktopApp::installTypeSymbolRenderer(); }
     void TearDown() override { PokemonTypeSymbol::installRenderer(nullptr); }
-
-    static QImage paintedSymbol(PokemonTypeSymbol& symbol)
-    {
-        QImage image(symbol.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        symbol.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        return image;
-    }
 
     // The renderer's own bitmap, fitted into the symbol's frame as any picture is drawn.
     static QImage expectedSymbol(PokemonTypeClassification type, const QSize& size)
@@ -61,7 +54,7 @@ protected:
 TEST_F(TypeSymbolInstallationTest, AfterStartUpASymbolPaintsTheRenderersBadge)
 {
     PokemonTypeSymbol symbol(PokemonTypeClassification::fire, 48);
-    const QImage painted = paintedSymbol(symbol);
+    const QImage painted = testing::paintedAlone(symbol);
     EXPECT_EQ(painted, expectedSymbol(PokemonTypeClassification::fire, symbol.size()));
     EXPECT_TRUE(showsGlyphInk(painted));
     // Beside the glyph the badge keeps the type's colour.
@@ -86,7 +79,7 @@ TEST_F(TypeSymbolInstallationTest, TheCardPagesIdentityHeaderShowsTheBadge)
     auto* symbol = header.findChild<PokemonTypeSymbol*>();
     ASSERT_NE(symbol, nullptr);
     EXPECT_EQ(symbol->type(), PokemonTypeClassification::electric);
-    const QImage painted = paintedSymbol(*symbol);
+    const QImage painted = testing::paintedAlone(*symbol);
     EXPECT_EQ(painted, expectedSymbol(PokemonTypeClassification::electric, symbol->size()));
     EXPECT_TRUE(showsGlyphInk(painted));
 }

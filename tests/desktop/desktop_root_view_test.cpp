@@ -8,6 +8,7 @@
 #include "data/stores/analytics/analytics_store.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
+#include "data/support/one_card_catalog.h"
 #include "desktop/desktop_detail_column.h"
 #include "desktop/desktop_file_panels.h"
 #include "desktop/desktop_home_view.h"
@@ -189,16 +190,7 @@ protected:
     }
 
     // A catalog card, so the coordinator finds the catalog ready.
-    void addCatalogCard()
-    {
-        database->execute("INSERT INTO series (id, name, provider, provider_series_id) VALUES ('s1', 'Base', 'tcgdex', "
-                          "'base');"
-                          "INSERT INTO sets (id, series_id, name, provider, provider_set_id) VALUES ('set1', 's1', "
-                          "'Base Set', 'tcgdex', 'base1');"
-                          "INSERT INTO cards (id, set_id, name, provider_card_id, primary_provider, created_at, "
-                          "updated_at) VALUES ('card.tcgdex.base1-1', 'set1', 'Alakazam', 'base1-1', 'tcgdex', "
-                          "'2026-01-01', '2026-01-01');");
-    }
+    void addCatalogCard() { testing::insertOneCatalogCard(*database); }
 
     static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
 

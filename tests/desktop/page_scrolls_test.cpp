@@ -2,6 +2,7 @@
 #include "desktop/desktop_sidebar.h"
 #include "desktop/desktop_workspace.h"
 #include "features/analytics/collection_analytics_filter_bar.h"
+#include "features/memory/empty_memory_source.h"
 #include "features/memory/memory_diagnostics_view.h"
 #include "features/memory/memory_diagnostics_view_model.h"
 
@@ -9,19 +10,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace tessavane {
 namespace {
-
-class PageScrollsMemorySource final : public MemoryDiagnosticsSource {
-public:
-    MemoryDiagnosticsSnapshot memoryDiagnosticsSnapshot() override { return {}; }
-    MemoryReclaimEffect reclaimMemory(MemoryReclaimLevel) override { return {}; }
-};
 
 // What each page's scroll was set up with when the page still assembled it by hand.
 struct PageScrollExpectation {
@@ -53,7 +47,7 @@ TEST(PageScrollsTest, PagesKeepTheScrollTheyUsedToAssembleByHand)
          [&chips] { return std::make_unique<CollectionAnalyticsFilterBar>(chips, nullptr, nullptr); }, nullptr,
          Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOff, false, true},
         {"memory diagnostics",
-         [] { return std::make_unique<MemoryDiagnosticsView>(std::make_shared<PageScrollsMemorySource>()); },
+         [] { return std::make_unique<MemoryDiagnosticsView>(std::make_shared<testing::EmptyMemorySource>()); },
          nullptr, Qt::ScrollBarAsNeeded, Qt::ScrollBarAsNeeded, true, true},
     };
     for (const PageScrollExpectation& expected : expectations) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,15 @@ public:
     CapturedLog(const CapturedLog&) = delete;
     CapturedLog& operator=(const CapturedLog&) = delete;
 
-    std::vector<std::string> messages() const
+    // The messages written, in order; only those of `category` when one is given.
+    std::vector<std::string> messages(std::optional<AppLogCategory> category = std::nullopt) const
     {
         std::lock_guard lock(m_state->mutex);
         std::vector<std::string> result;
         for (const auto& record : m_state->records) {
-            result.push_back(record.message);
+            if (!category || record.category == *category) {
+                result.push_back(record.message);
+            }
         }
         return result;
     }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "foundation/errors/app_error.h"
+
 #include <exception>
+#include <string>
 
 namespace tessavane::testing {
 
@@ -13,6 +16,17 @@ template <typename Call> std::exception_ptr caughtFailure(Call&& call)
         return std::current_exception();
     }
     return {};
+}
+
+// The detail of the AppError `call` throws, empty when it returns.
+template <typename Call> std::string appErrorDetail(Call&& call)
+{
+    try {
+        call();
+    } catch (const AppError& error) {
+        return error.detail();
+    }
+    return "";
 }
 
 } // namespace tessavane::testing

@@ -77,4 +77,13 @@ std::string readFile(const std::filesystem::path& path)
     return contents.str();
 }
 
+bool hasSessionBus()
+{
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address != '\0') {
+        return true;
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus");
+}
+
 } // namespace tessavane::testing

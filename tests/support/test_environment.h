@@ -32,5 +32,7 @@ private:
 
 void writeFile(const std::filesystem::path& path, std::string_view contents);
 std::string readFile(const std::filesystem::path& path);
+// Whether a D-Bus session bus is there to reach, as the Secret Service needs.
+bool hasSessionBus();
 
 } // namespace tessavane::testing

@@ -11,6 +11,7 @@
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/scoped_icu_locale.h"
+#include "services/pricing/loopback_tcgdex_pricing.h"
 #include "services/pricing/pricing_refresh_service.h"
 #include "services/pricing/pricing_request_coordinator.h"
 #include "services/pricing/refresh_service_card_price_refresh.h"
@@ -58,15 +59,7 @@ protected:
 
     std::shared_ptr<CardPriceRefreshing> priceRefresh()
     {
-        TCGdexConfiguration settings(server.url("/v2"), 20, 1, 2000ms, TCGdexThrottlePolicy::production(),
-                                     "Tessavane/1.0 (catalog-sync)");
-        auto scheduler = std::make_shared<TCGdexRequestScheduler>(
-            settings, std::nullopt, std::make_shared<SystemTCGdexClock>(),
-            std::make_shared<NoOpTCGdexRequestObserver>(), std::make_shared<NoOpTCGdexTrafficGate>());
-        auto transport = std::make_shared<HTTPTCGdexTransport>(std::make_shared<CurlHTTPTransport>(), 20);
-        auto tcgdex = std::make_shared<TCGdexProvider>(CatalogLanguage::english, settings,
-                                                       TCGdexHTTPClient(settings, scheduler, transport));
-        const std::vector<std::shared_ptr<PricingProvider>> providers{std::make_shared<TCGdexPricingProvider>(tcgdex)};
+        const std::vector<std::shared_ptr<PricingProvider>> providers{testing::loopbackTCGdexPricing(server)};
         const auto& pricing = fixture.repository.pricing();
         auto coordinator = std::make_shared<PricingRequestCoordinator>(providers, pricing);
         refreshService =

@@ -6,6 +6,7 @@
 #include "services/catalog_browser/catalog_set_editing.h"
 #include "support/captured_log.h"
 #include "support/manual_timer_source.h"
+#include "support/raw_ids.h"
 #include "support/started_work.h"
 #include "support/test_environment.h"
 
@@ -38,15 +39,6 @@ std::vector<CatalogCardSummary> cards(const std::string& prefix, int count)
     std::vector<CatalogCardSummary> result;
     for (int index = 0; index < count; ++index) {
         result.push_back(catalogBrowserViewModelCard(prefix + std::to_string(index)));
-    }
-    return result;
-}
-
-std::vector<std::string> cardIDs(const CatalogBrowserSnapshot& snapshot)
-{
-    std::vector<std::string> result;
-    for (const auto& entry : snapshot.cards) {
-        result.push_back(entry.id.rawValue());
     }
     return result;
 }
@@ -222,12 +214,12 @@ TEST_F(CatalogBrowserViewModelTest, OfTwoQuickSearchesOnlyTheSecondsCountAndPage
 
     search(*model, "first");
     search(*model, "second");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cardIDs(model->snapshot()).size() == 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testing::rawIDs(model->snapshot().cards).size() == 3; }, 10000));
 
     repository->release("first");
     ASSERT_TRUE(QTest::qWaitFor([&] { return repository->calls("count") == 2; }, 10000));
     testing::settleStartedWork();
-    EXPECT_EQ(cardIDs(model->snapshot()), (std::vector<std::string>{"s0", "s1", "s2"}));
+    EXPECT_EQ(testing::rawIDs(model->snapshot().cards), (std::vector<std::string>{"s0", "s1", "s2"}));
     EXPECT_EQ(model->cardsPage().totalCount, 3);
     // The first search stopped after its count.
     EXPECT_EQ(repository->pageQueries().size(), 1U);
@@ -273,7 +265,7 @@ TEST_F(CatalogBrowserViewModelTest, APageBeyondTheLastAfterTheCountShrinksIsPull
     QCoro::waitFor(model->refreshCards(false));
     EXPECT_EQ(model->cardsPage().pageIndex, 1);
     EXPECT_EQ(repository->pageQueries().back().offset, 25);
-    EXPECT_EQ(cardIDs(model->snapshot()).front(), "q25");
+    EXPECT_EQ(testing::rawIDs(model->snapshot().cards).front(), "q25");
 }
 
 TEST_F(CatalogBrowserViewModelTest, AnEmptySearchClearsTheCardResults)

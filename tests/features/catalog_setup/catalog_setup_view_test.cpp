@@ -1,5 +1,6 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_catalog_repository.h"
+#include "data/support/one_card_catalog.h"
 #include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/catalog_setup/catalog_setup_view.h"
 #include "features/feedback/user_action_feedback_center.h"
@@ -77,16 +78,7 @@ protected:
     }
 
     // A catalog row, so the coordinator finds the catalog ready.
-    void addCatalogCard()
-    {
-        database->execute("INSERT INTO series (id, name, provider, provider_series_id) VALUES ('s1', 'Base', 'tcgdex', "
-                          "'base');"
-                          "INSERT INTO sets (id, series_id, name, provider, provider_set_id) VALUES ('set1', 's1', "
-                          "'Base Set', 'tcgdex', 'base1');"
-                          "INSERT INTO cards (id, set_id, name, provider_card_id, primary_provider, created_at, "
-                          "updated_at) VALUES ('card.tcgdex.base1-1', 'set1', 'Alakazam', 'base1-1', 'tcgdex', "
-                          "'2026-01-01', '2026-01-01');");
-    }
+    void addCatalogCard() { testing::insertOneCatalogCard(*database); }
 
     static std::vector<QString> buttonKeys(const QWidget& view)
     {

@@ -18,6 +18,7 @@
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/notifications/notification_center.h"
 #include "services/cloud_sync/cloud_sync_coordinator.h"
+#include "support/answering_confirming.h"
 #include "support/couch_test_server.h"
 #include "support/manual_cancellable_wait.h"
 #include "support/manual_timer_source.h"
@@ -40,25 +41,6 @@
 namespace tessavane {
 namespace {
 
-bool couchPageHasSessionBus()
-{
-    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address != '\0') {
-        return true;
-    }
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus");
-}
-
-class ConfirmingYes final : public UserConfirming {
-public:
-    void ask(QWidget*, const UserConfirmation&, std::function<void(bool)> answered) override
-    {
-        ++asked;
-        answered(true);
-    }
-    int asked = 0;
-};
-
 class CloudSyncPageCouchTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -66,7 +48,7 @@ protected:
         if (!testing::CouchTestServer::isAvailable()) {
             GTEST_SKIP() << "the CouchDB-protocol server is not installed; run scripts/setup.sh";
         }
-        if (!couchPageHasSessionBus()) {
+        if (!testing::hasSessionBus()) {
             GTEST_SKIP() << "no D-Bus session; run the tests through scripts/test.sh";
         }
         server = std::make_unique<testing::CouchTestServer>();
@@ -121,7 +103,7 @@ protected:
         page.reset();
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
-        if (credentials && couchPageHasSessionBus()) {
+        if (credentials && testing::hasSessionBus()) {
             credentials->remove(CouchSyncLogin::passwordAccount);
         }
     }
@@ -157,7 +139,7 @@ protected:
     std::shared_ptr<StoredCloudSyncAccount> account;
     std::shared_ptr<CouchPersonalSyncProvider> provider;
     std::shared_ptr<CloudSyncCoordinator> coordinator;
-    std::shared_ptr<ConfirmingYes> confirming = std::make_shared<ConfirmingYes>();
+    std::shared_ptr<testing::AnsweringConfirming> confirming = std::make_shared<testing::AnsweringConfirming>();
     UserActionFeedbackCenter feedback{std::make_shared<testing::ManualTimerSource>()};
     std::unique_ptr<CloudSyncSettingsView> page;
 };
@@ -180,7 +162,7 @@ TEST_F(CloudSyncPageCouchTest, DeletingTheCloudDataAsksFirstAndLeavesTheServersC
     QSignalSpy settled(page.get(), &CloudSyncSettingsView::destructiveActionSettled);
     page->deleteCloudButton()->click();
     ASSERT_TRUE(waitFor([&] { return settled.count() == 1; }));
-    EXPECT_EQ(confirming->asked, 1);
+    EXPECT_EQ(confirming->asked.size(), 1u);
     EXPECT_EQ(feedback.current()->title, L10n::text("feedback.cloud_data_deleted"));
     EXPECT_TRUE(provider->fetchCollectionSnapshot().live.empty());
     // The collection on this computer stays.

@@ -7,6 +7,7 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_names.h"
+#include "support/answering_confirming.h"
 #include "support/manual_timer_source.h"
 #include "ui/components/user_confirming.h"
 #include "ui/localization/localized_text.h"
@@ -32,19 +33,6 @@ namespace tessavane {
 namespace {
 
 using Kind = CollectionCloudSyncStatus::Kind;
-
-// Answers every question as told and remembers the titles asked.
-class CloudPageConfirming final : public UserConfirming {
-public:
-    void ask(QWidget*, const UserConfirmation& question, std::function<void(bool)> answered) override
-    {
-        asked.push_back(question.title);
-        answered(answer);
-    }
-
-    bool answer = false;
-    std::vector<QString> asked;
-};
 
 // An account kept in memory; its password save fails as with no Secret Service running, when told to. Its first
 // read can be held back, as a slow keyring would, and then answers what was stored when it began. Reads and saves run
@@ -125,7 +113,7 @@ protected:
 
     std::shared_ptr<testing::FakeCloudSyncBackend> backend = std::make_shared<testing::FakeCloudSyncBackend>();
     std::shared_ptr<CloudPageAccountStore> account = std::make_shared<CloudPageAccountStore>();
-    std::shared_ptr<CloudPageConfirming> confirming = std::make_shared<CloudPageConfirming>();
+    std::shared_ptr<testing::AnsweringConfirming> confirming = std::make_shared<testing::AnsweringConfirming>(false);
     UserActionFeedbackCenter feedback{std::make_shared<testing::ManualTimerSource>()};
     WindowActivation activation;
     NotificationCenter notifications;
@@ -278,8 +266,8 @@ TEST_F(CloudSyncSettingsViewTest, ResetAndDeleteAskFirstAndReportTheirOutcome)
     view.resetButton()->click();
     view.deleteCloudButton()->click();
     ASSERT_EQ(confirming->asked.size(), 2u);
-    EXPECT_EQ(confirming->asked[0], localizedText("cloud.reset_confirm"));
-    EXPECT_EQ(confirming->asked[1], localizedText("cloud.delete_cloud_confirm"));
+    EXPECT_EQ(confirming->asked[0].title, localizedText("cloud.reset_confirm"));
+    EXPECT_EQ(confirming->asked[1].title, localizedText("cloud.delete_cloud_confirm"));
     QCoreApplication::processEvents();
     EXPECT_EQ(backend->calls("resetSyncState"), 0);
     EXPECT_EQ(backend->calls("deleteCloudData"), 0);

@@ -1,4 +1,5 @@
 #include "features/collection/desktop_batch_edit_runner.h"
+#include "features/collection/recording_undo_registrar.h"
 #include "features/collection/undo_registrar.h"
 #include "features/collection/undo_stack_registrar.h"
 #include "features/feedback/user_action_feedback_center.h"
@@ -65,17 +66,6 @@ std::function<std::vector<std::string>()> identifiers(int count)
         return ids;
     };
 }
-
-class RecordingUndoRegistrar final : public UndoRegistrar {
-public:
-    void registerUndo(std::string actionName, std::function<void()> handler) override
-    {
-        names.push_back(std::move(actionName));
-        handlers.push_back(std::move(handler));
-    }
-    std::vector<std::string> names;
-    std::vector<std::function<void()>> handlers;
-};
 
 class DesktopBatchEditRunnerTest : public ::testing::Test {
 protected:
@@ -208,7 +198,7 @@ TEST_F(DesktopBatchEditRunnerTest, UndoIsRegisteredOnlyWithARegistrarAndRunsOnce
     };
     runner.registerUndo("desktop.mark_favorite", undo);
 
-    auto registrar = std::make_shared<RecordingUndoRegistrar>();
+    auto registrar = std::make_shared<testing::RecordingUndoRegistrar>();
     runner.attachUndoRegistrar(registrar);
     runner.registerUndo("desktop.mark_favorite", undo);
     ASSERT_EQ(registrar->names, std::vector<std::string>{L10n::text("desktop.mark_favorite")});

@@ -10,6 +10,7 @@
 #include "features/collection/desktop_collection_types_popover.h"
 #include "features/collection/desktop_collection_view_controls.h"
 #include "features/collection/desktop_collection_view_model.h"
+#include "features/collection/scripted_collection_workspace_fixture.h"
 #include "features/collection/scripted_desktop_collection_repository.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/preferences/preference_store.h"
@@ -35,7 +36,7 @@ namespace {
 using testing::numberedRecords;
 using testing::ScriptedDesktopCollectionRepository;
 
-class DesktopCollectionControlsTest : public ::testing::Test {
+class DesktopCollectionControlsTest : public testing::ScriptedCollectionWorkspaceFixture {
 protected:
     void SetUp() override
     {
@@ -70,12 +71,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return repository->count("browse") > browses && !model->isLoading(); }));
     }
 
-    tessavane::testing::TemporaryDirectory folder;
-    PreferenceStore store{folder / "defaults.json"};
-    std::unique_ptr<DesktopWorkspace> workspace = std::make_unique<DesktopWorkspace>(
-        DesktopDestination::collection, store, std::make_shared<testing::ManualTimerSource>());
-    std::shared_ptr<ScriptedDesktopCollectionRepository> repository =
-        std::make_shared<ScriptedDesktopCollectionRepository>();
     std::unique_ptr<DesktopCollectionViewModel> model =
         std::make_unique<DesktopCollectionViewModel>(*workspace, repository, store);
 };

@@ -1,6 +1,8 @@
 #include "desktop/desktop_workspace.h"
 #include "features/collection/desktop_collection_view_model.h"
 #include "features/collection/desktop_selection_exporting.h"
+#include "features/collection/recording_undo_registrar.h"
+#include "features/collection/scripted_collection_workspace_fixture.h"
 #include "features/collection/scripted_desktop_collection_repository.h"
 #include "features/collection/undo_registrar.h"
 #include "features/feedback/user_action_feedback_center.h"
@@ -30,18 +32,7 @@ CollectionItemRecord copy(int number, std::string card)
     return made;
 }
 
-class desktopCollectionEditActionsRecordingUndoRegistrar final : public UndoRegistrar {
-public:
-    void registerUndo(std::string actionName, std::function<void()> handler) override
-    {
-        names.push_back(std::move(actionName));
-        handlers.push_back(std::move(handler));
-    }
-    std::vector<std::string> names;
-    std::vector<std::function<void()>> handlers;
-};
-
-class DesktopCollectionEditActionsTest : public ::testing::Test {
+class DesktopCollectionEditActionsTest : public testing::ScriptedCollectionWorkspaceFixture {
 protected:
     void SetUp() override { model->selectionActions().attachUndoManager(undo); }
 
@@ -70,14 +61,7 @@ protected:
         return current ? current->title : std::string("none");
     }
 
-    tessavane::testing::TemporaryDirectory folder;
-    PreferenceStore store{folder / "defaults.json"};
-    std::unique_ptr<DesktopWorkspace> workspace = std::make_unique<DesktopWorkspace>(
-        DesktopDestination::collection, store, std::make_shared<testing::ManualTimerSource>());
-    std::shared_ptr<ScriptedDesktopCollectionRepository> repository =
-        std::make_shared<ScriptedDesktopCollectionRepository>();
-    std::shared_ptr<desktopCollectionEditActionsRecordingUndoRegistrar> undo =
-        std::make_shared<desktopCollectionEditActionsRecordingUndoRegistrar>();
+    std::shared_ptr<testing::RecordingUndoRegistrar> undo = std::make_shared<testing::RecordingUndoRegistrar>();
     std::unique_ptr<DesktopCollectionViewModel> model =
         std::make_unique<DesktopCollectionViewModel>(*workspace, repository, store);
 };

@@ -1,6 +1,7 @@
 #include "desktop/desktop_workspace.h"
 #include "features/collection/collection_browse_session.h"
 #include "features/collection/desktop_collection_view_model.h"
+#include "features/collection/scripted_collection_workspace_fixture.h"
 #include "features/collection/scripted_desktop_collection_repository.h"
 #include "features/feedback/user_action_feedback_center.h"
 #include "foundation/preferences/preference_store.h"
@@ -31,7 +32,7 @@ std::vector<std::string> names(const std::vector<CollectionItemRecord>& shown)
     return result;
 }
 
-class DesktopCollectionViewModelTest : public ::testing::Test {
+class DesktopCollectionViewModelTest : public testing::ScriptedCollectionWorkspaceFixture {
 protected:
     std::unique_ptr<DesktopCollectionViewModel> makeModel()
     {
@@ -41,13 +42,6 @@ protected:
     {
         repository->edit([&](auto& script) { script.records = numberedRecords(count); });
     }
-
-    tessavane::testing::TemporaryDirectory folder;
-    PreferenceStore store{folder / "defaults.json"};
-    std::unique_ptr<DesktopWorkspace> workspace = std::make_unique<DesktopWorkspace>(
-        DesktopDestination::collection, store, std::make_shared<testing::ManualTimerSource>());
-    std::shared_ptr<ScriptedDesktopCollectionRepository> repository =
-        std::make_shared<ScriptedDesktopCollectionRepository>();
 };
 
 TEST_F(DesktopCollectionViewModelTest, FreshModelStartsFromTheDefaultPreferences)

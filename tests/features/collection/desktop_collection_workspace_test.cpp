@@ -18,6 +18,7 @@
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 #include "foundation/preferences/preference_store.h"
+#include "support/answering_confirming.h"
 #include "support/manual_timer_source.h"
 #include "support/started_work.h"
 #include "support/test_environment.h"
@@ -42,19 +43,6 @@ namespace {
 
 using testing::numberedRecords;
 using testing::ScriptedDesktopCollectionRepository;
-
-// Answers every question at once with `answer` and keeps what was asked.
-class AnsweringConfirmation final : public UserConfirming {
-public:
-    void ask(QWidget*, const UserConfirmation& question, std::function<void(bool confirmed)> answered) override
-    {
-        asked.push_back(question);
-        answered(answer);
-    }
-
-    bool answer = true;
-    std::vector<UserConfirmation> asked;
-};
 
 class DesktopCollectionWorkspaceTest : public ::testing::Test {
 protected:
@@ -95,7 +83,7 @@ protected:
     DesktopWorkspace workspace{DesktopDestination::collection, store, std::make_shared<testing::ManualTimerSource>()};
     std::shared_ptr<ScriptedDesktopCollectionRepository> repository =
         std::make_shared<ScriptedDesktopCollectionRepository>();
-    std::shared_ptr<AnsweringConfirmation> confirmation = std::make_shared<AnsweringConfirmation>();
+    std::shared_ptr<testing::AnsweringConfirming> confirmation = std::make_shared<testing::AnsweringConfirming>();
     NotificationCenter notifications;
 };
 

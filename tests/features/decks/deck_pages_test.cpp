@@ -5,6 +5,7 @@
 #include "features/decks/decks_dashboard_view.h"
 #include "features/decks/decks_dashboard_view_model.h"
 #include "features/feedback/user_action_feedback_center.h"
+#include "support/answering_confirming.h"
 #include "support/manual_timer_source.h"
 #include "ui/components/user_confirming.h"
 #include "ui/localization/localized_text.h"
@@ -19,19 +20,6 @@
 
 namespace tessavane {
 namespace {
-
-// Records each question and answers it as told.
-class RecordingConfirming final : public UserConfirming {
-public:
-    void ask(QWidget*, const UserConfirmation& question, std::function<void(bool)> answered) override
-    {
-        asked.push_back(question.title);
-        answered(answer);
-    }
-
-    bool answer = false;
-    std::vector<QString> asked;
-};
 
 bool pagesEventually(const std::function<bool()>& condition)
 {
@@ -77,7 +65,7 @@ protected:
 
     testing::DeckScreenFixture fixture;
     UserActionFeedbackCenter center{std::make_shared<testing::ManualTimerSource>()};
-    std::shared_ptr<RecordingConfirming> confirming = std::make_shared<RecordingConfirming>();
+    std::shared_ptr<testing::AnsweringConfirming> confirming = std::make_shared<testing::AnsweringConfirming>(false);
     std::vector<NavigationRoute> pushed;
 };
 
@@ -133,7 +121,7 @@ TEST_F(DeckPagesTest, DeletingAsksFirstAndCancellingKeepsTheDeck)
 
     menu->actions()[2]->trigger();
     ASSERT_EQ(confirming->asked.size(), 1u);
-    EXPECT_EQ(confirming->asked.front(), localizedText("decks.delete_confirm"));
+    EXPECT_EQ(confirming->asked.front().title, localizedText("decks.delete_confirm"));
     EXPECT_TRUE(fixture.decks->battleDeck(id).has_value());
 
     confirming->answer = true;

@@ -36,6 +36,19 @@ struct PokedexFixture {
         settings.itemsPerPage = size;
         facade->settings()->save(settings);
     }
+    // Adds `count` numbered species without cards ("Extra 0" at number 2000 ...).
+    void addNumberedSpecies(int count)
+    {
+        for (int index = 0; index < count; ++index) {
+            database().run("INSERT INTO pokemon (id, national_pokedex_id, name, created_at, updated_at) "
+                           "VALUES (?, ?, ?, '2024-01-01', '2024-01-01');",
+                           [index](SQLiteStatement& statement) {
+                               statement.bind("pokemon.extra." + std::to_string(index), 1);
+                               statement.bind(std::int64_t{2000 + index}, 2);
+                               statement.bind("Extra " + std::to_string(index), 3);
+                           });
+        }
+    }
 
     CatalogFixture catalog;
     std::shared_ptr<SQLiteCardRepository> facade = std::make_shared<SQLiteCardRepository>(

@@ -103,15 +103,7 @@ TEST_F(PokedexPagesTest, ThePokedexShowsItsCoverageSearchesAndOpensASpecies)
 
 TEST_F(PokedexPagesTest, ChoosingPageSizeFiftyStoresItAndKeepsTheFirstSpeciesShown)
 {
-    for (int index = 0; index < 60; ++index) {
-        fixture.database().run("INSERT INTO pokemon (id, national_pokedex_id, name, created_at, updated_at) "
-                               "VALUES (?, ?, ?, '2024-01-01', '2024-01-01');",
-                               [index](SQLiteStatement& statement) {
-                                   statement.bind("pokemon.extra." + std::to_string(index), 1);
-                                   statement.bind(std::int64_t{2000 + index}, 2);
-                                   statement.bind("Extra " + std::to_string(index), 3);
-                               });
-    }
+    fixture.addNumberedSpecies(60);
     PokemonListView page(fixture.dependencies(), recordingNavigation());
     shown(page);
     ASSERT_TRUE(pokedexEventually([&] { return page.model() && page.model()->filteredCount() == 69; }));

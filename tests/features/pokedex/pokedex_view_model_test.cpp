@@ -17,20 +17,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Adds `count` numbered species without cards.
-    void addSpecies(int count)
-    {
-        for (int index = 0; index < count; ++index) {
-            fixture.database().run("INSERT INTO pokemon (id, national_pokedex_id, name, created_at, updated_at) "
-                                   "VALUES (?, ?, ?, '2024-01-01', '2024-01-01');",
-                                   [index](SQLiteStatement& statement) {
-                                       statement.bind("pokemon.extra." + std::to_string(index), 1);
-                                       statement.bind(std::int64_t{2000 + index}, 2);
-                                       statement.bind("Extra " + std::to_string(index), 3);
-                                   });
-        }
-    }
-
     testing::PokedexFixture fixture;
 };
 
@@ -61,7 +47,7 @@ TEST_F(PokedexViewModelTest, AFailedCoverageReadLeavesNoRows)
 
 TEST_F(PokedexViewModelTest, SearchFilterAndSortDeriveTheVisibleRowsAndSyncPageMovesTheWindow)
 {
-    addSpecies(60);
+    fixture.addNumberedSpecies(60);
     PokedexViewModel model(fixture.dependencies());
     QCoro::waitFor(model.load());
     ASSERT_EQ(model.filteredCount(), 69);

@@ -7,6 +7,7 @@
 #include "features/portability/portability_wiring.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/notifications/notification_center.h"
+#include "support/answering_confirming.h"
 #include "support/test_environment.h"
 #include "ui/components/user_confirming.h"
 #include "ui/platform/tessavane_file_panels.h"
@@ -49,19 +50,6 @@ public:
     std::vector<std::string> proposedNames;
     std::vector<FileContentType> proposedTypes;
     int directoriesAsked = 0;
-};
-
-// Answers every confirmation at once with `answer`, keeping the question.
-class PortabilityFakeConfirming final : public UserConfirming {
-public:
-    void ask(QWidget*, const UserConfirmation& question, std::function<void(bool)> answered) override
-    {
-        questions.push_back(question);
-        answered(answer);
-    }
-
-    bool answer = true;
-    std::vector<UserConfirmation> questions;
 };
 
 // The small catalog in a storage root of its own ("catalog.sqlite" inside it) behind the real repository, as the

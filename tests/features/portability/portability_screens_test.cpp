@@ -59,8 +59,7 @@ protected:
     testing::PortabilityFixture fixture;
     UserActionFeedbackCenter feedback{std::make_shared<testing::ManualTimerSource>()};
     std::shared_ptr<testing::PortabilityFakePanels> panels = std::make_shared<testing::PortabilityFakePanels>();
-    std::shared_ptr<testing::PortabilityFakeConfirming> confirmations =
-        std::make_shared<testing::PortabilityFakeConfirming>();
+    std::shared_ptr<testing::AnsweringConfirming> confirmations = std::make_shared<testing::AnsweringConfirming>();
 };
 
 TEST_F(PortabilityScreensTest, EveryExportButtonSuggestsTheCollectionNameOfItsFormat)
@@ -123,8 +122,7 @@ TEST_F(PortabilityScreensTest, WithoutServicesTheButtonsDoNothing)
     ASSERT_TRUE(banner().has_value());
     EXPECT_EQ(banner()->kind, UserActionFeedbackKind::error);
     EXPECT_EQ(banner()->title, L10n::text("feedback.unable_to_restore"));
-    EXPECT_EQ(confirmations->questions.front().message.toStdString(),
-              BackupViewModel::restoreConfirmMessage(std::nullopt));
+    EXPECT_EQ(confirmations->asked.front().message.toStdString(), BackupViewModel::restoreConfirmMessage(std::nullopt));
 }
 
 TEST_F(PortabilityScreensTest, TheImportShowsItsPreviewThenImportsWithASummaryBanner)
@@ -432,10 +430,10 @@ TEST_F(PortabilityBackupPageTest, ARestoreAsksWithItsManifestAndEveryPageReadsAg
     EXPECT_EQ(panels->openedTypes.back(),
               (std::vector<FileContentType>{FileContentType::folder, FileContentType::json}));
     EXPECT_TRUE(panels->openedDirectories);
-    ASSERT_EQ(confirmations->questions.size(), 1u);
-    EXPECT_EQ(confirmations->questions[0].message.toStdString(),
+    ASSERT_EQ(confirmations->asked.size(), 1u);
+    EXPECT_EQ(confirmations->asked[0].message.toStdString(),
               BackupViewModel::restoreConfirmMessage(maker.result()->manifest));
-    EXPECT_TRUE(confirmations->questions[0].destructive);
+    EXPECT_TRUE(confirmations->asked[0].destructive);
     EXPECT_FALSE(page.pendingRestore().has_value());
     QCoro::waitFor(page.performRestore());
     EXPECT_FALSE(banner().has_value());

@@ -1,6 +1,7 @@
 #include "data/stores/scanning/scan_store.h"
 #include "features/collection_item/item_sheet_test_fixture.h"
 #include "features/scanner/desktop_scan_import_intake_fixture.h"
+#include "features/scanner/scan_job_file_names.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/localization/l10n.h"
 #include "models/recognition/persisted_scan_draft.h"
@@ -16,15 +17,6 @@ namespace tessavane::testing {
 namespace {
 
 using Status = DesktopScanJob::Status;
-
-std::vector<std::string> intakeJobNames(const DesktopScanImportViewModel& model)
-{
-    std::vector<std::string> names;
-    for (const auto& job : model.jobs()) {
-        names.push_back(job.url.filename().string());
-    }
-    return names;
-}
 
 bool intakePreviewsLanded(const DesktopScanImportViewModel& model)
 {
@@ -74,7 +66,7 @@ TEST_F(DesktopScanImportIntakeTest, DroppedFilesAreSplitByTypeAndQueuedNewestFir
         model->photoIntake().enqueue(urls);
 
         const auto label = ::testing::PrintToString(testCase.dropped);
-        EXPECT_EQ(intakeJobNames(*model), testCase.queued) << label;
+        EXPECT_EQ(testing::scanJobFileNames(*model), testCase.queued) << label;
         EXPECT_EQ(model->photoIntake().invalidDropMessage(),
                   testCase.refused ? std::optional(refusal + " Not added: " + testCase.refusedNames + ".")
                                    : std::nullopt)
@@ -254,11 +246,11 @@ TEST_F(DesktopScanImportRestoreTest, ARestoreOverQueuedJobsOnlySettlesTheRows)
     const auto interrupted = UUID::random().lowercasedString();
     storedScan(interrupted, RecognitionStatus::processing, 1);
     model().photoIntake().enqueue(std::vector<std::uint8_t>{}, "empty.jpg", std::nullopt);
-    const auto before = intakeJobNames(model());
+    const auto before = testing::scanJobFileNames(model());
 
     QCoro::waitFor(model().photoIntake().loadPersistedQueue());
 
-    EXPECT_EQ(intakeJobNames(model()), before);
+    EXPECT_EQ(testing::scanJobFileNames(model()), before);
     EXPECT_EQ(scans().scanRecord(ScanID(interrupted))->recognitionStatus, RecognitionStatus::unidentified);
 }
 

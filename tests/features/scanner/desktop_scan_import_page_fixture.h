@@ -14,6 +14,7 @@
 #include "features/scanner/desktop_scan_photo_intake.h"
 #include "features/scanner/desktop_scan_user_card_creation.h"
 #include "features/scanner/scan_import_page_workspace.h"
+#include "features/scanner/scan_job_file_names.h"
 #include "features/scanner/scan_queue_test_fixture.h"
 #include "services/images/local_image_store.h"
 #include "services/scanning/scan_capture_commit_gate.h"
@@ -146,14 +147,7 @@ public:
         return file;
     }
 
-    std::vector<std::string> jobNames() const
-    {
-        std::vector<std::string> names;
-        for (const auto& job : page->model()->jobs()) {
-            names.push_back(job.url.filename().string());
-        }
-        return names;
-    }
+    std::vector<std::string> jobNames() const { return scanJobFileNames(*page->model()); }
 
     CatalogFixture catalog;
     std::shared_ptr<SQLiteDatabase> database;

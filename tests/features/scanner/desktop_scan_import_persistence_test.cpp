@@ -3,6 +3,7 @@
 #include "features/scanner/desktop_scan_import_fixture.h"
 #include "features/scanner/desktop_scan_import_intake_fixture.h"
 #include "features/scanner/desktop_scan_queue_row.h"
+#include "features/scanner/scan_job_file_names.h"
 #include "features/scanner/scan_match_comparison_state.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/localization/l10n.h"
@@ -129,16 +130,6 @@ TEST_F(DesktopScanImportPersistenceTest, AStopBeforeAnyRecognitionAndOneCutOffMi
     }
 }
 
-// The list as the collector reads it, top to bottom.
-std::vector<std::string> persistenceJobOrder(const DesktopScanImportViewModel& model)
-{
-    std::vector<std::string> names;
-    for (const auto& job : model.jobs()) {
-        names.push_back(job.url.filename().string());
-    }
-    return names;
-}
-
 // Photos dropped together are listed newest first, the last of a drop on top, and recognised in that order; a
 // restart shows them as they were shown, wherever recognition had got to.
 TEST_F(DesktopScanImportPersistenceTest, PhotosComeBackAfterARestartInTheOrderTheyWereListed)
@@ -171,14 +162,14 @@ TEST_F(DesktopScanImportPersistenceTest, PhotosComeBackAfterARestartInTheOrderTh
             harness.model->photoIntake().enqueue(files);
         }
         ASSERT_TRUE(eventually(stopped)) << stop;
-        const auto shown = persistenceJobOrder(*harness.model);
+        const auto shown = testing::scanJobFileNames(*harness.model);
 
         stopAndRemoveTheDroppedFiles();
         relaunch();
 
-        EXPECT_EQ(persistenceJobOrder(*harness.model), shown) << "stopped " << stop;
+        EXPECT_EQ(testing::scanJobFileNames(*harness.model), shown) << "stopped " << stop;
         ASSERT_TRUE(eventually([&] { return allRecognised(); })) << stop;
-        EXPECT_EQ(persistenceJobOrder(*harness.model), shown) << "stopped " << stop << ", then recognised";
+        EXPECT_EQ(testing::scanJobFileNames(*harness.model), shown) << "stopped " << stop << ", then recognised";
     }
 }
 

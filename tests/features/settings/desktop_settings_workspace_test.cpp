@@ -9,6 +9,7 @@
 #include "features/camera/desktop_camera_capture_service.h"
 #include "features/camera/desktop_camera_settings_view.h"
 #include "features/install/desktop_support_email_settings_section.h"
+#include "features/memory/empty_memory_source.h"
 #include "features/memory/memory_diagnostics_view.h"
 #include "features/memory/memory_diagnostics_view_model.h"
 #include "features/settings/desktop_settings_workspace.h"
@@ -39,12 +40,6 @@
 namespace tessavane {
 namespace {
 
-class FixedMemorySource final : public MemoryDiagnosticsSource {
-public:
-    MemoryDiagnosticsSnapshot memoryDiagnosticsSnapshot() override { return {}; }
-    MemoryReclaimEffect reclaimMemory(MemoryReclaimLevel) override { return {}; }
-};
-
 class DesktopSettingsWorkspaceTest : public ::testing::Test {
 protected:
     DesktopSettingsWorkspaceTest()
@@ -54,13 +49,23 @@ protected:
         testing::fillSmallCatalog(*database);
     }
 
+    // The install services of an offline computer: every telemetry request fails.
+    DesktopInstallServices offlineInstall()
+    {
+        return {nullptr,
+                DesktopInstallTelemetryClient(
+                    [](const HTTPRequest&) -> HTTPResponse { throw std::runtime_error("offline"); }),
+                secrets.store(),
+                {"1.4.2", "57", "12.0.0"}};
+    }
+
     DesktopSettingsServices services()
     {
         DesktopSettingsServices made;
         made.model.database = database;
         made.model.store = std::make_shared<SQLiteCardRepository>(database);
         made.model.storageRoot = root.path();
-        made.memoryDiagnostics = std::make_shared<FixedMemorySource>();
+        made.memoryDiagnostics = std::make_shared<testing::EmptyMemorySource>();
         made.notifications = &notifications;
         return made;
     }
@@ -144,11 +149,7 @@ TEST_F(DesktopSettingsWorkspaceTest, EveryLinkAndCaptionOfGeneralReadsAfterEachA
     PreferenceStore defaults(root / "defaults.json");
     ThemeController theme(defaults, nullptr);
     auto made = services();
-    made.install = DesktopInstallServices{
-        nullptr,
-        DesktopInstallTelemetryClient([](const HTTPRequest&) -> HTTPResponse { throw std::runtime_error("offline"); }),
-        secrets.store(),
-        {"1.4.2", "57", "12.0.0"}};
+    made.install = offlineInstall();
     const auto page = makePage(std::move(made));
     open(*page);
     testing::afterEachAppearanceSwitch(theme, AppAppearance::dark, [&](AppAppearance appearance) {
@@ -302,11 +303,7 @@ TEST_F(DesktopSettingsWorkspaceTest, TheCameraPanelShowsTheDefaultsBeforeTheMode
 TEST_F(DesktopSettingsWorkspaceTest, GeneralHostsTheSupportContactSectionAndTheVersionOnceLoaded)
 {
     auto made = services();
-    made.install = DesktopInstallServices{
-        nullptr,
-        DesktopInstallTelemetryClient([](const HTTPRequest&) -> HTTPResponse { throw std::runtime_error("offline"); }),
-        secrets.store(),
-        {"1.4.2", "57", "12.0.0"}};
+    made.install = offlineInstall();
     const auto page = makePage(std::move(made));
     auto* version = page->findChild<QLabel*>("settings.general.version");
     ASSERT_NE(version, nullptr);

@@ -28,15 +28,6 @@ public:
     bool sharing = false;
 };
 
-bool hasSessionBus()
-{
-    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address != '\0') {
-        return true;
-    }
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus");
-}
-
 class SettingsViewModelTest : public ::testing::Test {
 protected:
     SettingsViewModelTest()
@@ -203,7 +194,7 @@ class SettingsCredentialsTest : public SettingsViewModelTest {
 protected:
     void SetUp() override
     {
-        if (!hasSessionBus()) {
+        if (!testing::hasSessionBus()) {
             GTEST_SKIP() << "no D-Bus session; run the tests through scripts/test.sh";
         }
         dependencies.credentials = credentials;
@@ -211,7 +202,7 @@ protected:
 
     void TearDown() override
     {
-        if (hasSessionBus()) {
+        if (testing::hasSessionBus()) {
             credentials->remove(SettingsViewModel::ebayAccount);
             credentials->remove(SettingsViewModel::priceChartingAccount);
         }

@@ -7,6 +7,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/preferences/preference_store.h"
 #include "foundation/text/text_folding.h"
+#include "support/answering_confirming.h"
 #include "support/appearance_switches.h"
 #include "support/drawn_contrast.h"
 #include "support/started_work.h"
@@ -48,25 +49,6 @@ public:
 
 private:
     std::shared_ptr<AuditStore> m_store;
-};
-
-// Answers every question at once, and keeps it.
-class AnsweringConfirmations final : public UserConfirming {
-public:
-    explicit AnsweringConfirmations(bool answer)
-        : m_answer(answer)
-    {
-    }
-    void ask(QWidget*, const UserConfirmation& question, std::function<void(bool)> answered) override
-    {
-        asked.push_back(question);
-        answered(m_answer);
-    }
-
-    std::vector<UserConfirmation> asked;
-
-private:
-    bool m_answer;
 };
 
 class InventoryIssuesTest : public ::testing::Test {
@@ -180,7 +162,7 @@ TEST_F(InventoryIssuesTest, ThePageShowsTheEmptyStateWithoutIssuesAndTheSections
 {
     StoragePageServices services;
     services.storage = fixture.services();
-    services.confirmations = std::make_shared<AnsweringConfirmations>(true);
+    services.confirmations = std::make_shared<testing::AnsweringConfirming>(true);
     InventoryIssuesView empty(services);
     empty.resize(900, 700);
     empty.show();
@@ -219,7 +201,7 @@ TEST_F(InventoryIssuesTest, EveryTextAndResolutionReadsAsDrawnInBothAppearancesA
     observe("odd", "unexpected", 2);
     StoragePageServices services;
     services.storage = fixture.services();
-    services.confirmations = std::make_shared<AnsweringConfirmations>(false);
+    services.confirmations = std::make_shared<testing::AnsweringConfirming>(false);
     InventoryIssuesView page(services);
     page.resize(900, 700);
     page.show();
@@ -248,7 +230,7 @@ TEST_F(InventoryIssuesTest, ADoubleClickOnAResolutionButtonResolvesOnlyTheIssueI
         fixture.addCopy("second", Keys::charizard, "binder");
         observe("second-missing", "missing", 1, "'second'");
         observe("first-missing", "missing", 2, "'first'");
-        const auto confirmations = std::make_shared<AnsweringConfirmations>(true);
+        const auto confirmations = std::make_shared<testing::AnsweringConfirming>(true);
         StoragePageServices services;
         services.storage = fixture.services();
         services.confirmations = confirmations;

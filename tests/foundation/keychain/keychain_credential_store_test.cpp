@@ -1,5 +1,6 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/keychain/keychain_credential_store.h"
+#include "support/test_environment.h"
 
 #include <array>
 #include <cstdio>
@@ -14,15 +15,6 @@
 
 namespace tessavane {
 namespace {
-
-bool hasSessionBus()
-{
-    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address != '\0') {
-        return true;
-    }
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus");
-}
 
 // Asks the Secret Service itself how many items carry this service and account.
 int storedItemCount(const std::string& service, const std::string& account)
@@ -51,14 +43,14 @@ class KeychainCredentialStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!hasSessionBus()) {
+        if (!testing::hasSessionBus()) {
             GTEST_SKIP() << "no D-Bus session; run the tests through scripts/test.sh";
         }
     }
 
     void TearDown() override
     {
-        if (hasSessionBus()) {
+        if (testing::hasSessionBus()) {
             for (const auto* account : {"pricecharting.api_key", "ebay.oauth_token"}) {
                 store.remove(account);
             }

@@ -1,5 +1,6 @@
 #include "foundation/errors/app_error.h"
 #include "models/personal_data/personal_data_integrity_guard.h"
+#include "support/caught_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,7 @@ PersonalDataIntegritySnapshot collection(std::int64_t rows, std::int64_t quantit
 
 std::string refusal(const PersonalDataIntegritySnapshot& before, const PersonalDataIntegritySnapshot& after)
 {
-    try {
-        PersonalDataIntegrityGuard::validateReplacement(before, after);
-    } catch (const AppError& error) {
-        return error.detail();
-    }
-    return "";
+    return testing::appErrorDetail([&] { PersonalDataIntegrityGuard::validateReplacement(before, after); });
 }
 
 TEST(PersonalDataIntegrityGuardTest, RefusesCollapseFirstThenTheFirstLostCount)

@@ -3,6 +3,7 @@
 #include "models/pricing/price_history_points.h"
 #include "models/pricing/pricing_ledger_index.h"
 #include "models/pricing/pricing_page_query.h"
+#include "support/raw_ids.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -29,15 +30,6 @@ CollectionPricingLedgerRow pricingQueryRow(const char* id, const char* title, co
     }
     row.currency = "USD";
     return row;
-}
-
-std::vector<std::string> pricingQueryIDs(const std::vector<CollectionPricingLedgerRow>& rows)
-{
-    std::vector<std::string> ids;
-    for (const auto& row : rows) {
-        ids.push_back(row.id.rawValue());
-    }
-    return ids;
 }
 
 TEST(PricingPageQueryTest, TabsAndStatusesComeOnlyFromTheirExactRawValues)
@@ -96,7 +88,7 @@ TEST(PricingPageQueryTest, MatchingLedgerAppliesSearchNamesAndStatus)
         {"unavailable keeps nothing", "pika", {.status = PricingStatusFilter::unavailable}, {}},
     };
     for (const Case& test : cases) {
-        EXPECT_EQ(pricingQueryIDs(PricingPageQuery::matchingLedger(rows, test.search, test.filters)), test.expected)
+        EXPECT_EQ(testing::rawIDs(PricingPageQuery::matchingLedger(rows, test.search, test.filters)), test.expected)
             << test.name;
         // The page's index filters alike.
         const PricingLedgerIndex index(rows);

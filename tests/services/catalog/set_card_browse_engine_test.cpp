@@ -1,5 +1,6 @@
 #include "services/catalog/set_card_browse_engine.h"
 #include "services/catalog/set_card_browse_texts.h"
+#include "support/raw_ids.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -26,15 +27,6 @@ TCGType browseType(std::string id, std::string name, std::int64_t sortOrder)
     type.name = std::move(name);
     type.sortOrder = sortOrder;
     return type;
-}
-
-std::vector<std::string> idsOf(const std::vector<CatalogCardSummary>& cards)
-{
-    std::vector<std::string> ids;
-    for (const auto& card : cards) {
-        ids.push_back(card.id.rawValue());
-    }
-    return ids;
 }
 
 std::vector<std::string> countIDs(const std::vector<SetCardTypeCount>& counts)
@@ -75,9 +67,9 @@ TEST(SetCardBrowseEngineTest, SetOrderSortsByCastValueThenTextThenID)
         cards.push_back(browseCard(number, "Card", std::string(number)));
     }
     const auto sorted = SetCardBrowseEngine::sort(cards, SetCardSort::setOrder, true);
-    EXPECT_EQ(idsOf(sorted), (std::vector<std::string>{"-5", "SV001", "TG05", "1", "2", "10"}));
+    EXPECT_EQ(testing::rawIDs(sorted), (std::vector<std::string>{"-5", "SV001", "TG05", "1", "2", "10"}));
     const auto descending = SetCardBrowseEngine::sort(cards, SetCardSort::setOrder, false);
-    EXPECT_EQ(idsOf(descending), (std::vector<std::string>{"10", "2", "1", "TG05", "SV001", "-5"}));
+    EXPECT_EQ(testing::rawIDs(descending), (std::vector<std::string>{"10", "2", "1", "TG05", "SV001", "-5"}));
 }
 
 CatalogCardSummary unnamedCard()
@@ -113,7 +105,7 @@ TEST(SetCardBrowseEngineTest, SearchFoldsCaseAccentsAndPunctuation)
         SetCardBrowseRequest request;
         request.text = query;
         const auto result = SetCardBrowseEngine::snapshot(cards, request);
-        auto ids = idsOf(result.cards);
+        auto ids = testing::rawIDs(result.cards);
         auto wanted = expected;
         std::sort(ids.begin(), ids.end());
         std::sort(wanted.begin(), wanted.end());
@@ -133,9 +125,10 @@ TEST(SetCardBrowseEngineTest, OwnershipKeepsOwnedOrMissingCards)
     const std::vector<CatalogCardSummary> cards = {owned, browseCard("missing", "B", "2")};
     SetCardBrowseRequest request;
     request.ownership = MissingCardScope::owned;
-    EXPECT_EQ(idsOf(SetCardBrowseEngine::snapshot(cards, request).cards), std::vector<std::string>{"owned"});
+    EXPECT_EQ(testing::rawIDs(SetCardBrowseEngine::snapshot(cards, request).cards), std::vector<std::string>{"owned"});
     request.ownership = MissingCardScope::missing;
-    EXPECT_EQ(idsOf(SetCardBrowseEngine::snapshot(cards, request).cards), std::vector<std::string>{"missing"});
+    EXPECT_EQ(testing::rawIDs(SetCardBrowseEngine::snapshot(cards, request).cards),
+              std::vector<std::string>{"missing"});
 }
 
 TEST(SetCardBrowseEngineTest, MembershipsFollowSupertypeThenTypes)
@@ -209,13 +202,13 @@ TEST(SetCardBrowseEngineTest, SelectedTypeIsLookedUpInSearchedThenOwnershipFilte
     ownershipRemoved.typeID = "tcg:grass";
     result = SetCardBrowseEngine::snapshot(cards, ownershipRemoved);
     EXPECT_FALSE(result.selectedType);
-    EXPECT_EQ(idsOf(result.cards), (std::vector<std::string>{"fire", "water"}));
+    EXPECT_EQ(testing::rawIDs(result.cards), (std::vector<std::string>{"fire", "water"}));
     EXPECT_EQ(result.sections.size(), 2U);
 
     SetCardBrowseRequest selected;
     selected.typeID = "tcg:fire";
     result = SetCardBrowseEngine::snapshot(cards, selected);
-    EXPECT_EQ(idsOf(result.cards), std::vector<std::string>{"fire"});
+    EXPECT_EQ(testing::rawIDs(result.cards), std::vector<std::string>{"fire"});
     EXPECT_TRUE(result.sections.empty());
     EXPECT_EQ(result.searchCount, 3);
 }
@@ -229,8 +222,8 @@ TEST(SetCardBrowseEngineTest, DualTypedCardCountsInBothChipsAndListsUnderItsFirs
     const auto result = SetCardBrowseEngine::snapshot({dual, water}, {});
     EXPECT_EQ(countIDs(result.typeCounts), (std::vector<std::string>{"tcg:fire=1", "tcg:water=2"}));
     ASSERT_EQ(result.sections.size(), 2U);
-    EXPECT_EQ(idsOf(result.sections[0].cards), std::vector<std::string>{"dual"});
-    EXPECT_EQ(idsOf(result.sections[1].cards), std::vector<std::string>{"water"});
+    EXPECT_EQ(testing::rawIDs(result.sections[0].cards), std::vector<std::string>{"dual"});
+    EXPECT_EQ(testing::rawIDs(result.sections[1].cards), std::vector<std::string>{"water"});
 }
 
 // Missing values go last in both directions; equal keys keep ascending set order.
@@ -270,7 +263,8 @@ TEST(SetCardBrowseEngineTest, MissingValuesGoLastInBothDirections)
         {SetCardSort::name, false, {"e-none", "d-several", "c-reverse", "b-holo", "a-standard"}},
     };
     for (const auto& testCase : cases) {
-        EXPECT_EQ(idsOf(SetCardBrowseEngine::sort(cards, testCase.sort, testCase.ascending)), testCase.expected)
+        EXPECT_EQ(testing::rawIDs(SetCardBrowseEngine::sort(cards, testCase.sort, testCase.ascending)),
+                  testCase.expected)
             << toString(testCase.sort) << (testCase.ascending ? " ascending" : " descending");
     }
     EXPECT_TRUE(SetCardBrowseEngine::isMissingTrailing(SetCardSort::rarity, standard, none));
@@ -282,7 +276,7 @@ TEST(SetCardBrowseEngineTest, EqualNamesKeepAscendingSetOrderUnderDescendingSort
 {
     const std::vector<CatalogCardSummary> cards = {browseCard("z", "Pikachu", "2"), browseCard("y", "Pikachu", "1"),
                                                    browseCard("x", "Abra", "3")};
-    EXPECT_EQ(idsOf(SetCardBrowseEngine::sort(cards, SetCardSort::name, false)),
+    EXPECT_EQ(testing::rawIDs(SetCardBrowseEngine::sort(cards, SetCardSort::name, false)),
               (std::vector<std::string>{"y", "z", "x"}));
 }
 

@@ -38,9 +38,7 @@ protected:
         request.method = method;
         request.url = server->url() + "/" + database + path;
         request.body = body;
-        request.headers = {{"Authorization", CouchPersonalSyncProvider::basicAuthorization(
-                                                 {server->url(), server->username(), server->password(), database})},
-                           {"Content-Type", "application/json"}};
+        request.headers = {testing::adminAuthorization(*server, database), {"Content-Type", "application/json"}};
         return transport.send(request);
     }
 
@@ -80,9 +78,7 @@ protected:
 TEST_F(CloudSyncCouchTest, ASecondDeviceRestoresTheCollectionAndEditsMergeOrAskForReview)
 {
     auto& first = device(0);
-    // The catalog's one other location would travel beside the copies.
-    first.db().execute("DELETE FROM collection_locations WHERE id != 'loc-main';");
-    first.addCopies(0, 250);
+    first.startWithCopies(250);
     EXPECT_EQ(first.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
     EXPECT_EQ(first.transport().bulkDocsSizes(), (std::vector<std::size_t>{100, 100, 50}));
     EXPECT_EQ(first.openOutboxRows(), 0);

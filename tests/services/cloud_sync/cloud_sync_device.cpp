@@ -184,6 +184,12 @@ void SyncDevice::addCopies(int first, int count)
     }
 }
 
+void SyncDevice::startWithCopies(int count)
+{
+    m_database->execute("DELETE FROM collection_locations WHERE id != 'loc-main';");
+    addCopies(0, count);
+}
+
 void SyncDevice::addCopyByHand(int index)
 {
     CollectionItem item;
@@ -326,6 +332,12 @@ std::string SyncDevice::lastRunResult()
 std::int64_t SyncDevice::openOutboxRows()
 {
     return scalar("SELECT COUNT(*) FROM sync_outbox WHERE status != 'acknowledged';");
+}
+
+HTTPHeader adminAuthorization(const CouchTestServer& server, const std::string& database)
+{
+    return {"Authorization", CouchPersonalSyncProvider::basicAuthorization(
+                                 {server.url(), server.username(), server.password(), database})};
 }
 
 } // namespace tessavane::testing

@@ -72,6 +72,8 @@ public:
 
     // Copies "item-<n>" of the catalog's cards, queued for sync as an edit would.
     void addCopies(int first, int count);
+    // The first `count` copies in the catalog's main location alone: its one other location would travel beside them.
+    void startWithCopies(int count);
     // A copy "item-<n>" added as the user adds one, queued for sync at once.
     void addCopyByHand(int index);
     // The copy's photo stored as the photo view stores one (its file under the storage root, its image row, the
@@ -110,5 +112,8 @@ private:
     std::shared_ptr<CouchPersonalSyncProvider> m_provider;
     std::unique_ptr<CloudSyncCoordinator> m_coordinator;
 };
+
+// The administrator's Authorization header for the server's database, as another client of the server sends it.
+HTTPHeader adminAuthorization(const CouchTestServer& server, const std::string& database);
 
 } // namespace tessavane::testing

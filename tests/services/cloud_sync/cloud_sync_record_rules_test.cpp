@@ -1,4 +1,4 @@
-#include "services/cloud_sync/cloud_sync_device.h"
+#include "services/cloud_sync/shared_account_devices_fixture.h"
 #include "support/encoded_pictures/encoded_pictures.h"
 
 #include <gtest/gtest.h>
@@ -13,21 +13,12 @@ using testing::SyncDevice;
 using Kind = CollectionCloudSyncStatus::Kind;
 
 // One server for the suite, a fresh database and fresh devices for every test.
-class CloudSyncRecordRulesTest : public testing::SharedCouchServerTest<> {
+class CloudSyncRecordRulesTest : public testing::SharedAccountDevicesFixture<> {
 protected:
-    // The devices of one account, each having made its first pass with the copies of the first.
+    // The devices of one account, each having made its first pass with the copies of the first, and holding them.
     std::vector<SyncDevice*> devicesSharing(std::size_t count, int copies)
     {
-        std::vector<SyncDevice*> made;
-        for (std::size_t index = 0; index < count; ++index) {
-            devices.push_back(std::make_unique<SyncDevice>(*server, database));
-            made.push_back(devices.back().get());
-            if (index == 0) {
-                made[0]->db().execute("DELETE FROM collection_locations WHERE id != 'loc-main';");
-                made[0]->addCopies(0, copies);
-            }
-            EXPECT_EQ(made.back()->coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
-        }
+        const auto made = SharedAccountDevicesFixture::devicesSharing(count, copies);
         for (auto* each : made) {
             EXPECT_EQ(each->copies(), copies);
         }
@@ -50,17 +41,12 @@ protected:
             HTTPRequest request;
             request.method = method;
             request.url = server->url() + "/" + database + "/" + recordName + query;
-            request.headers = {
-                {"Authorization", CouchPersonalSyncProvider::basicAuthorization(
-                                      {server->url(), server->username(), server->password(), database})}};
+            request.headers = {testing::adminAuthorization(*server, database)};
             return CurlHTTPTransport().send(request);
         };
         const auto document = nlohmann::json::parse(send("GET", "").body);
         ASSERT_EQ(send("DELETE", "?rev=" + document.at("_rev").get<std::string>()).status, 200);
     }
-
-    std::string database = CouchTestServer::freshDatabaseName();
-    std::vector<std::unique_ptr<SyncDevice>> devices;
 };
 
 TEST_F(CloudSyncRecordRulesTest, ADeletionIsGoneEverywhereWithNoConflict)

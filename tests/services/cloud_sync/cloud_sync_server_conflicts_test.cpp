@@ -39,11 +39,7 @@ public:
     }
 
 private:
-    HTTPHeader authorization() const
-    {
-        return {"Authorization", CouchPersonalSyncProvider::basicAuthorization(
-                                     {m_server.url(), m_server.username(), m_server.password(), m_database})};
-    }
+    HTTPHeader authorization() const { return testing::adminAuthorization(m_server, m_database); }
 
     const CouchTestServer& m_server;
     std::string m_database;
@@ -80,8 +76,7 @@ TEST(CloudSyncServerConflictsTest, EveryDeviceFollowsTheWinningRevisionWhateverT
     CouchTestServer server;
     const auto database = CouchTestServer::freshDatabaseName();
     SyncDevice first(server, database);
-    first.db().execute("DELETE FROM collection_locations WHERE id != 'loc-main';");
-    first.addCopies(0, 1);
+    first.startWithCopies(1);
     ASSERT_EQ(first.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
     SyncDevice second(server, database);
     ASSERT_EQ(second.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));

@@ -1,6 +1,6 @@
 #include "foundation/time/clock_offset.h"
 #include "models/cloud_sync/sync_json.h"
-#include "services/cloud_sync/cloud_sync_device.h"
+#include "services/cloud_sync/shared_account_devices_fixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -14,11 +14,11 @@ using Kind = CollectionCloudSyncStatus::Kind;
 
 // Each device judges what changed on either side against the copy it last agreed with the server: the cases where
 // comparing times or a downloaded copy's own stamps left devices disagreeing.
-class CloudSyncSyncedBaseTest : public testing::SharedCouchServerTest<::testing::TestWithParam<std::size_t>> {
+class CloudSyncSyncedBaseTest : public testing::SharedAccountDevicesFixture<::testing::TestWithParam<std::size_t>> {
 protected:
     void SetUp() override
     {
-        SharedCouchServerTest::SetUp();
+        SharedAccountDevicesFixture::SetUp();
         if (IsSkipped()) {
             return;
         }
@@ -26,22 +26,6 @@ protected:
     }
 
     void TearDown() override { ISO8601::setClockOffset(std::chrono::milliseconds(0)); }
-
-    // The devices of one account, each having made its first pass with the copies of the first.
-    std::vector<SyncDevice*> devicesSharing(std::size_t count, int copies)
-    {
-        std::vector<SyncDevice*> made;
-        for (std::size_t index = 0; index < count; ++index) {
-            devices.push_back(std::make_unique<SyncDevice>(*server, database));
-            made.push_back(devices.back().get());
-            if (index == 0) {
-                made[0]->db().execute("DELETE FROM collection_locations WHERE id != 'loc-main';");
-                made[0]->addCopies(0, copies);
-            }
-            EXPECT_EQ(made.back()->coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
-        }
-        return made;
-    }
 
     void passes(int count)
     {
@@ -78,10 +62,7 @@ protected:
             request.method = method;
             request.url = server->url() + "/" + database + "/" + name;
             request.body = body;
-            request.headers = {
-                {"Authorization", CouchPersonalSyncProvider::basicAuthorization(
-                                      {server->url(), server->username(), server->password(), database})},
-                {"Content-Type", "application/json"}};
+            request.headers = {testing::adminAuthorization(*server, database), {"Content-Type", "application/json"}};
             return CurlHTTPTransport().send(request);
         };
         auto document = nlohmann::json::parse(exchange("GET", "").body);
@@ -93,8 +74,6 @@ protected:
         ASSERT_EQ(saved.status, 201) << saved.body;
     }
 
-    std::string database = CouchTestServer::freshDatabaseName();
-    std::vector<std::unique_ptr<SyncDevice>> devices;
     std::vector<SyncDevice*> each;
 };
 

@@ -34,9 +34,7 @@ void writeDocuments(const CouchTestServer& server, const std::string& database, 
     const auto written =
         admin.send({.method = "POST",
                     .url = server.url() + "/" + database + "/_bulk_docs",
-                    .headers = {{"Authorization", CouchPersonalSyncProvider::basicAuthorization(
-                                                      {server.url(), server.username(), server.password(), database})},
-                                {"Content-Type", "application/json"}},
+                    .headers = {testing::adminAuthorization(server, database), {"Content-Type", "application/json"}},
                     .body = documents.dump()});
     ASSERT_EQ(written.status, 201) << written.body.substr(0, 200);
 }
@@ -49,8 +47,7 @@ TEST(CloudSyncUnreadableRecordsTest, UnreadableDocumentsOnTheServerStopNoDeviceA
     CouchTestServer server;
     const auto database = CouchTestServer::freshDatabaseName();
     SyncDevice first(server, database);
-    first.db().execute("DELETE FROM collection_locations WHERE id != 'loc-main';");
-    first.addCopies(0, 30);
+    first.startWithCopies(30);
     ASSERT_EQ(first.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
 
     const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
@@ -103,8 +100,7 @@ TEST(CloudSyncUnreadableRecordsTest, ADocumentLargerThanAnyAnswerIsSetAsideWithI
     CouchTestServer server;
     const auto database = CouchTestServer::freshDatabaseName();
     SyncDevice first(server, database);
-    first.db().execute("DELETE FROM collection_locations WHERE id != 'loc-main';");
-    first.addCopies(0, 30);
+    first.startWithCopies(30);
     ASSERT_EQ(first.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
 
     // 50 MB: more than one answer may hold, even alone.

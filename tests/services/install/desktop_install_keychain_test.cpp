@@ -1,5 +1,6 @@
 #include "services/install/desktop_install_keychain.h"
 #include "services/install/desktop_install_secret_store.h"
+#include "support/test_environment.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -7,15 +8,6 @@
 
 namespace tessavane {
 namespace {
-
-bool hasSessionBus()
-{
-    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address != '\0') {
-        return true;
-    }
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus");
-}
 
 bool isBase64URL(const std::string& text)
 {
@@ -25,7 +17,7 @@ bool isBase64URL(const std::string& text)
 
 TEST(DesktopInstallKeychainTest, CreatesOneUnpaddedBase64URLSecretPerIdentifierAndKeepsIt)
 {
-    if (!hasSessionBus()) {
+    if (!testing::hasSessionBus()) {
         GTEST_SKIP() << "no D-Bus session; run the tests through scripts/test.sh";
     }
     const DesktopInstallSecretStore secrets = DesktopInstallSecretStore::live();

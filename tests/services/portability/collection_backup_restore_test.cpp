@@ -8,6 +8,7 @@
 #include "foundation/json/json_documents.h"
 #include "services/portability/collection_backup_service.h"
 #include "services/portability/collection_restore_switch.h"
+#include "support/caught_failure.h"
 #include "support/real_catalog/installed_real_catalog.h"
 #include "support/test_environment.h"
 
@@ -24,6 +25,8 @@ namespace tessavane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::appErrorDetail;
+using testing::writeFile;
 namespace Keys = testing::CatalogFixtureKeys;
 
 // A backup of one copy and one photo; afterwards the live data moves on: two more copies and another photo.
@@ -32,14 +35,14 @@ protected:
     CollectionRestoreTest()
     {
         insert(makeItem("kept", Keys::charizard));
-        write(photo(), "backed-up photo");
-        write(unchangedPhoto(), "unchanged back");
+        writeFile(photo(), "backed-up photo");
+        writeFile(unchangedPhoto(), "unchanged back");
         m_backup = service().createPersonalBackup(true, true, root() / "Backups").directory;
         db().execute("INSERT OR REPLACE INTO database_metadata (key, value) VALUES ('device_id', 'device-live');");
         insert(makeItem("later-1", Keys::pikachuBase, 1));
         insert(makeItem("later-2", Keys::raichu, 2));
-        write(photo(), "live photo");
-        write(root() / "Images" / "Scans" / "s1" / "original.jpg", "live scan");
+        writeFile(photo(), "live photo");
+        writeFile(root() / "Images" / "Scans" / "s1" / "original.jpg", "live scan");
         m_liveItems = items();
     }
 
@@ -48,26 +51,10 @@ protected:
     // A picture the live data still holds as the backup has it.
     fs::path unchangedPhoto() { return root() / "Images" / "Collection" / "kept" / "back.jpg"; }
 
-    static void write(const fs::path& file, const std::string& contents)
-    {
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << contents;
-    }
-
     std::vector<std::string> items()
     {
         return db().query("SELECT id FROM collection_items ORDER BY id;", {},
                           [](SQLiteStatement& row) { return row.string(0); });
-    }
-
-    static std::string reason(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const AppError& error) {
-            return error.detail();
-        }
-        return "";
     }
 
     void expectLiveDataAsItWas()
@@ -93,7 +80,7 @@ protected:
     {
         auto manifest = CollectionBackupService::readManifest(m_backup);
         manifest.checksums["collection.sqlite"] = Checksum::sha256File(m_backup / "collection.sqlite");
-        write(m_backup / "manifest.json", JSONCoding::prettyText(BackupManifestCoding::encode(manifest)));
+        writeFile(m_backup / "manifest.json", JSONCoding::prettyText(BackupManifestCoding::encode(manifest)));
     }
 
     // Every row of every personal table and of the user's own catalog rows, each as its quoted columns, by table.
@@ -247,8 +234,8 @@ TEST_F(CollectionRestoreTest, EachRestoredFolderHoldsExactlyTheBackupsPicturesAn
     fs::create_directories(outside);
     fs::rename(collection / "kept", outside / "kept");
     fs::create_directory_symlink(outside / "kept", collection / "kept");
-    write(collection / "later-1" / "front.jpg", "later photo");
-    write(outside / "secret.jpg", "outside");
+    writeFile(collection / "later-1" / "front.jpg", "later photo");
+    writeFile(outside / "secret.jpg", "outside");
     fs::create_symlink(outside / "secret.jpg", collection / "later-1" / "link.jpg");
     const auto outsideBefore = entriesBelow(outside);
 
@@ -265,10 +252,10 @@ TEST_F(CollectionRestoreTest, TheLaunchFinishesAnEarlierBuildsSwitchOfWholeStage
 {
     // That build staged each folder whole and named only the folders in its mark.
     const CollectionRestoreSwitch restoreSwitch(db().filePath(), root());
-    write(restoreSwitch.stagedFolder("Images/Collection") / "kept" / "front.jpg", "staged photo");
-    write(root() / "Images" / "Collection" / "later-1" / "front.jpg", "later photo");
-    write(restoreSwitch.markPath(), R"({"folders":["Images/Collection","Images/Condition"]})");
-    write(root() / "Images" / "Condition" / "c1.jpg", "a folder that moved in already");
+    writeFile(restoreSwitch.stagedFolder("Images/Collection") / "kept" / "front.jpg", "staged photo");
+    writeFile(root() / "Images" / "Collection" / "later-1" / "front.jpg", "later photo");
+    writeFile(restoreSwitch.markPath(), R"({"folders":["Images/Collection","Images/Condition"]})");
+    writeFile(root() / "Images" / "Condition" / "c1.jpg", "a folder that moved in already");
 
     restoreSwitch.recoverInterrupted();
     EXPECT_EQ(entriesBelow(root() / "Images" / "Collection"), (std::set<std::string>{"kept", "kept/front.jpg"}));
@@ -282,19 +269,19 @@ TEST_F(CollectionRestoreTest, ABackupNamingAPictureOutsideAUserCardsFolderIsRefu
 {
     const auto artwork = root() / "Images" / "Cards" / "card.tcgdex.base1-4" / "large.jpg";
     const auto otherUserCard = root() / "Images" / "Cards" / "card.user.other" / "front.jpg";
-    write(artwork, "catalog artwork");
-    write(otherUserCard, "another user card");
+    writeFile(artwork, "catalog artwork");
+    writeFile(otherUserCard, "another user card");
     const auto pristine = readFileContents(m_backup / "manifest.json").value_or("");
     for (const std::string name : {"Images/Cards/card.user.x", "Images/Cards/card.user.x/sub/front.jpg",
                                    "Images/Cards/card.tcgdex.base1-4/large.jpg", "Images/Cards/card.user./front.jpg"}) {
         SCOPED_TRACE(name);
-        write(m_backup / "manifest.json", pristine);
-        write(m_backup / fs::path(name), "forged");
+        writeFile(m_backup / "manifest.json", pristine);
+        writeFile(m_backup / fs::path(name), "forged");
         auto manifest = CollectionBackupService::readManifest(m_backup);
         manifest.checksums[name] = Checksum::sha256File(m_backup / fs::path(name));
-        write(m_backup / "manifest.json", JSONCoding::prettyText(BackupManifestCoding::encode(manifest)));
+        writeFile(m_backup / "manifest.json", JSONCoding::prettyText(BackupManifestCoding::encode(manifest)));
 
-        EXPECT_EQ(reason([&] { service().restore(m_backup, db()); }), "manifest");
+        EXPECT_EQ(appErrorDetail([&] { service().restore(m_backup, db()); }), "manifest");
         expectLiveDataAsItWas();
         EXPECT_EQ(readFileContents(artwork), "catalog artwork");
         EXPECT_EQ(readFileContents(otherUserCard), "another user card");
@@ -305,7 +292,7 @@ TEST_F(CollectionRestoreTest, ABackupNamingAPictureOutsideAUserCardsFolderIsRefu
 TEST_F(CollectionRestoreTest, ADamagedRestoreMarkIsSetAsideAndDeletesNothing)
 {
     const auto artwork = root() / "Images" / "Cards" / "card.tcgdex.base1-4" / "large.jpg";
-    write(artwork, "catalog artwork");
+    writeFile(artwork, "catalog artwork");
     // The live photos' folder is a link to a folder outside the storage root.
     const auto outside = root().parent_path() / (root().filename().string() + "-outside");
     fs::rename(root() / "Images" / "Collection", outside);
@@ -313,8 +300,8 @@ TEST_F(CollectionRestoreTest, ADamagedRestoreMarkIsSetAsideAndDeletesNothing)
     const CollectionRestoreSwitch restoreSwitch(db().filePath(), root());
     for (const char* folder : {"Images", "Images/Cards", "Images/Collection", "Images/Cards/card.tcgdex.base1-4"}) {
         SCOPED_TRACE(folder);
-        write(restoreSwitch.markPath(),
-              std::string(R"({"folders":[")") + folder + R"("],"files":{")" + folder + R"(":[]}})");
+        writeFile(restoreSwitch.markPath(),
+                  std::string(R"({"folders":[")") + folder + R"("],"files":{")" + folder + R"(":[]}})");
 
         EXPECT_NO_THROW(restoreSwitch.recoverInterrupted());
         EXPECT_EQ(readFileContents(artwork), "catalog artwork");
@@ -443,12 +430,12 @@ TEST_F(CollectionRestoreTest, AFileChangedSinceTheBackupIsRefusedAndNothingStage
     for (const fs::path& changed :
          {m_backup / "Images" / "Collection" / "kept" / "front.jpg", m_backup / "collection.sqlite"}) {
         const auto original = readFileContents(changed).value_or("");
-        write(changed, original + "x");
-        EXPECT_EQ(reason([&] { service().restore(m_backup, db()); }), "checksum") << changed;
+        writeFile(changed, original + "x");
+        EXPECT_EQ(appErrorDetail([&] { service().restore(m_backup, db()); }), "checksum") << changed;
         expectLiveDataAsItWas();
         EXPECT_FALSE(fs::exists(restoreSwitch.stagedDatabasePath())) << changed;
         EXPECT_FALSE(fs::exists(restoreSwitch.stagedFolder("Images/Collection"))) << changed;
-        write(changed, original);
+        writeFile(changed, original);
     }
 }
 
@@ -481,19 +468,19 @@ TEST_F(CollectionRestoreTest, RefusalsAndFailuresBeforeTheSwitchLeaveTheLiveData
     };
     const CollectionRestoreSwitch restoreSwitch(db().filePath(), root());
     for (const auto& example : damagedDatabases) {
-        write(database, pristine);
+        writeFile(database, pristine);
         example.damage();
-        EXPECT_EQ(reason([&] { service().restore(m_backup, db()); }), example.reason) << example.name;
+        EXPECT_EQ(appErrorDetail([&] { service().restore(m_backup, db()); }), example.reason) << example.name;
         expectLiveDataAsItWas();
         EXPECT_FALSE(fs::exists(restoreSwitch.stagedDatabasePath())) << example.name;
         EXPECT_FALSE(fs::exists(restoreSwitch.stagedBackupPath())) << example.name;
     }
-    write(database, pristine);
+    writeFile(database, pristine);
     rewriteDatabaseChecksum();
 
     auto cramped = service();
     cramped.setAvailableBytesProbe([](const fs::path&) { return std::optional<std::int64_t>(10); });
-    EXPECT_EQ(reason([&] { cramped.restore(m_backup, db()); }), "space");
+    EXPECT_EQ(appErrorDetail([&] { cramped.restore(m_backup, db()); }), "space");
     expectLiveDataAsItWas();
 
     for (const char* step : {"write-mark", "keep-safety-copy", "remove-sidecars", "move-database"}) {
@@ -559,7 +546,7 @@ TEST_F(CollectionRestoreTest, AProcessStoppedAtAnyFileStepRecoversToTheOldDataOr
             for (const auto& id : m_liveItems) {
                 insert(makeItem(id, Keys::charizard), false);
             }
-            write(photo(), "live photo");
+            writeFile(photo(), "live photo");
         }
     }
     EXPECT_EQ(outcomes.size(), 2u) << "stops before the database moved keep the old data, later ones the new";

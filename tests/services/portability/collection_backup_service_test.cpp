@@ -5,6 +5,8 @@
 #include "foundation/json/json_documents.h"
 #include "services/portability/backup_path_security.h"
 #include "services/portability/collection_backup_service.h"
+#include "support/caught_failure.h"
+#include "support/test_environment.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -15,6 +17,8 @@ namespace tessavane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::appErrorDetail;
+using testing::writeFile;
 namespace Keys = testing::CatalogFixtureKeys;
 
 class CollectionBackupServiceTest : public testing::EmptyCollectionFixture {
@@ -29,26 +33,10 @@ protected:
     CollectionBackupService service() { return CollectionBackupService(db(), m_root.path(), "1.2.0"); }
     fs::path backupsFolder() const { return m_root.path() / "Backups"; }
 
-    static void write(const fs::path& file, const std::string& contents)
-    {
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << contents;
-    }
-
-    static std::string reason(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const AppError& error) {
-            return error.detail();
-        }
-        return "";
-    }
-
     // Rewrites the manifest after a change to it, so only the change is judged.
     static void rewriteManifest(const fs::path& folder, const BackupManifest& manifest)
     {
-        write(folder / "manifest.json", JSONCoding::prettyText(BackupManifestCoding::encode(manifest)));
+        writeFile(folder / "manifest.json", JSONCoding::prettyText(BackupManifestCoding::encode(manifest)));
     }
 
     testing::TemporaryDirectory m_root;
@@ -56,7 +44,7 @@ protected:
 
 TEST_F(CollectionBackupServiceTest, WithBothSwitchesOffHoldsTheEmptiedDatabaseAndItsManifestOnly)
 {
-    write(m_root.path() / "Images" / "Collection" / "a" / "front.jpg", "photo");
+    writeFile(m_root.path() / "Images" / "Collection" / "a" / "front.jpg", "photo");
     const auto result = service().createPersonalBackup(false, false, backupsFolder());
     EXPECT_TRUE(std::regex_match(result.directory.filename().string(),
                                  std::regex("TessavaneBackup-\\d{4}-\\d{2}-\\d{2}-[0-9A-F]{8}")))
@@ -83,10 +71,10 @@ TEST_F(CollectionBackupServiceTest, WithBothSwitchesOffHoldsTheEmptiedDatabaseAn
 
 TEST_F(CollectionBackupServiceTest, WithImagesAndAnalyticsCopiesThePersonalPicturesAndKeepsTheHistory)
 {
-    write(m_root.path() / "Images" / "Collection" / "a" / ".hidden.jpg", "hidden photo");
-    write(m_root.path() / "Images" / "Scans" / "s1" / "original.jpg", "scan");
-    write(m_root.path() / "Images" / "Cards" / "card.user.mine" / "deep" / "large.webp", "mine");
-    write(m_root.path() / "Images" / "Cards" / "card.tcgdex.base1-4" / "large.webp", "catalog art");
+    writeFile(m_root.path() / "Images" / "Collection" / "a" / ".hidden.jpg", "hidden photo");
+    writeFile(m_root.path() / "Images" / "Scans" / "s1" / "original.jpg", "scan");
+    writeFile(m_root.path() / "Images" / "Cards" / "card.user.mine" / "deep" / "large.webp", "mine");
+    writeFile(m_root.path() / "Images" / "Cards" / "card.tcgdex.base1-4" / "large.webp", "catalog art");
     const auto result = service().createPersonalBackup(true, true, backupsFolder());
     EXPECT_EQ(result.manifest.imageCount, 2);
     EXPECT_EQ(result.manifest.scanCount, 1);
@@ -105,8 +93,8 @@ TEST_F(CollectionBackupServiceTest, ARefusedBackupRemovesTheFolderItBeganAndNoth
                      "', 'card.tcgdex.base1-4', 'collectionPhoto', '2025-01-01T00:00:00.000Z', "
                      "'2025-01-01T00:00:00.000Z');");
     }
-    write(backupsFolder() / "notes.txt", "the user's own file");
-    EXPECT_EQ(reason([&] { service().createPersonalBackup(true, false, backupsFolder()); }),
+    writeFile(backupsFolder() / "notes.txt", "the user's own file");
+    EXPECT_EQ(appErrorDetail([&] { service().createPersonalBackup(true, false, backupsFolder()); }),
               "backup-missing-collection-photos");
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(backupsFolder())) {
@@ -126,7 +114,7 @@ TEST_F(CollectionBackupServiceTest, PathsStayInsideTheFolder)
     fs::create_symlink(root / "outside", root / "Images" / "link");
     for (const char* path :
          {"a/../b", "/x", "C:x", "~/x", "HTTPS://host/x", "File:x", "a//b", "a/", "./a", "", "link/x"}) {
-        EXPECT_EQ(reason([&] { BackupPathSecurity::resolvedURL(path, root / "Images"); }), "path") << path;
+        EXPECT_EQ(appErrorDetail([&] { BackupPathSecurity::resolvedURL(path, root / "Images"); }), "path") << path;
     }
     // One resolver over many paths: folders it has already walked through never let a link pass unresolved.
     fs::create_symlink(root / "Images" / "Collection", root / "Images" / "inner");
@@ -144,7 +132,7 @@ TEST_F(CollectionBackupServiceTest, PathsStayInsideTheFolder)
     };
     for (const auto& example : paths) {
         if (example.resolved.empty()) {
-            EXPECT_EQ(reason([&] { inImages(example.path); }), "path") << example.path;
+            EXPECT_EQ(appErrorDetail([&] { inImages(example.path); }), "path") << example.path;
         } else {
             EXPECT_EQ(inImages(example.path), example.resolved) << example.path;
         }
@@ -155,7 +143,7 @@ TEST_F(CollectionBackupServiceTest, PathsStayInsideTheFolder)
 
 TEST_F(CollectionBackupServiceTest, RefusesWhatAFolderOrItsManifestMustNotBe)
 {
-    write(m_root.path() / "Images" / "Collection" / "a" / "front.jpg", "photo");
+    writeFile(m_root.path() / "Images" / "Collection" / "a" / "front.jpg", "photo");
     const auto made = service().createPersonalBackup(true, false, backupsFolder());
     const auto pristine = m_root.path() / "pristine";
     fs::copy(made.directory, pristine, fs::copy_options::recursive);
@@ -180,17 +168,17 @@ TEST_F(CollectionBackupServiceTest, RefusesWhatAFolderOrItsManifestMustNotBe)
     } cases[] = {
         {"version 2", [&] { withManifest([](auto& m) { m.version = 2; }); }, check, "manifest"},
         {"format case", [&] { withManifest([](auto& m) { m.format = "Tessavane-Backup"; }); }, check, "manifest"},
-        {"a ZIP chosen", [&] { write(m_root.path() / "backup.zip", "PK\x03\x04"); },
+        {"a ZIP chosen", [&] { writeFile(m_root.path() / "backup.zip", "PK\x03\x04"); },
          [&] { CollectionBackupService::backupFolder(m_root.path() / "backup.zip"); }, "manifest"},
         {"manifest cut in half",
          [&] {
              const auto text = JSONCoding::prettyText(BackupManifestCoding::encode(made.manifest));
-             write(folder / "manifest.json", text.substr(0, text.size() / 2));
+             writeFile(folder / "manifest.json", text.substr(0, text.size() / 2));
          },
          check, "manifest"},
         {"manifest of 65 MiB",
          [&] {
-             write(folder / "manifest.json", "");
+             writeFile(folder / "manifest.json", "");
              fs::resize_file(folder / "manifest.json", std::uintmax_t{65} << 20);
          },
          check, "manifest"},
@@ -202,7 +190,7 @@ TEST_F(CollectionBackupServiceTest, RefusesWhatAFolderOrItsManifestMustNotBe)
              });
          },
          check, "checksum"},
-        {"one changed byte", [&] { write(photo, "phoTo"); }, check, "checksum"},
+        {"one changed byte", [&] { writeFile(photo, "phoTo"); }, check, "checksum"},
         {"entry a/../b", [&] { withManifest([](auto& m) { m.checksums["a/../b"] = "00"; }); }, check, "path"},
         {"entry /x", [&] { withManifest([](auto& m) { m.checksums["/x"] = "00"; }); }, check, "path"},
         {"entry C:x", [&] { withManifest([](auto& m) { m.checksums["C:x"] = "00"; }); }, check, "path"},
@@ -210,7 +198,7 @@ TEST_F(CollectionBackupServiceTest, RefusesWhatAFolderOrItsManifestMustNotBe)
          "path"},
         {"a credential name",
          [&] {
-             write(photo, "see pricecharting.api_key");
+             writeFile(photo, "see pricecharting.api_key");
              withManifest([&](auto& m) { m.checksums["Images/Collection/a/front.jpg"] = Checksum::sha256File(photo); });
          },
          check, "secrets"},
@@ -240,9 +228,9 @@ TEST_F(CollectionBackupServiceTest, RefusesWhatAFolderOrItsManifestMustNotBe)
     };
     for (const auto& example : cases) {
         restoreFolder();
-        EXPECT_EQ(reason(check), "") << "the pristine folder passes";
+        EXPECT_EQ(appErrorDetail(check), "") << "the pristine folder passes";
         example.damage();
-        EXPECT_EQ(reason(example.action), example.reason) << example.name;
+        EXPECT_EQ(appErrorDetail(example.action), example.reason) << example.name;
     }
 }
 

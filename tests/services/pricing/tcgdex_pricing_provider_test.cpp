@@ -5,6 +5,7 @@
 #include "data/providers/tcgdex/scheduling/tcgdex_request_scheduler.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/network/curl_http_transport.h"
+#include "services/pricing/loopback_tcgdex_pricing.h"
 #include "services/pricing/tcgdex_pricing_provider.h"
 #include "support/local_http_server.h"
 
@@ -30,17 +31,7 @@ protected:
         server.start();
     }
 
-    std::shared_ptr<TCGdexProvider> tcgdex()
-    {
-        TCGdexConfiguration settings(server.url("/v2"), 20, 1, 2000ms, TCGdexThrottlePolicy::production(),
-                                     "Tessavane/1.0 (catalog-sync)");
-        auto scheduler = std::make_shared<TCGdexRequestScheduler>(
-            settings, std::nullopt, std::make_shared<SystemTCGdexClock>(),
-            std::make_shared<NoOpTCGdexRequestObserver>(), std::make_shared<NoOpTCGdexTrafficGate>());
-        auto transport = std::make_shared<HTTPTCGdexTransport>(std::make_shared<CurlHTTPTransport>(), 20);
-        return std::make_shared<TCGdexProvider>(CatalogLanguage::english, settings,
-                                                TCGdexHTTPClient(settings, scheduler, transport));
-    }
+    std::shared_ptr<TCGdexProvider> tcgdex() { return testing::loopbackTCGdexProvider(server); }
 
     static PricingRequest request(const char* providerCardID)
     {

@@ -1,4 +1,5 @@
 #include "services/recognition/type_symbols/pokemon_type_symbol_renderer.h"
+#include "support/painted_alone.h"
 #include "ui/components/pokemon_type_symbol.h"
 
 #include <QImage>
@@ -39,20 +40,12 @@ TEST(PokemonTypeSymbolTest, EveryTypeHasItsColourAndALabel)
     }
 }
 
-QImage renderAlone(QWidget& widget)
-{
-    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
 TEST(PokemonTypeSymbolTest, WithoutABitmapACircleOfTheTypesColour)
 {
     PokemonTypeSymbol symbol(PokemonTypeClassification::fire, 24);
     symbol.setObjectName(QStringLiteral("card.type.fire"));
     EXPECT_EQ(symbol.size(), QSize(24, 24));
-    const QImage image = renderAlone(symbol);
+    const QImage image = testing::paintedAlone(symbol);
     EXPECT_EQ(image.pixelColor(12, 12).rgb(), QColor(237, 56, 41).rgb());
     EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0); // round, not square
 }
@@ -78,7 +71,7 @@ TEST(PokemonTypeSymbolTest, TheRenderersBitmapIsFittedIntoTheFrame)
     auto renderer = std::make_shared<SolidRenderer>();
     PokemonTypeSymbol::installRenderer(renderer);
     PokemonTypeSymbol symbol(PokemonTypeClassification::water, 5);
-    const QImage image = renderAlone(symbol);
+    const QImage image = testing::paintedAlone(symbol);
     PokemonTypeSymbol::installRenderer(nullptr);
 
     // Asked at scale 2 (10 pixels, which the renderer raises to 16) and still drawn within 5 × 5.

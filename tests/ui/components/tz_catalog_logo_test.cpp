@@ -1,3 +1,4 @@
+#include "support/painted_alone.h"
 #include "ui/components/tz_catalog_logo.h"
 
 #include <QAccessible>
@@ -8,14 +9,6 @@
 namespace tessavane {
 namespace {
 
-QImage tzCatalogLogoRenderAlone(QWidget& widget)
-{
-    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
 TEST(TzCatalogLogoTest, SquareWithTheCornersOfAnApplicationIcon)
 {
     EXPECT_DOUBLE_EQ(TzCatalogLogo::cornerRadius(100), 22.37);
@@ -23,7 +16,7 @@ TEST(TzCatalogLogoTest, SquareWithTheCornersOfAnApplicationIcon)
     TzCatalogLogo logo(100);
     logo.setObjectName(QStringLiteral("home.logo"));
     EXPECT_EQ(logo.size(), QSize(100, 100));
-    const QImage image = tzCatalogLogoRenderAlone(logo);
+    const QImage image = testing::paintedAlone(logo);
     // (5, 5) lies outside a corner of radius 22.37 (24.6 from its centre) but inside one of radius 10; (9, 9) inside.
     EXPECT_EQ(image.pixelColor(5, 5).alpha(), 0);
     EXPECT_EQ(image.pixelColor(9, 9).alpha(), 255);

@@ -30,6 +30,10 @@ struct CollectionWriteOptions {
     bool recordsActivity = true;
 };
 
+// The browse's ORDER BY terms for the sort, over the tables of SQL::collectionBrowseRecordSelect(); the copy's id
+// breaks ties.
+std::string collectionOrderSQL(CollectionSort sort, bool ascending);
+
 class CollectionStore {
 public:
     explicit CollectionStore(SQLiteDatabase& database)

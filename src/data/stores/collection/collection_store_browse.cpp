@@ -23,6 +23,8 @@ struct StackProjection {
     std::int64_t tradeRows = 0;
 };
 
+} // namespace
+
 std::string collectionOrderSQL(CollectionSort sort, bool ascending)
 {
     const std::string dir = ascending ? "ASC" : "DESC";
@@ -55,6 +57,8 @@ std::string collectionOrderSQL(CollectionSort sort, bool ascending)
     }
     return "ci.created_at " + dir + ", ci.id";
 }
+
+namespace {
 
 void addOrderJoins(CollectionSort sort, BrowseJoins& joins)
 {

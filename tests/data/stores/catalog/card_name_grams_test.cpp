@@ -8,6 +8,7 @@
 #include "models/catalog/catalog_name_search.h"
 #include "models/catalog/search_query.h"
 #include "models/catalog_ingest/catalog_ingest_card.h"
+#include "support/raw_ids.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -16,15 +17,6 @@ namespace tessavane {
 namespace {
 
 namespace keys = testing::CatalogFixtureKeys;
-
-std::vector<std::string> idsOf(const std::vector<CatalogCardSummary>& cards)
-{
-    std::vector<std::string> ids;
-    for (const auto& card : cards) {
-        ids.push_back(card.id.rawValue());
-    }
-    return ids;
-}
 
 std::vector<std::string> sorted(std::vector<std::string> ids)
 {
@@ -122,7 +114,7 @@ TEST_F(ShortTextSearchTest, CatalogSearchFindsWhatAScanOfEveryCardFinds)
         query.limit = 100;
         const auto trimmed = Text::trimmed(text);
         const auto expected = trimmed.empty() ? std::vector<std::string>{} : scanned(trimmed, true);
-        EXPECT_EQ(idsOf(store.searchCatalogCards(query)), expected) << text;
+        EXPECT_EQ(testing::rawIDs(store.searchCatalogCards(query)), expected) << text;
         EXPECT_EQ(store.searchCatalogCardsCount(query), static_cast<std::int64_t>(expected.size())) << text;
     }
 }
@@ -135,7 +127,7 @@ TEST_F(ShortTextSearchTest, NameSearchFindsWhatAScanOfEveryCardFinds)
         const auto normalized = CatalogNameSearchEngine::normalizeQuery(text);
         const bool searched = Text::characterCount(normalized) >= 2 && !CardNameFolds::nameKey(normalized).empty();
         const auto expected = searched ? sorted(scanned(text, false)) : std::vector<std::string>{};
-        EXPECT_EQ(sorted(idsOf(store.searchCardsByName(query))), expected) << text;
+        EXPECT_EQ(sorted(testing::rawIDs(store.searchCardsByName(query))), expected) << text;
         EXPECT_EQ(store.searchCardsByNameCount(query), static_cast<std::int64_t>(expected.size())) << text;
     }
 }
@@ -147,10 +139,10 @@ TEST_F(ShortTextSearchTest, ShortTextsFindRenamedAndRepairedCardsByWhatTheyAreNo
     query.text = "zu";
     EXPECT_TRUE(CatalogStore(database).searchCatalogCards(query).empty());
     query.text = "Lt";
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCatalogCards(query)),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCatalogCards(query)),
               (std::vector<std::string>{"card.tcgdex.sv01-205"}));
     query.text = "1%";
-    EXPECT_EQ(idsOf(CatalogStore(database).searchCatalogCards(query)),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCatalogCards(query)),
               (std::vector<std::string>{"card.tcgdex.sv03-31"}));
 }
 

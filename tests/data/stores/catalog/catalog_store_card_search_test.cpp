@@ -4,6 +4,7 @@
 #include "models/catalog/catalog_card.h"
 #include "models/catalog/catalog_name_search.h"
 #include "models/catalog/search_query.h"
+#include "support/raw_ids.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -12,15 +13,6 @@ namespace tessavane {
 namespace {
 
 namespace keys = testing::CatalogFixtureKeys;
-
-std::vector<std::string> catalogStoreCardSearchIdsOf(const std::vector<CatalogCardSummary>& cards)
-{
-    std::vector<std::string> ids;
-    for (const auto& card : cards) {
-        ids.push_back(card.id.rawValue());
-    }
-    return ids;
-}
 
 SearchQuery searchFor(std::string text, int limit = 50)
 {
@@ -86,8 +78,7 @@ TEST_F(CardSearchTest, TrickyNamesSearchWithoutFailing)
             std::sort(ids.begin(), ids.end());
             return ids;
         };
-        EXPECT_EQ(sorted(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(searchFor(text)))),
-                  sorted(expected))
+        EXPECT_EQ(sorted(testing::rawIDs(CatalogStore(database).searchCatalogCards(searchFor(text)))), sorted(expected))
             << text;
         EXPECT_NO_THROW(CatalogStore(database).searchCards(searchFor(text))) << text;
         EXPECT_NO_THROW(CatalogStore(database).searchCardsByName({.text = text, .limit = 10})) << text;
@@ -111,21 +102,21 @@ TEST_F(CardSearchTest, ControlCharactersBreakWordsInEverySearch)
     CatalogStore store(database);
     for (const auto& [text, blanked] : cases) {
         SCOPED_TRACE(blanked);
-        EXPECT_EQ(catalogStoreCardSearchIdsOf(store.searchCatalogCards(searchFor(text))),
-                  catalogStoreCardSearchIdsOf(store.searchCatalogCards(searchFor(blanked))));
+        EXPECT_EQ(testing::rawIDs(store.searchCatalogCards(searchFor(text))),
+                  testing::rawIDs(store.searchCatalogCards(searchFor(blanked))));
         EXPECT_EQ(store.searchCatalogCardsCount(searchFor(text)), store.searchCatalogCardsCount(searchFor(blanked)));
-        EXPECT_EQ(catalogStoreCardSearchIdsOf(store.searchCards(searchFor(text))),
-                  catalogStoreCardSearchIdsOf(store.searchCards(searchFor(blanked))));
+        EXPECT_EQ(testing::rawIDs(store.searchCards(searchFor(text))),
+                  testing::rawIDs(store.searchCards(searchFor(blanked))));
         EXPECT_EQ(store.searchCardsCount(searchFor(text)), store.searchCardsCount(searchFor(blanked)));
         const CatalogNameSearchQuery name{.text = text, .limit = 20};
         const CatalogNameSearchQuery blankedName{.text = blanked, .limit = 20};
-        EXPECT_EQ(catalogStoreCardSearchIdsOf(store.searchCardsByName(name)),
-                  catalogStoreCardSearchIdsOf(store.searchCardsByName(blankedName)));
+        EXPECT_EQ(testing::rawIDs(store.searchCardsByName(name)),
+                  testing::rawIDs(store.searchCardsByName(blankedName)));
         EXPECT_EQ(store.searchCardsByNameCount(name), store.searchCardsByNameCount(blankedName));
     }
-    EXPECT_EQ(catalogStoreCardSearchIdsOf(store.searchCatalogCards(searchFor("Mr.\0Mime"s))),
+    EXPECT_EQ(testing::rawIDs(store.searchCatalogCards(searchFor("Mr.\0Mime"s))),
               std::vector<std::string>{keys::mrMime});
-    EXPECT_EQ(catalogStoreCardSearchIdsOf(store.searchCardsByName({.text = "Ho\x01Oh"s, .limit = 20})),
+    EXPECT_EQ(testing::rawIDs(store.searchCardsByName({.text = "Ho\x01Oh"s, .limit = 20})),
               std::vector<std::string>{keys::hoOh});
 }
 
@@ -143,8 +134,7 @@ TEST_F(CardSearchTest, CollectorNumbersCompareByValueWhereBothAreNumbers)
         {"pikachu 6", {keys::pikachuBase, keys::pikachuScarletViolet, keys::userPikachu}},
     };
     for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(searchFor(text))), expected)
-            << text;
+        EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCatalogCards(searchFor(text))), expected) << text;
         EXPECT_EQ(CatalogStore(database).searchCatalogCardsCount(searchFor(text)),
                   static_cast<std::int64_t>(expected.size()))
             << text;
@@ -154,16 +144,16 @@ TEST_F(CardSearchTest, CollectorNumbersCompareByValueWhereBothAreNumbers)
 TEST_F(CardSearchTest, CatalogSearchFindsIndexedFieldsAndOrdersByName)
 {
     // "Arita" is only in the artist column of the index.
-    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(searchFor("Arita"))),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCatalogCards(searchFor("Arita"))),
               (std::vector<std::string>{keys::charizard, keys::pikachuBase}));
     // "Jungle" is a set name: found through the index, not through the name.
-    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(searchFor("jungle"))),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCatalogCards(searchFor("jungle"))),
               (std::vector<std::string>{keys::mrMime}));
 }
 
 TEST_F(CardSearchTest, CollectorNumberIsFoundBySubstring)
 {
-    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(searchFor("062"))),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCatalogCards(searchFor("062"))),
               (std::vector<std::string>{keys::pikachuScarletViolet}));
 }
 
@@ -175,7 +165,7 @@ TEST_F(CardSearchTest, LikeWildcardsInTheTextMatchOnlyThemselves)
     database.execute("UPDATE cards SET name = 'Pika_100%#1' WHERE id = 'card.tcgdex.sv01-62';");
     CardNameFolds::write(database, CardID(keys::pikachuScarletViolet));
     for (const auto* text : {"_", "%", "#", "a_1", "100%#"}) {
-        EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(searchFor(text))),
+        EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCatalogCards(searchFor(text))),
                   (std::vector<std::string>{keys::pikachuScarletViolet}))
             << text;
         EXPECT_EQ(CatalogStore(database).searchCatalogCardsCount(searchFor(text)), 1) << text;
@@ -225,13 +215,13 @@ TEST_F(CardSearchTest, PagingClampsLimitAndOffset)
 {
     auto query = searchFor("Pikachu", 0);
     query.offset = -5;
-    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(query)),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCatalogCards(query)),
               (std::vector<std::string>{keys::pikachuBase}));
     query.limit = -3;
     EXPECT_EQ(CatalogStore(database).searchCards(query).size(), 1u);
     query.limit = 2;
     query.offset = 1;
-    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(query)),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCatalogCards(query)),
               (std::vector<std::string>{keys::pikachuScarletViolet, keys::userPikachu}));
 }
 
@@ -265,7 +255,7 @@ TEST_F(CardSearchTest, OwnershipFiltersOfTheCatalogList)
         query.seriesID = SeriesID(keys::baseSeries);
         query.supertype = "Pokemon";
         filter.apply(query);
-        auto ids = catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(query));
+        auto ids = testing::rawIDs(CatalogStore(database).searchCatalogCards(query));
         ids.erase(std::remove_if(ids.begin(), ids.end(),
                                  [](const std::string& id) {
                                      return id != keys::charizard && id != keys::mrMime && id != keys::pikachuBase;
@@ -282,14 +272,14 @@ TEST_F(CardSearchTest, SeriesFilterFollowsTheOverride)
 {
     auto query = searchFor("Charizard");
     query.seriesID = SeriesID(keys::baseSeries);
-    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(query)),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCatalogCards(query)),
               (std::vector<std::string>{keys::charizard}));
     database.execute("UPDATE set_overrides SET series_id = 'series.tcgdex.base' WHERE set_id = 'set.tcgdex.sv03';");
-    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(query)),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCatalogCards(query)),
               (std::vector<std::string>{keys::charizard, keys::charizardEx}));
     EXPECT_EQ(CatalogStore(database).searchCatalogCardsCount(query), 2);
     query.setID = SetID(keys::obsidianFlamesSet);
-    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(query)),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCatalogCards(query)),
               (std::vector<std::string>{keys::charizardEx}));
 }
 
@@ -301,14 +291,14 @@ TEST_F(CardSearchTest, AnExcludedSeriesLeavesItsCardsOutOfBothSearches)
     query.supertype = "Pokemon";
     for (const auto& found :
          {CatalogStore(database).searchCards(query), CatalogStore(database).searchCatalogCards(query)}) {
-        const auto ids = catalogStoreCardSearchIdsOf(found);
+        const auto ids = testing::rawIDs(found);
         EXPECT_EQ(std::count(ids.begin(), ids.end(), keys::pikachuBase), 1);
         EXPECT_EQ(std::count(ids.begin(), ids.end(), keys::pikachuScarletViolet), 0);
     }
     EXPECT_EQ(CatalogStore(database).searchCardsCount(query),
               static_cast<std::int64_t>(CatalogStore(database).searchCards(query).size()));
     query.excludedProviderSeriesIDs.clear();
-    const auto all = catalogStoreCardSearchIdsOf(CatalogStore(database).searchCards(query));
+    const auto all = testing::rawIDs(CatalogStore(database).searchCards(query));
     EXPECT_EQ(std::count(all.begin(), all.end(), keys::pikachuScarletViolet), 1);
 }
 
@@ -322,26 +312,23 @@ TEST_F(CardSearchTest, CatalogListIgnoresTaxonomyButDeckSearchAppliesIt)
 
     auto deck = searchFor("Pikachu");
     deck.regulationMarkID = RegulationMarkID("reg.g");
-    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCards(deck)),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCards(deck)),
               (std::vector<std::string>{keys::pikachuScarletViolet}));
     deck = searchFor("Pikachu");
     deck.artistID = ArtistID("artist.tcgdex.mitsuhiro-arita");
-    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCards(deck)),
-              (std::vector<std::string>{keys::pikachuBase}));
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCards(deck)), (std::vector<std::string>{keys::pikachuBase}));
     deck = searchFor("Charizard");
     deck.tcgTypeID = TCGTypeID("tcgtype.tcgdex.darkness");
-    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCards(deck)),
-              (std::vector<std::string>{keys::charizardEx}));
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCards(deck)), (std::vector<std::string>{keys::charizardEx}));
     deck = searchFor("Burning");
     deck.pokemonID = PokemonID("pokemon.national.006");
-    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCards(deck)),
-              (std::vector<std::string>{keys::charizardEx}));
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCards(deck)), (std::vector<std::string>{keys::charizardEx}));
 }
 
 TEST_F(CardSearchTest, DeckSearchRanksByRelevance)
 {
     // Both Charizards match "Charizard"; Base Set Charizard names itself in its attack and ability texts too.
-    const auto ids = catalogStoreCardSearchIdsOf(CatalogStore(database).searchCards(searchFor("Charizard")));
+    const auto ids = testing::rawIDs(CatalogStore(database).searchCards(searchFor("Charizard")));
     ASSERT_EQ(ids.size(), 2u);
     EXPECT_EQ(ids.front(), keys::charizard);
 }
@@ -350,17 +337,17 @@ TEST_F(CardSearchTest, EnergyTypeNarrowsOrWidensTheDeckSearch)
 {
     auto query = searchFor("Charizard");
     query.pokemonType = PokemonTypeClassification::dark;
-    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCards(query)),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCards(query)),
               (std::vector<std::string>{keys::charizardEx}));
 
     query.pokemonType = PokemonTypeClassification::fire;
     query.typeTokenExpandsResults = true;
     // The text matches and every fire card besides, by name.
-    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCards(query)),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCards(query)),
               (std::vector<std::string>{keys::charizard, keys::charizardEx, keys::hoOh}));
 
     query.pokemonType.reset();
-    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCards(query)),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCards(query)),
               (std::vector<std::string>{keys::charizard, keys::charizardEx}));
 }
 
@@ -383,7 +370,7 @@ TEST_F(CardSearchTest, CatalogListFindsNamesTypedWithoutPunctuation)
         {"ik", {keys::pikachuBase, keys::pikachuScarletViolet, keys::userPikachu}},
     };
     for (const auto& [text, expected] : cases) {
-        auto ids = catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(searchFor(text)));
+        auto ids = testing::rawIDs(CatalogStore(database).searchCatalogCards(searchFor(text)));
         std::sort(ids.begin(), ids.end());
         auto sorted = expected;
         std::sort(sorted.begin(), sorted.end());
@@ -408,9 +395,9 @@ TEST_F(CardSearchTest, FullTextRowsAwayFromTheirCardsAreRealignedAtLaunch)
     EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM cards_fts f JOIN cards c ON c.rowid = f.rowid AND c.id = "
                                  "f.card_id;"),
               database.scalarInt("SELECT COUNT(*) FROM cards_fts;"));
-    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(searchFor("jungle"))),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCatalogCards(searchFor("jungle"))),
               (std::vector<std::string>{keys::mrMime}));
-    EXPECT_EQ(catalogStoreCardSearchIdsOf(CatalogStore(database).searchCatalogCards(searchFor("Arita"))),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCatalogCards(searchFor("Arita"))),
               (std::vector<std::string>{keys::charizard, keys::pikachuBase}));
     EXPECT_EQ(CatalogStore(database).searchCatalogCardsCount(searchFor("jungle")), 1);
 }

@@ -5,6 +5,7 @@
 #include "models/catalog/catalog_name_search.h"
 #include "models/catalog/search_query.h"
 #include "models/catalog_ingest/catalog_ingest_card.h"
+#include "support/raw_ids.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -13,15 +14,6 @@ namespace tessavane {
 namespace {
 
 namespace keys = testing::CatalogFixtureKeys;
-
-std::vector<std::string> catalogStoreNameSearchIdsOf(const std::vector<CatalogCardSummary>& cards)
-{
-    std::vector<std::string> ids;
-    for (const auto& card : cards) {
-        ids.push_back(card.id.rawValue());
-    }
-    return ids;
-}
 
 CatalogNameSearchQuery nameQuery(std::string text, CatalogNameSearchHints hints = {}, std::int64_t limit = 20)
 {
@@ -47,7 +39,7 @@ TEST_F(CardNameSearchTest, LooselyTypedNamesRankTheirCardFirst)
         {"professors research", keys::professorsResearch},
     };
     for (const auto& [text, expected] : cases) {
-        const auto ids = catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery(text)));
+        const auto ids = testing::rawIDs(CatalogStore(database).searchCardsByName(nameQuery(text)));
         ASSERT_FALSE(ids.empty()) << text;
         EXPECT_EQ(ids.front(), expected) << text;
     }
@@ -56,7 +48,7 @@ TEST_F(CardNameSearchTest, LooselyTypedNamesRankTheirCardFirst)
 TEST_F(CardNameSearchTest, ColonNamesNeverRankExactButAreFoundInFull)
 {
     // "Type: Null" keeps its colon in the folded column, so the key "typenull" is no exact or prefix match.
-    EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("Type: Null"))),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCardsByName(nameQuery("Type: Null"))),
               (std::vector<std::string>{keys::typeNull}));
     EXPECT_EQ(CatalogStore(database).searchCardsByNameCount(nameQuery("Type: Null")), 1);
 }
@@ -67,12 +59,11 @@ TEST_F(CardNameSearchTest, GenderSignsAndLowerAccentsFold)
                      "UPDATE cards SET name = 'Flabébé' WHERE id = 'card.tcgdex.base2-6';");
     CardNameFolds::write(database, CardID(keys::farfetchdBase));
     CardNameFolds::write(database, CardID(keys::mrMime));
-    EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("nidoranf"))).front(),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCardsByName(nameQuery("nidoranf"))).front(),
               keys::farfetchdBase);
-    EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("Nidoran♀"))).front(),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCardsByName(nameQuery("Nidoran♀"))).front(),
               keys::farfetchdBase);
-    EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("flabebe"))).front(),
-              keys::mrMime);
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCardsByName(nameQuery("flabebe"))).front(), keys::mrMime);
 }
 
 TEST_F(CardNameSearchTest, TooShortOrKeylessTextsReturnNothing)
@@ -86,7 +77,7 @@ TEST_F(CardNameSearchTest, TooShortOrKeylessTextsReturnNothing)
 TEST_F(CardNameSearchTest, ExactBeforePrefixBeforeOtherMatches)
 {
     // "Charizard ex" folds to "charizardex": a prefix match, after the exact one.
-    EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("Charizard"))),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCardsByName(nameQuery("Charizard"))),
               (std::vector<std::string>{keys::charizard, keys::charizardEx}));
 }
 
@@ -109,8 +100,7 @@ TEST_F(CardNameSearchTest, HintsReorderButNeverFilter)
         {"card type", {.cardType = "lightning"}, keys::pikachuBase},
     };
     for (const auto& hint : cases) {
-        const auto ids =
-            catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("Pikachu", hint.hints)));
+        const auto ids = testing::rawIDs(CatalogStore(database).searchCardsByName(nameQuery("Pikachu", hint.hints)));
         ASSERT_EQ(ids.size(), 3u) << hint.name;
         EXPECT_EQ(ids.front(), hint.first) << hint.name;
     }
@@ -120,12 +110,10 @@ TEST_F(CardNameSearchTest, StageHintOrdersOnlyWhenItParses)
 {
     database.execute("UPDATE cards SET stage = 'Stage 1' WHERE id = 'card.tcgdex.base1-58';");
     EXPECT_EQ(
-        catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("Pikachu", {.stage = "Basic"})))
-            .front(),
+        testing::rawIDs(CatalogStore(database).searchCardsByName(nameQuery("Pikachu", {.stage = "Basic"}))).front(),
         keys::pikachuScarletViolet);
     EXPECT_EQ(
-        catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("Pikachu", {.stage = "Mega"})))
-            .front(),
+        testing::rawIDs(CatalogStore(database).searchCardsByName(nameQuery("Pikachu", {.stage = "Mega"}))).front(),
         keys::pikachuBase);
 }
 
@@ -144,8 +132,7 @@ TEST_F(CardNameSearchTest, PageCarriesHitPointsAndTypesInOrder)
     query.limit = 2;
     query.offset = 1;
     page = CatalogStore(database).searchCardsByName(query);
-    EXPECT_EQ(catalogStoreNameSearchIdsOf(page),
-              (std::vector<std::string>{keys::pikachuScarletViolet, keys::userPikachu}));
+    EXPECT_EQ(testing::rawIDs(page), (std::vector<std::string>{keys::pikachuScarletViolet, keys::userPikachu}));
     EXPECT_EQ(page.back().hp, 60);
     EXPECT_EQ(CatalogStore(database).searchCardsByNameCount(query), 3);
 }
@@ -190,7 +177,7 @@ TEST_F(CardNameSearchTest, SetRestrictsTheList)
 {
     auto query = nameQuery("Pikachu");
     query.setID = SetID(keys::scarletVioletSet);
-    EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(query)),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCardsByName(query)),
               (std::vector<std::string>{keys::pikachuScarletViolet}));
 }
 
@@ -198,7 +185,7 @@ TEST_F(CardNameSearchTest, WildcardsInTheNameAreLiteral)
 {
     database.execute("UPDATE cards SET name = 'Poke_Ball%' WHERE id = 'card.tcgdex.sv01-189';");
     CardNameFolds::write(database, CardID(keys::professorsResearch));
-    EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("e_b"))),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCardsByName(nameQuery("e_b"))),
               (std::vector<std::string>{keys::professorsResearch}));
     EXPECT_TRUE(CatalogStore(database).searchCardsByName(nameQuery("%%")).empty());
     EXPECT_EQ(CatalogStore(database).searchCardsByNameCount(nameQuery("ball%")), 1);
@@ -220,7 +207,7 @@ TEST_F(CardNameSearchTest, PagesRunSeamlesslyFromNamesStartingWithTheTextIntoThe
     // "ch" starts both Charizards and sits inside every Pikachu and Farfetch'd.
     CatalogStore store(database);
     for (const auto& hints : {CatalogNameSearchHints{}, CatalogNameSearchHints{.collectorNumber = "2", .hp = 60}}) {
-        const auto all = catalogStoreNameSearchIdsOf(store.searchCardsByName(nameQuery("ch", hints, 50)));
+        const auto all = testing::rawIDs(store.searchCardsByName(nameQuery("ch", hints, 50)));
         ASSERT_GT(all.size(), 4u);
         EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + 2),
                   (std::vector<std::string>{keys::charizard, keys::charizardEx}));
@@ -230,7 +217,7 @@ TEST_F(CardNameSearchTest, PagesRunSeamlesslyFromNamesStartingWithTheTextIntoThe
                 query.offset = offset;
                 const auto from = std::min<std::size_t>(static_cast<std::size_t>(offset), all.size());
                 const auto to = std::min<std::size_t>(from + static_cast<std::size_t>(limit), all.size());
-                EXPECT_EQ(catalogStoreNameSearchIdsOf(store.searchCardsByName(query)),
+                EXPECT_EQ(testing::rawIDs(store.searchCardsByName(query)),
                           std::vector<std::string>(all.begin() + from, all.begin() + to))
                     << "limit " << limit << " offset " << offset;
             }
@@ -260,13 +247,13 @@ TEST_F(CardNameSearchTest, StoredCardIsFoundByItsCurrentName)
     data.localID = "200";
     CatalogStore store(database);
     const auto cardID = store.upsertCardAtomically(CatalogIngestCard(data), SetID(keys::scarletVioletSet), "tcgdex");
-    EXPECT_EQ(catalogStoreNameSearchIdsOf(store.searchCardsByName(nameQuery("flabebe"))),
+    EXPECT_EQ(testing::rawIDs(store.searchCardsByName(nameQuery("flabebe"))),
               (std::vector<std::string>{cardID.rawValue()}));
 
     data.name = "Nidoran♂";
     store.upsertCardAtomically(CatalogIngestCard(data), SetID(keys::scarletVioletSet), "tcgdex");
     EXPECT_TRUE(store.searchCardsByName(nameQuery("flabebe")).empty());
-    EXPECT_EQ(catalogStoreNameSearchIdsOf(store.searchCardsByName(nameQuery("nidoranm"))),
+    EXPECT_EQ(testing::rawIDs(store.searchCardsByName(nameQuery("nidoranm"))),
               (std::vector<std::string>{cardID.rawValue()}));
 }
 
@@ -277,7 +264,7 @@ TEST_F(CardNameSearchTest, CardsInsertedBySQLAreFoldedByTheLaunchRepair)
                      "VALUES ('card.tcgdex.sv03-31', 'tcgdex', 'sv03-31', 'set.tcgdex.sv03', 'Ho-Oh ex', "
                      "'2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z');");
     CatalogStore(database).repairEmptyCardsSearchIndexIfPresent();
-    EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("hooh"))),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCardsByName(nameQuery("hooh"))),
               (std::vector<std::string>{keys::hoOh, "card.tcgdex.sv03-31"}));
 }
 
@@ -289,7 +276,7 @@ TEST_F(CardNameSearchTest, FoldsOfRemovedCardsAreDroppedAndMissingOnesWritten)
     EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM card_name_folds WHERE card_id = 'card.tcgdex.base2-6';"), 0);
     EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM card_names_fts;"),
               database.scalarInt("SELECT COUNT(*) FROM cards;"));
-    EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("farfetchd"))).front(),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCardsByName(nameQuery("farfetchd"))).front(),
               keys::farfetchdBase);
 }
 
@@ -306,7 +293,7 @@ TEST_F(CardNameSearchTest, FoldsAwayFromTheirCardsRowidAreMovedThereAndRankAgain
     ASSERT_GT(misplaced(), 0);
     CatalogStore(database).completeCardNameFolds();
     EXPECT_EQ(misplaced(), 0);
-    EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("Charizard"))),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCardsByName(nameQuery("Charizard"))),
               (std::vector<std::string>{keys::charizard, keys::charizardEx}));
 }
 
@@ -336,14 +323,13 @@ TEST_F(CardNameSearchTest, TextsTheFoldsChangeAreFoundInTheStoredNames)
         {"pe: Nu", keys::typeNull},
     };
     for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery(text))),
+        EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCardsByName(nameQuery(text))),
                   std::vector<std::string>{expected})
             << text;
         SearchQuery query;
         query.text = text;
         query.limit = 20;
-        EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCatalogCards(query)),
-                  std::vector<std::string>{expected})
+        EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCatalogCards(query)), std::vector<std::string>{expected})
             << text;
     }
 }
@@ -362,9 +348,9 @@ TEST_F(CardNameSearchTest, SubstringIndexOfAnOlderShapeIsRebuilt)
                   database.scalarInt("SELECT COUNT(*) FROM cards;"))
             << table;
     }
-    EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("farfetchd"))).front(),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCardsByName(nameQuery("farfetchd"))).front(),
               keys::farfetchdBase);
-    EXPECT_EQ(catalogStoreNameSearchIdsOf(CatalogStore(database).searchCardsByName(nameQuery("Type: Null"))),
+    EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCardsByName(nameQuery("Type: Null"))),
               std::vector<std::string>{keys::typeNull});
 }
 

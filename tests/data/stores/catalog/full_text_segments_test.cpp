@@ -5,6 +5,7 @@
 #include "models/catalog/catalog_name_search.h"
 #include "models/catalog/search_query.h"
 #include "models/catalog_ingest/catalog_ingest_card.h"
+#include "support/raw_ids.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -16,27 +17,18 @@ namespace keys = testing::CatalogFixtureKeys;
 
 constexpr const char* fullTextTables[] = {"cards_fts", "card_names_fts", "card_name_texts_fts"};
 
-std::vector<std::string> fullTextSegmentsIdsOf(const std::vector<CatalogCardSummary>& cards)
-{
-    std::vector<std::string> ids;
-    for (const auto& card : cards) {
-        ids.push_back(card.id.rawValue());
-    }
-    return ids;
-}
-
 // Every search that reads a full-text index, for a few texts.
 std::vector<std::vector<std::string>> searchHits(CatalogStore& store)
 {
     std::vector<std::vector<std::string>> hits;
     for (const auto* text : {"pikachu", "Pika", "Farfetch'd", "hooh", "Type: Null", "zzqx"}) {
-        hits.push_back(fullTextSegmentsIdsOf(store.searchCardsByName(
+        hits.push_back(testing::rawIDs(store.searchCardsByName(
             CatalogNameSearchQuery{.text = text, .limit = 50, .offset = 0, .hints = {}, .setID = std::nullopt})));
         SearchQuery query;
         query.text = text;
         query.limit = 50;
-        hits.push_back(fullTextSegmentsIdsOf(store.searchCatalogCards(query)));
-        hits.push_back(fullTextSegmentsIdsOf(store.searchCards(query)));
+        hits.push_back(testing::rawIDs(store.searchCatalogCards(query)));
+        hits.push_back(testing::rawIDs(store.searchCards(query)));
     }
     return hits;
 }

@@ -3,6 +3,7 @@
 #include "models/catalog/card_variant.h"
 #include "models/pricing/normalized_market_quote.h"
 #include "models/pricing/pricing_request.h"
+#include "support/raw_ids.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,15 +26,6 @@ void insertSnapshot(SQLiteDatabase& db, const std::string& values)
                "market_text, provider_timestamp, retrieved_at, observation_hash, data_source, marketplace_name) "
                "VALUES " +
                values + ";");
-}
-
-std::vector<std::string> pricingStoreObservationsIds(const std::vector<PriceSnapshot>& snapshots)
-{
-    std::vector<std::string> result;
-    for (const auto& snapshot : snapshots) {
-        result.push_back(snapshot.id.rawValue());
-    }
-    return result;
 }
 
 TEST(PricingStoreObservationsTest, NewestPerVariantAndMarketplaceOrderedByMarketplace)
@@ -76,13 +68,13 @@ TEST(PricingStoreObservationsTest, NewestPerVariantAndMarketplaceOrderedByMarket
     EXPECT_EQ(all[0].marketplaceName, "Cardmarket");
     EXPECT_EQ(all[0].marketplaceID, MarketplaceID("mkt-cardmarket"));
     // Rows of one marketplace come in no set order among themselves.
-    const auto tcgplayer = pricingStoreObservationsIds({all[1], all[2]});
+    const auto tcgplayer = testing::rawIDs(std::vector<PriceSnapshot>{all[1], all[2]});
     EXPECT_TRUE((tcgplayer == std::vector<std::string>{"t-new", "t-holo"} ||
                  tcgplayer == std::vector<std::string>{"t-holo", "t-new"}));
 
-    EXPECT_EQ(pricingStoreObservationsIds(
-                  store.latestSnapshots(CardID(Keys::charizard), CardVariantID(pricingStoreObservationsHolo))),
-              (std::vector<std::string>{"t-holo"}));
+    EXPECT_EQ(
+        testing::rawIDs(store.latestSnapshots(CardID(Keys::charizard), CardVariantID(pricingStoreObservationsHolo))),
+        (std::vector<std::string>{"t-holo"}));
     EXPECT_TRUE(store.latestSnapshots(CardID(Keys::raichu), std::nullopt).empty());
 }
 

@@ -1,6 +1,8 @@
 #include "data/database/statement_values.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
+#include "data/support/candidate_pool_readings.h"
 #include "data/support/catalog_fixture.h"
+#include "support/raw_ids.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -10,27 +12,8 @@ namespace {
 
 namespace keys = testing::CatalogFixtureKeys;
 
-std::vector<std::string> poolTestIDs(const std::vector<RecognitionCatalogRow>& rows)
-{
-    std::vector<std::string> ids;
-    for (const auto& row : rows) {
-        ids.push_back(row.id.rawValue());
-    }
-    return ids;
-}
-
-// The eight counts in declaration order.
-std::vector<std::int64_t> poolTestCounts(const RecognitionCandidatePool& pool)
-{
-    return {pool.energyGateCandidateCountBefore,
-            pool.energyGateCandidateCountAfter,
-            pool.footerFilterCandidateCountBefore,
-            pool.footerFilterCandidateCountAfter,
-            pool.footerSetFilterCandidateCountBefore,
-            pool.footerSetFilterCandidateCountAfter,
-            pool.footerCollectorFilterCandidateCountBefore,
-            pool.footerCollectorFilterCandidateCountAfter};
-}
+using testing::candidatePoolCounts;
+using testing::rawIDs;
 
 class RecognitionCandidatePoolsTest : public ::testing::Test {
 protected:
@@ -63,8 +46,8 @@ TEST_F(RecognitionCandidatePoolsTest, UnsureFooterLeavesTheStagedSearchAlone)
                                               .collectorConfidence = 1,
                                               .confidence = 0.40});
     const auto pool = store.generalRecognitionPool(scanned, 2);
-    EXPECT_EQ(poolTestIDs(pool.rows), poolTestIDs(store.recognitionRowsUngated(scanned, 2)));
-    EXPECT_EQ(poolTestCounts(pool), std::vector<std::int64_t>(8, 2));
+    EXPECT_EQ(rawIDs(pool.rows), rawIDs(store.recognitionRowsUngated(scanned, 2)));
+    EXPECT_EQ(candidatePoolCounts(pool), std::vector<std::int64_t>(8, 2));
 }
 
 TEST_F(RecognitionCandidatePoolsTest, StrongFooterIdentityDecidesTheGeneralPoolAlone)
@@ -75,8 +58,8 @@ TEST_F(RecognitionCandidatePoolsTest, StrongFooterIdentityDecidesTheGeneralPoolA
                                               .collectorConfidence = 0.5,
                                               .confidence = 0.8});
     const auto pool = store.generalRecognitionPool(scanned, 25);
-    EXPECT_EQ(poolTestIDs(pool.rows), std::vector<std::string>{keys::pikachuBase});
-    EXPECT_EQ(poolTestCounts(pool), (std::vector<std::int64_t>{3, 3, 3, 1, 3, 1, 3, 1}));
+    EXPECT_EQ(rawIDs(pool.rows), std::vector<std::string>{keys::pikachuBase});
+    EXPECT_EQ(candidatePoolCounts(pool), (std::vector<std::int64_t>{3, 3, 3, 1, 3, 1, 3, 1}));
 }
 
 TEST_F(RecognitionCandidatePoolsTest, FooterSetNarrowsTheStagedSearchOrReplacesIt)
@@ -84,12 +67,12 @@ TEST_F(RecognitionCandidatePoolsTest, FooterSetNarrowsTheStagedSearchOrReplacesI
     auto footer =
         EnergyFooterMetadata{.mappedSetID = keys::scarletVioletSet, .mappingConfidence = 0.8, .confidence = 0.60};
     const auto narrowed = store.generalRecognitionPool(poolScan("Pikachu", footer), 25);
-    EXPECT_EQ(poolTestIDs(narrowed.rows), std::vector<std::string>{keys::pikachuScarletViolet});
-    EXPECT_EQ(poolTestCounts(narrowed), (std::vector<std::int64_t>{3, 3, 3, 3, 3, 1, 1, 3}));
+    EXPECT_EQ(rawIDs(narrowed.rows), std::vector<std::string>{keys::pikachuScarletViolet});
+    EXPECT_EQ(candidatePoolCounts(narrowed), (std::vector<std::int64_t>{3, 3, 3, 3, 3, 1, 1, 3}));
 
     footer.mappedSetID = keys::jungleSet;
     const auto replaced = store.generalRecognitionPool(poolScan("Pikachu", footer), 25);
-    EXPECT_EQ(poolTestIDs(replaced.rows), std::vector<std::string>{keys::mrMime});
+    EXPECT_EQ(rawIDs(replaced.rows), std::vector<std::string>{keys::mrMime});
     EXPECT_EQ(replaced.footerSetFilterCandidateCountAfter, 1);
 }
 
@@ -101,11 +84,11 @@ TEST_F(RecognitionCandidatePoolsTest, FooterNumberKeepsTheMatchingRowsOfTheWorki
                                         .collectorConfidence = 0.2,
                                         .confidence = 0.5});
     const auto pool = store.generalRecognitionPool(scanned, 25);
-    EXPECT_EQ(poolTestIDs(pool.rows), std::vector<std::string>{keys::pikachuScarletViolet});
-    EXPECT_EQ(poolTestCounts(pool), (std::vector<std::int64_t>{3, 3, 3, 1, 3, 3, 3, 1}));
+    EXPECT_EQ(rawIDs(pool.rows), std::vector<std::string>{keys::pikachuScarletViolet});
+    EXPECT_EQ(candidatePoolCounts(pool), (std::vector<std::int64_t>{3, 3, 3, 1, 3, 3, 3, 1}));
 
     ExtractedCardMetadata nothing;
-    EXPECT_EQ(poolTestCounts(store.generalRecognitionPool(nothing, 25)), std::vector<std::int64_t>(8, 0));
+    EXPECT_EQ(candidatePoolCounts(store.generalRecognitionPool(nothing, 25)), std::vector<std::int64_t>(8, 0));
 }
 
 TEST_F(RecognitionCandidatePoolsTest, EnergyPoolPutsTheFooterSetsEnergyFirstAndKeepsOnlyIt)
@@ -116,10 +99,10 @@ TEST_F(RecognitionCandidatePoolsTest, EnergyPoolPutsTheFooterSetsEnergyFirstAndK
         poolScan(std::nullopt, {.mappedSetID = keys::scarletVioletSet, .mappingConfidence = 0.3, .confidence = 0.2}),
         25, std::nullopt);
     // The store returns the set's rows in no particular order.
-    auto ids = poolTestIDs(pool.rows);
+    auto ids = rawIDs(pool.rows);
     std::ranges::sort(ids);
     EXPECT_EQ(ids, (std::vector<std::string>{"card.sv01-energy-unmarked", "card.sv01-energy-water"}));
-    EXPECT_EQ(poolTestCounts(pool), (std::vector<std::int64_t>{0, 3, 3, 2, 3, 2, 3, 2}));
+    EXPECT_EQ(candidatePoolCounts(pool), (std::vector<std::int64_t>{0, 3, 3, 2, 3, 2, 3, 2}));
 }
 
 TEST_F(RecognitionCandidatePoolsTest, EnergyPoolFallsBackToTheStagedSearch)
@@ -131,7 +114,7 @@ TEST_F(RecognitionCandidatePoolsTest, EnergyPoolFallsBackToTheStagedSearch)
     scanned.probableName = "Pikachu";
     const auto pool = store.energyRecognitionPool(scanned, 25, PokemonTypeClassification::electric);
     EXPECT_EQ(pool.rows.size(), 3U);
-    EXPECT_EQ(poolTestCounts(pool), (std::vector<std::int64_t>{3, 3, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(candidatePoolCounts(pool), (std::vector<std::int64_t>{3, 3, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(RecognitionCandidatePoolsTest, SettledEnergyTypeAsksForNoMoreThanTheLimit)

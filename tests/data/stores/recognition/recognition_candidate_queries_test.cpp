@@ -4,6 +4,7 @@
 #include "data/stores/recognition/recognition_catalog_row_mapping.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
 #include "data/support/catalog_fixture.h"
+#include "support/raw_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,6 @@ namespace tessavane {
 namespace {
 
 namespace keys = testing::CatalogFixtureKeys;
-
-std::vector<std::string> candidateQueryIDs(const std::vector<RecognitionCatalogRow>& rows)
-{
-    std::vector<std::string> ids;
-    for (const auto& row : rows) {
-        ids.push_back(row.id.rawValue());
-    }
-    return ids;
-}
 
 class RecognitionCandidateQueriesTest : public ::testing::Test {
 protected:
@@ -97,7 +89,7 @@ TEST_F(RecognitionCandidateQueriesTest, RowsCarryEveryJoinedFactAndDefaultsForMi
 TEST_F(RecognitionCandidateQueriesTest, RowsByIDFollowTheIDOrderSkipUnknownOnesAndTakeAnyCount)
 {
     EXPECT_TRUE(store.recognitionRows({}).empty());
-    EXPECT_EQ(candidateQueryIDs(store.recognitionRows(
+    EXPECT_EQ(testing::rawIDs(store.recognitionRows(
                   {CardID(keys::raichu), CardID("card.unknown"), CardID(keys::charizard), CardID(keys::raichu)})),
               (std::vector<std::string>{keys::raichu, keys::charizard}));
 
@@ -107,18 +99,18 @@ TEST_F(RecognitionCandidateQueriesTest, RowsByIDFollowTheIDOrderSkipUnknownOnesA
     }
     many.emplace_back(keys::hoOh);
     many.insert(many.begin() + 20'000, CardID(keys::mrMime));
-    EXPECT_EQ(candidateQueryIDs(store.recognitionRows(many)), (std::vector<std::string>{keys::mrMime, keys::hoOh}));
+    EXPECT_EQ(testing::rawIDs(store.recognitionRows(many)), (std::vector<std::string>{keys::mrMime, keys::hoOh}));
 }
 
 TEST_F(RecognitionCandidateQueriesTest, NumberAndTotalCompareAsIntegersAndDecideTheSearch)
 {
     addCard("card.sv01-7", keys::scarletVioletSet, "Sprigatito", "7", 198);
     const auto found = store.recognitionRowsUngated(scan(std::nullopt, "007", "198"), 25);
-    EXPECT_EQ(candidateQueryIDs(found), std::vector<std::string>{"card.sv01-7"});
+    EXPECT_EQ(testing::rawIDs(found), std::vector<std::string>{"card.sv01-7"});
 
     // The hit ends the search: no name query brings in the other Pikachu cards.
     const auto pikachu = store.recognitionRowsUngated(scan("Pikachu", "062", "198"), 25);
-    EXPECT_EQ(candidateQueryIDs(pikachu), std::vector<std::string>{keys::pikachuScarletViolet});
+    EXPECT_EQ(testing::rawIDs(pikachu), std::vector<std::string>{keys::pikachuScarletViolet});
 }
 
 TEST_F(RecognitionCandidateQueriesTest, NumbersWithoutLeadingDigitsTakeNoPartInTheIntegerTest)
@@ -126,10 +118,10 @@ TEST_F(RecognitionCandidateQueriesTest, NumbersWithoutLeadingDigitsTakeNoPartInT
     addCard("card.promo-sv1", keys::scarletVioletSet, "Sprigatito", "SV1", std::nullopt);
     addCard("card.promo-tg05", keys::scarletVioletSet, "Pikachu", "TG05", std::nullopt);
     addCard("card.promo-rc1", keys::scarletVioletSet, "Snivy", "RC1", std::nullopt);
-    EXPECT_EQ(candidateQueryIDs(store.recognitionRowsUngated(scan(std::nullopt, "SV1"), 25)),
+    EXPECT_EQ(testing::rawIDs(store.recognitionRowsUngated(scan(std::nullopt, "SV1"), 25)),
               std::vector<std::string>{"card.promo-sv1"});
     EXPECT_EQ(store.recognitionMatchBreakdown(scan(std::nullopt, "SV1")).number, 1);
-    EXPECT_EQ(candidateQueryIDs(store.recognitionRowsUngated(scan(std::nullopt, "04"), 25)),
+    EXPECT_EQ(testing::rawIDs(store.recognitionRowsUngated(scan(std::nullopt, "04"), 25)),
               std::vector<std::string>{keys::charizard});
 }
 
@@ -148,7 +140,7 @@ TEST_F(RecognitionCandidateQueriesTest, NameStageFiltersByFamilyAndClassAndLimit
 
     auto supporter = scan("professor’s research");
     supporter.cardClass = CardClass::supporter;
-    EXPECT_EQ(candidateQueryIDs(store.recognitionRowsUngated(supporter, 25)),
+    EXPECT_EQ(testing::rawIDs(store.recognitionRowsUngated(supporter, 25)),
               std::vector<std::string>{keys::professorsResearch});
     supporter.cardClass = CardClass::item;
     EXPECT_TRUE(store.recognitionRowsUngated(supporter, 25).empty());
@@ -165,7 +157,7 @@ TEST_F(RecognitionCandidateQueriesTest, ANameReadWithItsLogoMisreadFindsTheCards
     addCard("ex10-103", "set.tcgdex.base1", "Feraligatr ex", "103", 115);
     addCard("sm1-1", "set.tcgdex.base1", "Feraligatr", "1", 149);
     addCard("swsh1-1", "set.tcgdex.base1", "Feraligatr VMAX", "2", 202);
-    const auto ids = candidateQueryIDs(store.recognitionRowsUngated(scan("Feraligatr QX'"), 25));
+    const auto ids = testing::rawIDs(store.recognitionRowsUngated(scan("Feraligatr QX'"), 25));
     for (const char* id : {"ex10-103", "swsh1-1"}) {
         EXPECT_NE(std::ranges::find(ids, id), ids.end()) << id;
     }
@@ -184,7 +176,7 @@ TEST_F(RecognitionCandidateQueriesTest, ANameReadWithoutItsAccentOrStopsFindsThe
                                    {"Type: Null", "sm2-1"},
                                    {"Type Null", "sm2-1"},
                                    {"Mr Mime", "base1-12"}}) {
-        const auto ids = candidateQueryIDs(store.recognitionRowsUngated(scan(read), 25));
+        const auto ids = testing::rawIDs(store.recognitionRowsUngated(scan(read), 25));
         EXPECT_NE(std::ranges::find(ids, id), ids.end()) << read;
     }
 }
@@ -194,7 +186,7 @@ TEST_F(RecognitionCandidateQueriesTest, GenericTitlesNeverSearchByNameAndFallToT
     auto trainer = scan("TRAINER");
     trainer.hp = 120;
     trainer.rawText = "Discard your hand\nand draw 7 cards.";
-    EXPECT_EQ(candidateQueryIDs(store.recognitionRowsUngated(trainer, 25)),
+    EXPECT_EQ(testing::rawIDs(store.recognitionRowsUngated(trainer, 25)),
               std::vector<std::string>{keys::professorsResearch});
 
     auto basicEnergy = scan("Basic Énergy");
@@ -223,9 +215,9 @@ TEST_F(RecognitionCandidateQueriesTest, MovesReadFindTheCardsSharingTwoOfTheirWo
     addMoves("in-text", {{"Tackle", "Like a vine whip."}});
 
     const std::vector<std::string> read{"Vine Whip", "OO°9 tron Tail", "we wei?"};
-    EXPECT_EQ(candidateQueryIDs(store.recognitionRowsSharingMoves(read, 16)),
+    EXPECT_EQ(testing::rawIDs(store.recognitionRowsSharingMoves(read, 16)),
               (std::vector<std::string>{"both", "vine-whip"}));
-    EXPECT_EQ(candidateQueryIDs(store.recognitionRowsSharingMoves(read, 1)), std::vector<std::string>{"both"});
+    EXPECT_EQ(testing::rawIDs(store.recognitionRowsSharingMoves(read, 1)), std::vector<std::string>{"both"});
     EXPECT_TRUE(store.recognitionRowsSharingMoves({"LS Tron Tail"}, 16).empty());
     EXPECT_TRUE(store.recognitionRowsSharingMoves({"\" OR \"", "\"Whip"}, 16).empty());
 }
@@ -251,12 +243,12 @@ TEST_F(RecognitionCandidateQueriesTest, HitPointsFindTheNameBeyondItsFamily)
 
 TEST_F(RecognitionCandidateQueriesTest, SetCollectorQueriesAcceptLeadingZerosAndEnergyOnesOnlyEnergy)
 {
-    EXPECT_EQ(candidateQueryIDs(store.querySetCollector(keys::baseSet, "004", 16)),
+    EXPECT_EQ(testing::rawIDs(store.querySetCollector(keys::baseSet, "004", 16)),
               std::vector<std::string>{keys::charizard});
-    EXPECT_EQ(candidateQueryIDs(store.querySetCollector(keys::scarletVioletSet, "O62", 16)),
+    EXPECT_EQ(testing::rawIDs(store.querySetCollector(keys::scarletVioletSet, "O62", 16)),
               std::vector<std::string>{keys::pikachuScarletViolet});
     EXPECT_TRUE(store.queryEnergySetCollector(keys::baseSet, "4", 16).empty());
-    EXPECT_EQ(candidateQueryIDs(store.queryEnergySetCollector(keys::baseSet, "098", 16)),
+    EXPECT_EQ(testing::rawIDs(store.queryEnergySetCollector(keys::baseSet, "098", 16)),
               std::vector<std::string>{keys::fireEnergy});
 }
 
@@ -269,9 +261,9 @@ TEST_F(RecognitionCandidateQueriesTest, EnergyRowsMatchTheTypeByCodeOrLocalizedN
     addCard("card.fr-water-energy", keys::baseSet, "Énergie Eau", "102", 102, "Energy");
     database.execute("INSERT INTO card_types (card_id, tcg_type_id, display_order) VALUES "
                      "('card.fr-water-energy', 'tcgtype.fr.eau', 0);");
-    EXPECT_EQ(candidateQueryIDs(store.queryEnergyRows(PokemonTypeClassification::fire, 40)),
+    EXPECT_EQ(testing::rawIDs(store.queryEnergyRows(PokemonTypeClassification::fire, 40)),
               std::vector<std::string>{keys::fireEnergy});
-    EXPECT_EQ(candidateQueryIDs(store.queryEnergyRows(PokemonTypeClassification::water, 40)),
+    EXPECT_EQ(testing::rawIDs(store.queryEnergyRows(PokemonTypeClassification::water, 40)),
               std::vector<std::string>{"card.fr-water-energy"});
     EXPECT_TRUE(store.queryEnergyRows(PokemonTypeClassification::electric, 40).empty());
 }
@@ -297,10 +289,10 @@ TEST_F(RecognitionCandidateQueriesTest, SiblingsNamedExactlyAsScannedJoinTheFirs
     const auto scanned = scan("Pikachu");
     const auto pool = store.recognitionRows({CardID(keys::pikachuScarletViolet), CardID(keys::charizard)});
 
-    EXPECT_EQ(candidateQueryIDs(store.mergeSameNameSiblings(scanned, pool, std::nullopt, 25)),
+    EXPECT_EQ(testing::rawIDs(store.mergeSameNameSiblings(scanned, pool, std::nullopt, 25)),
               (std::vector<std::string>{keys::pikachuScarletViolet, keys::charizard, "card.sv01-pikachu-alt"}));
     EXPECT_EQ(store.mergeSameNameSiblings(scanned, pool, std::nullopt, 2), pool);
-    EXPECT_EQ(candidateQueryIDs(store.mergeSameNameSiblings(scanned, {}, std::string(keys::baseSet), 25)),
+    EXPECT_EQ(testing::rawIDs(store.mergeSameNameSiblings(scanned, {}, std::string(keys::baseSet), 25)),
               std::vector<std::string>{keys::pikachuBase});
     EXPECT_EQ(store.mergeSameNameSiblings(scanned, {}, std::nullopt, 25).size(), 4U);
     EXPECT_EQ(store.mergeSameNameSiblings(scan("Trainer"), pool, std::nullopt, 25), pool);

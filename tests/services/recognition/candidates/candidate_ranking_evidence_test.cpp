@@ -1,4 +1,5 @@
 #include "services/recognition/candidates/candidate_ranking_evidence.h"
+#include "services/recognition/candidates/set_151_rows.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -12,31 +13,13 @@ namespace {
 using Reason = RecognitionReason;
 using Reasons = std::vector<RecognitionReason>;
 
+using testing::set151PikachuScan;
+
 RecognitionCatalogRow evidencePikachuRow()
 {
-    RecognitionCatalogRow row;
-    row.id = CardID("sv3pt5-25");
-    row.name = "Pikachu";
-    row.collectorNumber = "025";
-    row.setTotal = 165;
-    row.hp = 60;
+    auto row = testing::set151Row("sv3pt5-25", "Pikachu", "025");
     row.regulationCode = "G";
-    row.supertype = "Pokémon";
-    row.stage = "Basic";
-    row.tcgTypeNames = {"Lightning"};
-    row.setID = SetID("sv3pt5");
-    row.setName = "151";
     return row;
-}
-
-ExtractedCardMetadata evidencePikachuScan()
-{
-    return {.probableName = "Pikachu",
-            .cardFamily = CardFamily::pokemon,
-            .collectorNumber = "025",
-            .setTotal = "165",
-            .hp = 60,
-            .stage = "Basic"};
 }
 
 CandidateRankingEvidence evidenceFor(const RecognitionCatalogRow& row, const ExtractedCardMetadata& metadata)
@@ -51,9 +34,9 @@ double evidenceConfidence(const CandidateRankingEvidence& evidence, const Extrac
 
 TEST(CandidateRankingEvidenceTest, AgreementOnEveryFieldReadGivesScoreAndConfidenceOne)
 {
-    const auto evidence = evidenceFor(evidencePikachuRow(), evidencePikachuScan());
+    const auto evidence = evidenceFor(evidencePikachuRow(), set151PikachuScan());
     EXPECT_DOUBLE_EQ(evidence.weightedScore(), 1.0);
-    EXPECT_DOUBLE_EQ(evidenceConfidence(evidence, evidencePikachuScan()), 1.0);
+    EXPECT_DOUBLE_EQ(evidenceConfidence(evidence, set151PikachuScan()), 1.0);
     EXPECT_EQ(evidence.reasons, (Reasons{Reason::nameExact, Reason::cardFamilyMatch, Reason::collectorExact,
                                          Reason::setTotalMatch, Reason::hpMatch, Reason::stageMatch}));
     EXPECT_DOUBLE_EQ(evidence.collectorScore, 1);
@@ -86,7 +69,7 @@ TEST(CandidateRankingEvidenceTest, ARowWithoutCollectorNumberIsAMismatchWithTheF
 {
     auto row = evidencePikachuRow();
     row.collectorNumber.reset();
-    auto scan = evidencePikachuScan();
+    auto scan = set151PikachuScan();
     scan.nameConfidence = 1.0;
     scan.hpConfidence = 1.0;
     scan.collectorConfidence = 1.0;
@@ -104,7 +87,7 @@ TEST(CandidateRankingEvidenceTest, CloseCollectorNumberCountsSeventyPercent)
 {
     auto row = evidencePikachuRow();
     row.collectorNumber = "TG128";
-    auto scan = evidencePikachuScan();
+    auto scan = set151PikachuScan();
     scan.collectorNumber = "TG123";
     const auto evidence = evidenceFor(row, scan);
     EXPECT_EQ(evidence.reasons[2], Reason::collectorClose);
@@ -180,7 +163,7 @@ TEST(CandidateRankingEvidenceTest, AttacksReadThatTheRowDoesNotPrintCountAgainst
 
 TEST(CandidateRankingEvidenceTest, StageWithoutCanonicalReadingAddsNothing)
 {
-    auto scan = evidencePikachuScan();
+    auto scan = set151PikachuScan();
     scan.stage = "Stage 1";
     EXPECT_EQ(evidenceFor(evidencePikachuRow(), scan).reasons.back(), Reason::stageMismatch);
     scan.stage = "VMAX";
@@ -229,7 +212,7 @@ EnergyFooterMetadata evidenceMappedFooter(double mappingConfidence, double confi
 
 TEST(CandidateRankingEvidenceTest, SetCodeMatchesTheMappedSetOrTheProviderSet)
 {
-    auto scan = evidencePikachuScan();
+    auto scan = set151PikachuScan();
     scan.energyFooter = evidenceMappedFooter(0.5, 0.5);
     auto evidence = evidenceFor(evidencePikachuRow(), scan);
     EXPECT_EQ(evidence.reasons.back(), Reason::setCodeMatch);
@@ -259,7 +242,7 @@ TEST_P(CandidateRankingSetCodeMismatchTest, LowersTheConfidenceByHowSurelyTheFoo
 {
     auto row = evidencePikachuRow();
     row.setID = SetID("sv1");
-    auto scan = evidencePikachuScan();
+    auto scan = set151PikachuScan();
     scan.energyFooter = evidenceMappedFooter(GetParam().mappingConfidence, GetParam().confidence);
     const auto evidence = evidenceFor(row, scan);
     EXPECT_EQ(evidence.reasons.back(), Reason::setCodeMismatch);

@@ -1,5 +1,6 @@
 #include "services/recognition/candidates/card_candidate_ranking_service.h"
 #include "services/recognition/candidates/recognition_score_fusion_service.h"
+#include "services/recognition/candidates/set_151_rows.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -13,32 +14,14 @@ namespace {
 using Reason = RecognitionReason;
 using Reasons = std::vector<RecognitionReason>;
 
+using testing::set151PikachuScan;
+
 RecognitionCatalogRow rankingServiceRow(const std::string& id, const std::string& name, const std::string& number)
 {
-    RecognitionCatalogRow row;
-    row.id = CardID(id);
-    row.name = name;
-    row.collectorNumber = number;
-    row.setTotal = 165;
-    row.hp = 60;
-    row.supertype = "Pokémon";
-    row.stage = "Basic";
-    row.tcgTypeNames = {"Lightning"};
-    row.setID = SetID("sv3pt5");
-    row.setName = "151";
+    auto row = testing::set151Row(id, name, number);
     row.seriesName = "Scarlet & Violet";
     row.largeImageURL = "https://assets.tcgdex.net/en/sv/sv3pt5/25/high.webp";
     return row;
-}
-
-ExtractedCardMetadata rankingServiceScan()
-{
-    return {.probableName = "Pikachu",
-            .cardFamily = CardFamily::pokemon,
-            .collectorNumber = "025",
-            .setTotal = "165",
-            .hp = 60,
-            .stage = "Basic"};
 }
 
 // A candidate with chosen scores, everything else as the ranking builds it.
@@ -47,7 +30,7 @@ CardRecognitionCandidate rankingServiceCandidate(const std::string& id, double s
 {
     const CardCandidateRankingService ranking;
     auto candidate =
-        ranking.score(rankingServiceRow(id, "Pikachu", "025"), rankingServiceScan(), RankingWeights::standard());
+        ranking.score(rankingServiceRow(id, "Pikachu", "025"), set151PikachuScan(), RankingWeights::standard());
     candidate.score = score;
     candidate.metadataScore = score;
     candidate.finalScore = score;
@@ -61,7 +44,7 @@ TEST(CardCandidateRankingServiceTest, ScoringBuildsTheCandidateFromTheRow)
     const CardCandidateRankingService ranking;
     auto row = rankingServiceRow("sv3pt5-25", "Pikachu", "025");
     row.hp = 70;
-    const auto candidate = ranking.score(row, rankingServiceScan(), RankingWeights::standard());
+    const auto candidate = ranking.score(row, set151PikachuScan(), RankingWeights::standard());
 
     EXPECT_EQ(candidate.cardID, CardID("sv3pt5-25"));
     EXPECT_EQ(candidate.cardName, "Pikachu");
@@ -94,7 +77,7 @@ TEST(CardCandidateRankingServiceTest, ScoringBuildsTheCandidateFromTheRow)
 TEST(CardCandidateRankingServiceTest, RankOrdersCutsAndKeepsASingleLeaderUncapped)
 {
     const CardCandidateRankingService ranking;
-    const auto scan = rankingServiceScan();
+    const auto scan = set151PikachuScan();
     EXPECT_TRUE(ranking.rank({}, scan, 5).empty());
 
     const std::vector<RecognitionCatalogRow> rows = {rankingServiceRow("a-raichu", "Raichu", "026"),
@@ -122,7 +105,7 @@ TEST(CardCandidateRankingServiceTest, ARowWithoutTheTotalReadRanksBelowTheSameNu
     promo.setTotal.reset();
     const std::vector<RecognitionCatalogRow> rows = {promo, rankingServiceRow("b-printing", "Pikachu", "025")};
 
-    const auto ranked = ranking.rank(rows, rankingServiceScan(), 10);
+    const auto ranked = ranking.rank(rows, set151PikachuScan(), 10);
 
     ASSERT_EQ(ranked.size(), 2u);
     EXPECT_EQ(ranked[0].cardID, CardID("b-printing"));
@@ -131,7 +114,7 @@ TEST(CardCandidateRankingServiceTest, ARowWithoutTheTotalReadRanksBelowTheSameNu
     EXPECT_TRUE(std::ranges::find(ranked[1].reasons, Reason::setTotalMismatch) != ranked[1].reasons.end());
 
     // Without a total read, the row that prints none loses nothing.
-    auto scan = rankingServiceScan();
+    auto scan = set151PikachuScan();
     scan.setTotal.reset();
     const auto untotalled = ranking.rank(rows, scan, 10);
     ASSERT_EQ(untotalled.size(), 2u);

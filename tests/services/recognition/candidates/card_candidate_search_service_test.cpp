@@ -1,6 +1,8 @@
 #include "data/stores/recognition/recognition_catalog_store.h"
+#include "data/support/candidate_pool_readings.h"
 #include "data/support/catalog_fixture.h"
 #include "services/recognition/candidates/card_candidate_search_service.h"
+#include "support/raw_ids.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -11,26 +13,8 @@ namespace {
 
 namespace keys = testing::CatalogFixtureKeys;
 
-std::vector<std::string> searchServiceIDs(const RecognitionCandidatePool& pool)
-{
-    std::vector<std::string> ids;
-    for (const auto& row : pool.rows) {
-        ids.push_back(row.id.rawValue());
-    }
-    return ids;
-}
-
-std::vector<std::int64_t> searchServiceCounts(const RecognitionCandidatePool& pool)
-{
-    return {pool.energyGateCandidateCountBefore,
-            pool.energyGateCandidateCountAfter,
-            pool.footerFilterCandidateCountBefore,
-            pool.footerFilterCandidateCountAfter,
-            pool.footerSetFilterCandidateCountBefore,
-            pool.footerSetFilterCandidateCountAfter,
-            pool.footerCollectorFilterCandidateCountBefore,
-            pool.footerCollectorFilterCandidateCountAfter};
-}
+using testing::candidatePoolCounts;
+using testing::rawIDs;
 
 class CardCandidateSearchServiceTest : public ::testing::Test {
 protected:
@@ -56,9 +40,9 @@ TEST_F(CardCandidateSearchServiceTest, AnOrdinaryCardGetsTheGeneralPoolOfItsReso
     const auto resolved = store.resolveEnergyFooter(scan);
     ASSERT_TRUE(resolved.energyFooter->mappedSetID);
     const auto direct = store.generalRecognitionPool(resolved, 25);
-    EXPECT_EQ(searchServiceIDs(pool), searchServiceIDs(direct));
-    EXPECT_EQ(searchServiceCounts(pool), searchServiceCounts(direct));
-    EXPECT_EQ(searchServiceIDs(pool), std::vector<std::string>{keys::pikachuScarletViolet});
+    EXPECT_EQ(rawIDs(pool.rows), rawIDs(direct.rows));
+    EXPECT_EQ(candidatePoolCounts(pool), candidatePoolCounts(direct));
+    EXPECT_EQ(rawIDs(pool.rows), std::vector<std::string>{keys::pikachuScarletViolet});
 }
 
 TEST_F(CardCandidateSearchServiceTest, AScanReadAsAnEnergyCardGetsTheEnergyPoolWithItsRankingType)
@@ -72,9 +56,9 @@ TEST_F(CardCandidateSearchServiceTest, AScanReadAsAnEnergyCardGetsTheEnergyPoolW
     const auto pool = search.candidatePool(scan, 10);
 
     const auto direct = store.energyRecognitionPool(scan, 10, PokemonTypeClassification::fire);
-    EXPECT_EQ(searchServiceIDs(pool), searchServiceIDs(direct));
-    EXPECT_EQ(searchServiceCounts(pool), searchServiceCounts(direct));
-    const auto ids = searchServiceIDs(pool);
+    EXPECT_EQ(rawIDs(pool.rows), rawIDs(direct.rows));
+    EXPECT_EQ(candidatePoolCounts(pool), candidatePoolCounts(direct));
+    const auto ids = rawIDs(pool.rows);
     EXPECT_NE(std::find(ids.begin(), ids.end(), keys::fireEnergy), ids.end());
 }
 

@@ -33,17 +33,6 @@ RecognitionCatalogRow resultAssemblyRow(const std::string& id)
     return row;
 }
 
-std::vector<std::string> resultAssemblyLines(const ::tessavane::testing::CapturedLog& log)
-{
-    std::vector<std::string> lines;
-    for (const auto& record : log.records) {
-        if (record.category == AppLogCategory::recognition) {
-            lines.push_back(record.message);
-        }
-    }
-    return lines;
-}
-
 class RecognitionResultAssemblyTest : public ::testing::Test {
 protected:
     RecognitionResultAssemblyTest()
@@ -87,7 +76,7 @@ TEST_F(RecognitionResultAssemblyTest, NoCandidateFromAFilledCatalogIsANoMatchWar
         EXPECT_EQ(result.classificationOutcome, ScanClassificationOutcome::noMatch);
         EXPECT_EQ(result.failureReason, ScanFailureReason::noCatalogCandidates);
         EXPECT_EQ(result.confidence, 0);
-        EXPECT_EQ(resultAssemblyLines(captured),
+        EXPECT_EQ(captured.messages(AppLogCategory::recognition),
                   (std::vector<std::string>{"[Scan] unidentified reason=noCatalogCandidates classification=noMatch",
                                             "[Scan] COMPLETE no_match classification=noMatch"}));
         state.warnings.clear();
@@ -102,7 +91,7 @@ TEST_F(RecognitionResultAssemblyTest, AnEmptyCatalogAddsNoWarning)
     EXPECT_TRUE(result.warnings.empty());
     EXPECT_EQ(result.lookupConfidence, ScanLookupConfidence::unresolved);
     EXPECT_EQ(result.classificationOutcome, ScanClassificationOutcome::pendingEnrichment);
-    EXPECT_EQ(resultAssemblyLines(captured),
+    EXPECT_EQ(captured.messages(AppLogCategory::recognition),
               std::vector<std::string>{"[Scan] COMPLETE no_match classification=pendingEnrichment"});
 }
 
@@ -284,7 +273,7 @@ TEST_F(RecognitionResultAssemblyTest, TheCompletionLineNamesTheLeaderItsConfiden
         ::tessavane::testing::CapturedLog captured;
         const auto result = assemble();
         EXPECT_FALSE(result.failureReason);
-        EXPECT_EQ(resultAssemblyLines(captured), std::vector<std::string>{testCase.line});
+        EXPECT_EQ(captured.messages(AppLogCategory::recognition), std::vector<std::string>{testCase.line});
     }
 }
 

@@ -121,17 +121,6 @@ template <typename Item> std::vector<Item> visualMatchingFirstEight(std::vector<
     return items;
 }
 
-std::vector<std::string> visualMatchingRecognitionLines(const ::tessavane::testing::CapturedLog& log)
-{
-    std::vector<std::string> lines;
-    for (const auto& record : log.records) {
-        if (record.category == AppLogCategory::recognition) {
-            lines.push_back(record.message);
-        }
-    }
-    return lines;
-}
-
 class RecognitionVisualMatchingTest : public ::testing::Test {
 protected:
     VisualMatchingOutcome run(const EnrichmentState& state, VisualCardRecognitionService* visual,
@@ -304,7 +293,7 @@ TEST_F(RecognitionVisualMatchingTest, AFailedComparisonIsLoggedOnceAndFallsBackT
 
     expectMetadataOnly(outcome, state);
     EXPECT_EQ(outcome.category, classifyRecognitionMatch(0.9, outcome.margin, false));
-    EXPECT_EQ(visualMatchingRecognitionLines(captured),
+    EXPECT_EQ(captured.messages(AppLogCategory::recognition),
               std::vector<std::string>{"[Scan] visual-match-failed error=artwork unreadable"});
     EXPECT_EQ(captured.records.front().level, AppLogLevel::error);
 }
@@ -319,7 +308,7 @@ TEST_F(RecognitionVisualMatchingTest, ACancelledComparisonEndsTheCallSilently)
         recognizer.onCompare = cancel;
         ::tessavane::testing::CapturedLog captured;
         EXPECT_THROW(run(visualMatchingState(2), &recognizer, CancellationToken()), CancellationError);
-        EXPECT_TRUE(visualMatchingRecognitionLines(captured).empty());
+        EXPECT_TRUE(captured.messages(AppLogCategory::recognition).empty());
     }
 }
 
@@ -386,7 +375,7 @@ TEST_F(RecognitionVisualMatchingIndexTest, AFailingIndexPreparationSkipsTheCompa
     const auto outcome = run(state, &recognizer, {}, &index);
     EXPECT_EQ(recognizer.calls, 0);
     expectMetadataOnly(outcome, state);
-    const auto lines = visualMatchingRecognitionLines(captured);
+    const auto lines = captured.messages(AppLogCategory::recognition);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const auto& line) { return line.starts_with("[Scan] visual-match-failed error="); }),
               1);

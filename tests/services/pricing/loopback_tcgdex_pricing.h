@@ -14,8 +14,8 @@
 
 namespace tessavane::testing {
 
-// The TCGdex price source over real HTTP to a loopback server, one attempt per request.
-inline std::shared_ptr<PricingProvider> loopbackTCGdexPricing(const LocalHTTPServer& server)
+// The TCGdex catalog source over real HTTP to a loopback server, one attempt per request.
+inline std::shared_ptr<TCGdexProvider> loopbackTCGdexProvider(const LocalHTTPServer& server)
 {
     using namespace std::chrono_literals;
     TCGdexConfiguration settings(server.url("/v2"), 20, 1, 2000ms, TCGdexThrottlePolicy::production(),
@@ -24,9 +24,14 @@ inline std::shared_ptr<PricingProvider> loopbackTCGdexPricing(const LocalHTTPSer
         settings, std::nullopt, std::make_shared<SystemTCGdexClock>(), std::make_shared<NoOpTCGdexRequestObserver>(),
         std::make_shared<NoOpTCGdexTrafficGate>());
     auto transport = std::make_shared<HTTPTCGdexTransport>(std::make_shared<CurlHTTPTransport>(), 20);
-    auto tcgdex = std::make_shared<TCGdexProvider>(CatalogLanguage::english, settings,
-                                                   TCGdexHTTPClient(settings, scheduler, transport));
-    return std::make_shared<TCGdexPricingProvider>(tcgdex);
+    return std::make_shared<TCGdexProvider>(CatalogLanguage::english, settings,
+                                            TCGdexHTTPClient(settings, scheduler, transport));
+}
+
+// The TCGdex price source over that catalog source.
+inline std::shared_ptr<PricingProvider> loopbackTCGdexPricing(const LocalHTTPServer& server)
+{
+    return std::make_shared<TCGdexPricingProvider>(loopbackTCGdexProvider(server));
 }
 
 // A card answer of the loopback TCGdex server with TCGplayer prices in USD; `prices` is the inside of the
