@@ -35,7 +35,6 @@ public:
     void signal(int number);
     // Waits for the program to end; its exit status, or none after the timeout.
     std::optional<int> wait(std::chrono::milliseconds timeout);
-    pid_t pid() const { return m_pid; }
 
 private:
     void readOutput();

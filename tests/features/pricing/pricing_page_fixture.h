@@ -137,20 +137,12 @@ public:
         std::lock_guard lock(m_mutex);
         return m_snapshot;
     }
-    // Stands for the store read: what the catalog holds now, which the current snapshot may not know yet.
+    // Stands for the store read.
     CatalogPriceBuildSnapshot refreshedSnapshot() override
     {
         ++refreshes;
         std::lock_guard lock(m_mutex);
-        if (m_stored) {
-            m_snapshot = *m_stored;
-        }
         return m_snapshot;
-    }
-    void setStoredSnapshot(CatalogPriceBuildSnapshot snapshot)
-    {
-        std::lock_guard lock(m_mutex);
-        m_stored = std::move(snapshot);
     }
     void setSnapshot(CatalogPriceBuildSnapshot snapshot)
     {
@@ -166,7 +158,6 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    std::optional<CatalogPriceBuildSnapshot> m_stored;
     CatalogPriceBuildSnapshot m_snapshot = CatalogPriceBuildSnapshot::idle();
 };
 

@@ -62,8 +62,6 @@ public:
         other->stream.yield(PeerLinkTransportEvents::CollectionFileReceived{transferID, kept});
     }
 
-    const std::filesystem::path& incomingFolder() const { return m_temporaryFolder; }
-
     std::set<LocalCollectionSyncMessageKind> dropped;
     // Runs after each message has gone to the other end.
     std::function<void(const LocalCollectionSyncEnvelope&)> afterSend;
