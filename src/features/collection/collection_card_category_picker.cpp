@@ -18,21 +18,6 @@ QString optionIdentifier(CollectionCardCategoryFilter category)
 
 } // namespace
 
-std::string_view collectionCardCategoryTitleKey(CollectionCardCategoryFilter category)
-{
-    switch (category) {
-    case CollectionCardCategoryFilter::all:
-        return "collection.card_category_all";
-    case CollectionCardCategoryFilter::pokemon:
-        return "collection.card_category_pokemon";
-    case CollectionCardCategoryFilter::trainer:
-        return "collection.card_category_trainer";
-    case CollectionCardCategoryFilter::energy:
-        return "collection.card_category_energy";
-    }
-    return "collection.card_category_all";
-}
-
 std::string_view collectionCardCategoryAccessibilityKey(CollectionCardCategoryFilter category)
 {
     switch (category) {

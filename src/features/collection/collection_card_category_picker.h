@@ -10,8 +10,7 @@ class QAbstractButton;
 
 namespace tessavane {
 
-// The title and spoken label keys of a card category.
-std::string_view collectionCardCategoryTitleKey(CollectionCardCategoryFilter category);
+// The spoken label key of a card category.
 std::string_view collectionCardCategoryAccessibilityKey(CollectionCardCategoryFilter category);
 
 // Chooses the card-category filter of a collection query: one option per category, all four in order. It only

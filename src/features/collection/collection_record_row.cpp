@@ -4,6 +4,7 @@
 #include "foundation/localization/l10n.h"
 #include "foundation/money/money_formatter.h"
 #include "models/artwork/catalog_artwork_path.h"
+#include "models/collection/collection_quick_metadata.h"
 #include "services/images/image_cache_manager.h"
 #include "ui/components/tz_badge.h"
 #include "ui/theme/brand_text_color.h"
@@ -45,21 +46,6 @@ QLabel* textLine(const std::string& text, const char* name, const QFont& font, Q
 }
 
 } // namespace
-
-std::string collectionRecordFoilText(const CollectionItemRecord& record)
-{
-    if (const auto foil = record.foilType()) {
-        switch (*foil) {
-        case FoilType::standard:
-            return L10n::text("card.foil_standard");
-        case FoilType::holofoil:
-            return L10n::text("card.foil_holofoil");
-        case FoilType::reverseHolofoil:
-            return L10n::text("card.foil_reverse_holofoil");
-        }
-    }
-    return record.variantName.value_or("");
-}
 
 CollectionRecordRowTexts CollectionRecordRowTexts::make(const CollectionItemRecord& record)
 {

@@ -32,9 +32,6 @@ struct CollectionRecordRowTexts {
     static CollectionRecordRowTexts make(const CollectionItemRecord& record);
 };
 
-// The foil finish's text, else the variant name, else empty.
-std::string collectionRecordFoilText(const CollectionItemRecord& record);
-
 // The picture's configuration: the card's large path, its small one as sibling, 44 × 62 in fill mode.
 CatalogImageViewConfiguration collectionRecordRowImageConfiguration(const CollectionItemRecord& record);
 

@@ -4,6 +4,7 @@
 #include "features/collection/collection_filter_chip_button.h"
 #include "features/collection/desktop_collection_view_controls.h"
 #include "features/collection/desktop_collection_view_model.h"
+#include "models/catalog/foil_type.h"
 #include "models/catalog/pokemon_type_classification.h"
 #include "ui/localization/localized_text.h"
 
@@ -11,22 +12,6 @@
 #include <QBoxLayout>
 
 namespace tessavane {
-namespace {
-
-std::string_view foilKey(FoilType foil)
-{
-    switch (foil) {
-    case FoilType::standard:
-        return "card.foil_standard";
-    case FoilType::holofoil:
-        return "card.foil_holofoil";
-    case FoilType::reverseHolofoil:
-        return "card.foil_reverse_holofoil";
-    }
-    return "card.foil_standard";
-}
-
-} // namespace
 
 namespace DesktopFilterChips {
 
@@ -57,7 +42,7 @@ std::vector<DesktopFilterChip> chips(const CollectionQuery& query)
         add(DesktopFilterChipKind::forSale, "collection.for_sale");
     }
     if (query.foilType) {
-        add(DesktopFilterChipKind::foil, foilKey(*query.foilType));
+        add(DesktopFilterChipKind::foil, foilTitleKey(*query.foilType));
     }
     if (query.pokemonType) {
         result.push_back({DesktopFilterChipKind::energyType,

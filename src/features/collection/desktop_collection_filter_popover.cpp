@@ -3,6 +3,7 @@
 #include "features/collection/collection_card_category_picker.h"
 #include "features/collection/desktop_collection_view_controls.h"
 #include "features/collection/desktop_collection_view_model.h"
+#include "models/catalog/foil_type.h"
 #include "ui/localization/localized_text.h"
 #include "ui/theme/desktop_chrome.h"
 #include "ui/theme/tessavane_color.h"
@@ -104,10 +105,7 @@ DesktopCollectionFilterPopover::DesktopCollectionFilterPopover(DesktopCollection
     m_foil->setAccessibleName(localizedText("card.foil_type"));
     m_foil->addItem(localizedText("sets.filter_all"));
     for (const FoilType foil : foilChoices) {
-        const std::string_view key = foil == FoilType::standard   ? "card.foil_standard"
-                                     : foil == FoilType::holofoil ? "card.foil_holofoil"
-                                                                  : "card.foil_reverse_holofoil";
-        m_foil->addItem(localizedText(key));
+        m_foil->addItem(localizedText(foilTitleKey(foil)));
     }
     pickers->addRow(localizedText("card.foil_type"), m_foil);
     connect(m_foil, &QComboBox::activated, this, [this](int index) {

@@ -4,6 +4,7 @@
 #include "features/collection/desktop_collection_view_model.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/money/money_formatter.h"
+#include "models/collection/collection_quick_metadata.h"
 #include "ui/concurrency/detached.h"
 
 #include <algorithm>

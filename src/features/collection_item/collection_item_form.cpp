@@ -1,6 +1,7 @@
 #include "features/collection_item/collection_item_form.h"
 
 #include "features/collection_item/add_to_collection_layout.h"
+#include "models/catalog/foil_type.h"
 #include "models/collection/collection_item_form_text.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/localization/localized_text.h"
@@ -458,10 +459,7 @@ void CollectionItemForm::fillPickers()
     }
     m_foilType->clear();
     for (const auto type : foilChoices()) {
-        const char* key = type == FoilType::holofoil          ? "card.foil_holofoil"
-                          : type == FoilType::reverseHolofoil ? "card.foil_reverse_holofoil"
-                                                              : "card.foil_standard";
-        m_foilType->addItem(localizedText(key), qtText(std::string(toString(type))));
+        m_foilType->addItem(localizedText(foilTitleKey(type)), qtText(std::string(toString(type))));
     }
     m_language->clear();
     for (const auto& language : m_context.languages) {

@@ -1,6 +1,7 @@
 #include "models/analytics/analytics_filter_chip.h"
 
 #include "foundation/localization/l10n.h"
+#include "models/catalog/foil_type.h"
 #include "models/collection/collection_query.h"
 #include "models/collection/hash_combiner.h"
 
@@ -19,34 +20,6 @@ std::string labelOr(const CollectionQuery& query, const std::string& key, std::s
 {
     const auto label = query.chipLabels.find(key);
     return label != query.chipLabels.end() ? label->second : L10n::text(fallbackKey);
-}
-
-std::string_view categoryTitleKey(CollectionCardCategoryFilter category)
-{
-    switch (category) {
-    case CollectionCardCategoryFilter::all:
-        return "collection.card_category_all";
-    case CollectionCardCategoryFilter::pokemon:
-        return "collection.card_category_pokemon";
-    case CollectionCardCategoryFilter::trainer:
-        return "collection.card_category_trainer";
-    case CollectionCardCategoryFilter::energy:
-        return "collection.card_category_energy";
-    }
-    return {};
-}
-
-std::string_view foilTitleKey(FoilType finish)
-{
-    switch (finish) {
-    case FoilType::standard:
-        return "card.foil_standard";
-    case FoilType::holofoil:
-        return "card.foil_holofoil";
-    case FoilType::reverseHolofoil:
-        return "card.foil_reverse_holofoil";
-    }
-    return {};
 }
 
 // The localization key of the chips whose title is one fixed text.
@@ -326,7 +299,7 @@ std::string title(const CollectionQuery& query, const AnalyticsFilterChip& chip)
     case Kind::pokemonType:
         return pokemonTypeDisplayName(chip.type);
     case Kind::cardCategory:
-        return L10n::text(categoryTitleKey(chip.category));
+        return L10n::text(collectionCardCategoryTitleKey(chip.category));
     case Kind::setName:
         return labelOr(query, "set", "catalog.sets");
     case Kind::languageName:

@@ -1,5 +1,6 @@
 #include "foundation/localization/l10n.h"
 #include "models/analytics/analytics_dashboard_assembler.h"
+#include "models/catalog/foil_type.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -255,15 +256,7 @@ std::string foilName(const AnalyticsCollectionRow& row)
     if (!row.foilType) {
         return L10n::text("intelligence.unspecified_finish");
     }
-    switch (*row.foilType) {
-    case FoilType::standard:
-        return L10n::text("card.foil_standard");
-    case FoilType::holofoil:
-        return L10n::text("card.foil_holofoil");
-    case FoilType::reverseHolofoil:
-        return L10n::text("card.foil_reverse_holofoil");
-    }
-    return {};
+    return L10n::text(foilTitleKey(*row.foilType));
 }
 
 } // namespace tessavane::AnalyticsDashboardAssembler

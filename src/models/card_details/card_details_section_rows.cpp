@@ -95,18 +95,7 @@ std::string conditionWords(RawCardCondition condition)
 std::optional<std::string> foilText(const CollectionItemRecord& record)
 {
     const auto foil = record.foilType();
-    if (!foil) {
-        return record.variantName;
-    }
-    switch (*foil) {
-    case FoilType::standard:
-        return L10n::text("card.foil_standard");
-    case FoilType::holofoil:
-        return L10n::text("card.foil_holofoil");
-    case FoilType::reverseHolofoil:
-        return L10n::text("card.foil_reverse_holofoil");
-    }
-    return record.variantName;
+    return foil ? std::optional(L10n::text(foilTitleKey(*foil))) : record.variantName;
 }
 
 std::optional<std::string> ownershipWholeNumber(const std::optional<std::int64_t>& number)

@@ -66,6 +66,19 @@ std::string_view displayName(FoilType type)
     return {};
 }
 
+std::string_view foilTitleKey(FoilType type)
+{
+    switch (type) {
+    case FoilType::standard:
+        return "card.foil_standard";
+    case FoilType::holofoil:
+        return "card.foil_holofoil";
+    case FoilType::reverseHolofoil:
+        return "card.foil_reverse_holofoil";
+    }
+    return "card.foil_standard";
+}
+
 std::optional<FoilType> foilTypeFromCatalogKey(const std::optional<std::string>& key)
 {
     if (!key) {

@@ -32,6 +32,8 @@ void to_json(nlohmann::json& json, FoilType type);
 void from_json(const nlohmann::json& json, FoilType& type);
 // "Standard", "Holofoil", "Reverse Holofoil".
 std::string_view displayName(FoilType type);
+// The string-table key of the finish's title: "card.foil_standard", "card.foil_holofoil", "card.foil_reverse_holofoil".
+std::string_view foilTitleKey(FoilType type);
 
 // A catalog or price-source variant key through the shared label mapping; first edition and promo give none.
 std::optional<FoilType> foilTypeFromCatalogKey(const std::optional<std::string>& key);

@@ -40,4 +40,19 @@ void from_json(const nlohmann::json& json, CollectionCardCategoryFilter& value)
     value = collectionCardCategoryFilterNames.decode(json);
 }
 
+std::string_view collectionCardCategoryTitleKey(CollectionCardCategoryFilter category)
+{
+    switch (category) {
+    case CollectionCardCategoryFilter::all:
+        return "collection.card_category_all";
+    case CollectionCardCategoryFilter::pokemon:
+        return "collection.card_category_pokemon";
+    case CollectionCardCategoryFilter::trainer:
+        return "collection.card_category_trainer";
+    case CollectionCardCategoryFilter::energy:
+        return "collection.card_category_energy";
+    }
+    return "collection.card_category_all";
+}
+
 } // namespace tessavane

@@ -21,6 +21,8 @@ inline constexpr std::array<CollectionCardCategoryFilter, 4> allCollectionCardCa
     CollectionCardCategoryFilter::energy};
 
 std::string_view toString(CollectionCardCategoryFilter value);
+// The string-table key of the category's title, such as "collection.card_category_pokemon".
+std::string_view collectionCardCategoryTitleKey(CollectionCardCategoryFilter category);
 // Exact, case-sensitive text only; any other text gives none.
 std::optional<CollectionCardCategoryFilter> collectionCardCategoryFilterFromString(std::string_view text);
 // Encoded as its text; decoding an unknown text throws JSONCoding::DecodingError.

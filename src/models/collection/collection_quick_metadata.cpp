@@ -2,24 +2,10 @@
 
 #include "foundation/localization/l10n.h"
 #include "foundation/time/date_display_format.h"
+#include "models/catalog/foil_type.h"
 
 namespace tessavane {
 namespace {
-
-std::string collectionQuickMetadataFoilText(const CollectionItemRecord& record)
-{
-    if (const auto foil = record.foilType()) {
-        switch (*foil) {
-        case FoilType::standard:
-            return L10n::text("card.foil_standard");
-        case FoilType::holofoil:
-            return L10n::text("card.foil_holofoil");
-        case FoilType::reverseHolofoil:
-            return L10n::text("card.foil_reverse_holofoil");
-        }
-    }
-    return record.variantName.value_or("");
-}
 
 std::optional<std::string> collectionQuickMetadataRarity(const CollectionItemRecord& record,
                                                          const std::optional<CatalogCardDetail>& catalog)
@@ -73,7 +59,7 @@ std::vector<CollectionQuickMetadataRow> collectionQuickMetadataRows(const Collec
     add("card.set", record.setName);
     add("card.collector_number", record.collectorNumber);
     add("card.rarity", collectionQuickMetadataRarity(record, catalog));
-    add("card.foil_type", collectionQuickMetadataFoilText(record));
+    add("card.foil_type", collectionRecordFoilText(record));
     if (catalog && catalog->card.hp) {
         add("card.hp", std::to_string(*catalog->card.hp));
     }
@@ -92,6 +78,12 @@ std::vector<CollectionQuickMetadataRow> collectionQuickMetadataRows(const Collec
         add("collection.scanned_on", DateDisplayFormat::abbreviatedDate(*record.item.scannedAt));
     }
     return rows;
+}
+
+std::string collectionRecordFoilText(const CollectionItemRecord& record)
+{
+    const auto foil = record.foilType();
+    return foil ? L10n::text(foilTitleKey(*foil)) : record.variantName.value_or("");
 }
 
 } // namespace tessavane

@@ -24,6 +24,8 @@ struct CollectionQuickMetadataRow {
 std::vector<CollectionQuickMetadataRow> collectionQuickMetadataRows(const CollectionItemRecord& record,
                                                                     const std::optional<CatalogCardDetail>& catalog,
                                                                     const std::optional<std::string>& valuationText);
+// The foil finish's text, else the variant name, else empty.
+std::string collectionRecordFoilText(const CollectionItemRecord& record);
 // The energy-type row's value: the catalog's type names joined by ", ", else its supertype; none without a catalog.
 std::optional<std::string> collectionQuickMetadataCatalogType(const std::optional<CatalogCardDetail>& catalog);
 

@@ -5,6 +5,7 @@
 #include "data/stores/catalog/tcg_type_sql.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
 #include "foundation/localization/l10n.h"
+#include "models/catalog/foil_type.h"
 #include "models/catalog/pokemon_type_classification.h"
 #include "models/pricing/pricing_variant_mapper.h"
 
@@ -35,19 +36,6 @@ std::optional<FoilType> countedFinish(const NamedCount& count)
         return finish;
     }
     return parseFoilType(count.id);
-}
-
-std::string_view finishNameKey(FoilType finish)
-{
-    switch (finish) {
-    case FoilType::standard:
-        return "card.foil_standard";
-    case FoilType::holofoil:
-        return "card.foil_holofoil";
-    case FoilType::reverseHolofoil:
-        return "card.foil_reverse_holofoil";
-    }
-    return {};
 }
 
 // What the filter's conditions may test of an activity event: its item (gone for removed items), card and catalog.
@@ -127,7 +115,7 @@ std::vector<NamedCount> AnalyticsStore::canonicalizeFoilCounts(const std::vector
     for (const auto& count : counts) {
         const auto finish = countedFinish(count);
         const auto key = finish ? std::string(toString(*finish)) : count.id;
-        auto name = finish ? L10n::text(finishNameKey(*finish)) : count.name;
+        auto name = finish ? L10n::text(foilTitleKey(*finish)) : count.name;
         auto entry = std::ranges::find(merged, key, &NamedCount::id);
         if (entry == merged.end()) {
             merged.push_back({key, std::move(name), count.count, count.secondary.value_or(0), std::nullopt});
