@@ -70,6 +70,7 @@ public:
 
     CoreWiring::Stores run()
     {
+        m_stores.notifications = &NotificationCenter::shared();
         m_stores.storageRoot = ApplicationSupportStore::prepareFolder();
         openDatabase();
         installSchema();
@@ -107,7 +108,7 @@ private:
     void buildStores()
     {
         auto& database = *m_stores.database;
-        m_stores.repository = std::make_shared<SQLiteCardRepository>(m_stores.database);
+        m_stores.repository = std::make_shared<SQLiteCardRepository>(m_stores.database, *m_stores.notifications);
         m_stores.catalog = std::make_shared<CatalogStore>(database);
         m_stores.settings = std::make_shared<SettingsStore>(database);
         m_stores.scans = std::make_shared<ScanStore>(database);
@@ -136,7 +137,7 @@ CoreWiring::Stores CoreWiring::openStores(const std::string& applicationVersion)
 }
 
 CoreWiring::CoreWiring(Stores stores)
-    : m_notifications(NotificationCenter::shared())
+    : m_notifications(*stores.notifications)
     , m_stores(std::move(stores))
     , m_collectionBrowse(std::make_unique<CollectionBrowseSession>())
     , m_decodedImages(std::make_shared<DecodedImageMemoryCache>())

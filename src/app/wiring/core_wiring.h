@@ -58,6 +58,8 @@ public:
         // The catalog update job and the setup state, derived from the catalog counts while opening.
         std::shared_ptr<CatalogSyncService> catalogSync;
         std::shared_ptr<CatalogBootstrapCoordinator> catalogBootstrap;
+        // The one center the stores and everything built over them post to.
+        NotificationCenter* notifications = nullptr;
     };
 
     // Prepares the storage folder, opens the database (recovering a catalog swap cut short), installs the schema of
