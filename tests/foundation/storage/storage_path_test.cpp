@@ -1,5 +1,6 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/storage/storage_path.h"
+#include "support/captured_log.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,63 @@ TEST(StoragePathTest, SymbolicLinksThatLeadOutsideTheRootAreRefused)
         ASSERT_TRUE(resolved.has_value()) << testCase.root << " " << testCase.relative;
         EXPECT_EQ(*resolved, testCase.root / testCase.relative);
     }
+}
+
+// A collector who moved the pictures to a bigger disk left a link in their place: that is their storage.
+TEST(StoragePathTest, PictureFoldersTheUserLinkedElsewhereAreFollowed)
+{
+    const testing::TemporaryDirectory folder;
+    const auto storage = folder / "Tessavane";
+    const auto disk = folder / "BigDisk";
+    std::filesystem::create_directories(storage);
+    std::filesystem::create_directories(disk / "Pictures" / "Cards" / "card.a");
+    std::filesystem::create_directories(disk / "Scans");
+    std::filesystem::create_directories(folder / "Elsewhere");
+    std::filesystem::create_directory_symlink(disk / "Pictures", storage / "Images");
+    // A kind folder linked on its own, from inside the linked picture folder.
+    std::filesystem::create_directory_symlink(disk / "Scans", disk / "Pictures" / "Scans");
+    // A link below the user's folders that leads away from them is not the user's folder.
+    std::filesystem::create_directory_symlink(folder / "Elsewhere", disk / "Pictures" / "Cards" / "card.b");
+
+    for (const auto relative : {"Images"sv, "Images/Cards/card.a/large.webp"sv, "Images/Cards/card.new/large.webp"sv,
+                                "Images/Scans/scan-1/original.jpg"sv}) {
+        const auto resolved = StoragePath::resolve(storage, relative);
+        ASSERT_TRUE(resolved.has_value()) << relative;
+        EXPECT_EQ(*resolved, storage / relative);
+    }
+    for (const auto relative : {"Images/Cards/card.b/large.webp"sv, "Images/Cards/card.b"sv}) {
+        EXPECT_FALSE(StoragePath::resolve(storage, relative).has_value()) << relative;
+    }
+}
+
+TEST(StoragePathTest, RefusalsThroughALinkAreCountedAndSaidOncePerLink)
+{
+    const testing::TemporaryDirectory folder;
+    const auto storage = folder / "Tessavane";
+    std::filesystem::create_directories(storage / "Images" / "Cards");
+    std::filesystem::create_directories(folder / "Outside");
+    std::filesystem::create_directory_symlink(folder / "Outside", storage / "Images" / "Cards" / "card.x");
+    // The user's picture folder on a disk that is not there.
+    const auto unreachable = folder / "Other";
+    std::filesystem::create_directories(unreachable);
+    std::filesystem::create_directory_symlink(folder / "Unmounted", unreachable / "Images");
+
+    const testing::CapturedLog log;
+    const auto before = StoragePath::refusedOutsideCount();
+    EXPECT_FALSE(StoragePath::resolve(storage, "Images/Cards/card.x/large.webp"));
+    EXPECT_FALSE(StoragePath::resolve(storage, "Images/Cards/card.x/small.webp"));
+    EXPECT_FALSE(StoragePath::resolve(unreachable, "Images/Cards/card.y/large.webp"));
+    EXPECT_EQ(StoragePath::refusedOutsideCount() - before, 3U);
+
+    const auto messages = log.messages(AppLogCategory::cache);
+    ASSERT_EQ(messages.size(), 2U);
+    EXPECT_NE(messages[0].find("[Storage] refused a path outside the storage folder: " +
+                               (storage / "Images" / "Cards" / "card.x").string() + " leads to " +
+                               std::filesystem::canonical(folder / "Outside").string()),
+              std::string::npos)
+        << messages[0];
+    EXPECT_NE(messages[1].find((unreachable / "Images").string() + " cannot be followed"), std::string::npos)
+        << messages[1];
 }
 
 TEST(StoragePathTest, IdentifiersMustBeOneVisibleAsciiName)

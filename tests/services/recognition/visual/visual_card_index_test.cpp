@@ -1,5 +1,6 @@
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
+#include "foundation/storage/storage_path.h"
 #include "services/images/local_catalog_artwork_service.h"
 #include "services/recognition/visual/cached_candidate_image_provider.h"
 #include "services/recognition/visual/hue_gradient_grid_similarity_provider.h"
@@ -126,6 +127,26 @@ TEST_F(VisualCardIndexTest, BuildIndexesEveryCardWithArtworkAndReportsWhatIsLeft
     EXPECT_EQ(status.progress, (VisualIndexProgress{20, 20, 0, std::nullopt, false}));
     EXPECT_EQ(status.artwork.featurePrints, 20);
     EXPECT_EQ(status.artwork.catalogCards, 20);
+}
+
+// A collector who moved the pictures to a bigger disk left a link in their place: the build reads through it.
+TEST_F(VisualCardIndexTest, BuildReadsTheArtworkOfAnImagesFolderTheCollectorLinkedElsewhere)
+{
+    const testing::TemporaryDirectory disk;
+    std::filesystem::remove_all(fixture.root() / "Images");
+    std::filesystem::create_directory_symlink(disk.path(), fixture.root() / "Images");
+    for (int card = 0; card < 6; ++card) {
+        const auto id = visualIndexCardID(card);
+        fixture.addCard(id, id);
+        fixture.writeFile("Images/Cards/" + id + "/large.webp", artwork(static_cast<std::uint32_t>(card)));
+    }
+    const auto refusedBefore = StoragePath::refusedOutsideCount();
+    index.buildIndex({});
+    EXPECT_EQ(index.detailedStatus().progress, (VisualIndexProgress{6, 6, 0, std::nullopt, false}));
+    EXPECT_EQ(StoragePath::refusedOutsideCount(), refusedBefore);
+    const auto nearest = index.nearestNeighbors(provider->feature(artwork(4)), 1, 0.0);
+    ASSERT_EQ(nearest.size(), 1U);
+    EXPECT_EQ(nearest.front().card, CardID(visualIndexCardID(4)));
 }
 
 TEST_F(VisualCardIndexTest, MemoryPressurePausesAndACriticalEventCancelsTheBuild)
