@@ -73,9 +73,9 @@ struct FusionScanContext {
     double missingVisualScore = 0;
 };
 
-// The prior, unless no card compared reaches it: then the least alike of the cards compared. The comparison takes the
-// cards most alike by hash, so a card left out looks no more like the scan than those taken; on a dim or blurred photo
-// the cards never compared would otherwise outrank every card that was.
+// The prior, unless no card compared reaches it: then the least alike of the cards compared. A card left uncompared
+// (no artwork, no print) must gain nothing by it; on a dim or blurred photo, where every card compared scores low, the
+// cards never compared would otherwise outrank every card that was.
 double fusionMissingVisualScore(const std::vector<VisualRecognitionResult>& visual, double prior)
 {
     std::optional<double> best;
@@ -107,12 +107,14 @@ double fusedScore(const CardRecognitionCandidate& candidate, const VisualRecogni
 {
     const bool identity = fusionIsIdentityMatch(candidate);
     const double metadata = fusionTextMatched(candidate) ? candidate.metadataScore : 0.0;
+    const auto& blend = identity ? scan.fusion.identityMetadata : scan.blend;
     double fused = candidate.metadataScore;
     if (fusionIsUsable(result)) {
-        const auto& blend = identity ? scan.fusion.identityMetadata : scan.blend;
         fused = blend.visual * *result->score + blend.metadata * metadata;
-    } else if (scan.visualEvidence && !identity) {
-        fused = scan.blend.metadata * metadata + scan.blend.visual * scan.missingVisualScore;
+    } else if (scan.visualEvidence) {
+        // Unmeasured is unknown, never a perfect match: a printing whose artwork was not compared must not keep its
+        // whole text score over a namesake that was compared and looked a little off.
+        fused = blend.metadata * metadata + blend.visual * scan.missingVisualScore;
     }
     const auto& category = scan.extracted.energyCategory;
     if (category && category->strength == EnergyCategoryStrength::strong &&

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_set>
 
 namespace tessavane {
 namespace {
@@ -183,12 +184,29 @@ VisualRecognitionResult LocalVisualCardRecognitionService::compareEntry(const En
     return result;
 }
 
-VisualComparison LocalVisualCardRecognitionService::compare(const RecognizedCardImage& scannedImage,
-                                                            const std::vector<RecognitionCatalogRow>& candidates,
-                                                            const std::vector<CardRecognitionCandidate>&,
-                                                            const ImageQualityReport&, bool allowNetwork,
-                                                            const CancellationToken& cancellation,
-                                                            const std::optional<ImageFeatureVector>& wholePrint)
+void LocalVisualCardRecognitionService::keepComparedEntries(
+    std::vector<Entry>& entries, const std::vector<CardRecognitionCandidate>& metadataCandidates)
+{
+    std::unordered_set<std::string> ranked;
+    for (const auto& candidate : metadataCandidates) {
+        ranked.insert(candidate.cardID.rawValue());
+    }
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        if (index < comparedCandidates || ranked.contains(entries[index].row->id.rawValue())) {
+            if (kept != index) {
+                entries[kept] = std::move(entries[index]);
+            }
+            ++kept;
+        }
+    }
+    entries.resize(kept);
+}
+
+VisualComparison LocalVisualCardRecognitionService::compare(
+    const RecognizedCardImage& scannedImage, const std::vector<RecognitionCatalogRow>& candidates,
+    const std::vector<CardRecognitionCandidate>& metadataCandidates, const ImageQualityReport&, bool allowNetwork,
+    const CancellationToken& cancellation, const std::optional<ImageFeatureVector>& wholePrint)
 {
     VisualComparison comparison;
     auto started = VisualCompareClock::now();
@@ -219,7 +237,7 @@ VisualComparison LocalVisualCardRecognitionService::compare(const RecognizedCard
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.phash.value_or(0) > b.phash.value_or(0); });
 
-    entries.resize(std::min(entries.size(), comparedCandidates));
+    keepComparedEntries(entries, metadataCandidates);
 
     started = VisualCompareClock::now();
     const auto scan = scanPrints(scannedImage, entries, wholePrint);

@@ -12,11 +12,12 @@ namespace tessavane {
 
 class ImageFeatureGenerationService;
 
-// Ranks a scan's candidates by perceptual hash against their stored prints and compares the first twelve region by
-// region: whole card, artwork, header, footer and set symbol, each earning its reason at its threshold, and a
-// visual score from the fusion's weights. Each card's regions are compared with the scan's cut by that card's own
-// rectangles, as its catalog record was cut; the scan is cut and printed once per rectangle set among the compared
-// cards. Keeps nothing between calls.
+// Ranks a scan's candidates by perceptual hash against their stored prints and compares the first twelve, and every
+// metadata candidate beyond them, region by region: whole card, artwork, header, footer and set symbol, each earning
+// its reason at its threshold, and a visual score from the fusion's weights. Any metadata candidate may come first,
+// so none is left out of the comparison to keep a score it was never measured for. Each card's regions are compared
+// with the scan's cut by that card's own rectangles, as its catalog record was cut; the scan is cut and printed once
+// per rectangle set among the compared cards. Keeps nothing between calls.
 class LocalVisualCardRecognitionService final : public VisualCardRecognitionService {
 public:
     static constexpr std::size_t lookupChunkSize = 4;
@@ -39,6 +40,9 @@ private:
     struct ScanPrints;
     struct Entry;
 
+    // The twelve best hashes and every metadata candidate after them, in hash order.
+    static void keepComparedEntries(std::vector<Entry>& entries,
+                                    const std::vector<CardRecognitionCandidate>& metadataCandidates);
     std::optional<ImageFeatureVector> print(const CardRegionSet::Crop& bytes) const;
     ScanPrints scanPrints(const RecognizedCardImage& scannedImage, const std::vector<Entry>& compared,
                           const std::optional<ImageFeatureVector>& wholePrint) const;

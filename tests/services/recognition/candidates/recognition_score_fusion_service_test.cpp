@@ -137,8 +137,9 @@ TEST(RecognitionScoreFusionServiceTest, BlendsTheVisualScoreByMetadataQualityAnd
     EXPECT_EQ(fusedIdentity.cardID, CardID("identity"));
     EXPECT_NEAR(fusedIdentity.finalScore, 0.28 * 0.4 + 0.72 * 0.9, 1e-12);
     EXPECT_EQ(fusedIdentity.visualScore, 0.4);
+    // Unmeasured is unknown: the identity blend with the prior, not the whole metadata score.
     EXPECT_EQ(outcome.candidates[1].cardID, CardID("unseen-identity"));
-    EXPECT_DOUBLE_EQ(outcome.candidates[1].finalScore, 0.7);
+    EXPECT_NEAR(outcome.candidates[1].finalScore, 0.72 * 0.7 + 0.28 * 0.5, 1e-12);
     EXPECT_EQ(outcome.candidates[2].cardID, CardID("seen"));
     EXPECT_NEAR(outcome.candidates[2].finalScore, 0.45 * 0.6 + 0.55 * 0.8, 1e-12);
     EXPECT_EQ(outcome.candidates[2].reasons, (Reasons{Reason::nameExact, Reason::artworkMatch}));
@@ -253,6 +254,22 @@ TEST(RecognitionScoreFusionServiceTest, ACardNeverComparedIsAssumedNoMoreAlikeTh
         // The weak metadata blend: 0.3 of the metadata score, 0.7 of the visual score assumed.
         EXPECT_NEAR(unseen->finalScore, 0.3 * 0.9 + 0.7 * assumed, 1e-12) << nearest;
         EXPECT_NE(outcome.category, RecognitionMatchCategory::strong) << nearest;
+    }
+}
+
+// "Togepi" and 041 read right: the right printing, compared, looked only fairly alike; a namesake of the same name
+// and number in another set had no artwork to compare. Being left out must not keep its whole text score.
+TEST(RecognitionScoreFusionServiceTest, ARightComparedCardLeadsAnUncomparedNamesakeWithTheSameTextEvidence)
+{
+    const Reasons read{Reason::nameExact, Reason::collectorExact};
+    for (const double visual : {0.73, 0.6}) {
+        const auto outcome = RecognitionScoreFusionService().fuse(
+            {fusionCandidate("namesake", 0.95, read), fusionCandidate("right", 0.95, read)},
+            {fusionVisual("right", visual)}, fusionStrongScan(), fusionCleanPhoto);
+        ASSERT_EQ(outcome.candidates.size(), 2U);
+        EXPECT_EQ(outcome.candidates[0].cardID, CardID("right")) << visual;
+        EXPECT_NEAR(outcome.candidates[0].finalScore, 0.72 * 0.95 + 0.28 * visual, 1e-12);
+        EXPECT_NEAR(outcome.candidates[1].finalScore, 0.72 * 0.95 + 0.28 * 0.5, 1e-12);
     }
 }
 

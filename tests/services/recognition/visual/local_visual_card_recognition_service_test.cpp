@@ -219,6 +219,42 @@ TEST_F(LocalVisualCardRecognitionServiceTest, OnlyTheTwelveBestHashesAreCompared
     EXPECT_EQ(blind.metrics.candidateCount, 0);
 }
 
+// Two printings with the same text evidence, the scan's own card and a namesake whose hash ranks behind twelve
+// others: both are compared, so the card that looks right comes first.
+TEST_F(LocalVisualCardRecognitionServiceTest, AMetadataCandidateBeyondTheTwelveBestHashesIsComparedToo)
+{
+    std::vector<std::string> ids;
+    for (int index = 0; index < 13; ++index) {
+        ids.push_back(visualCompareCardID(index));
+    }
+    const auto byHash = service.compare(scanOf(8), rows(ids), {}, {}, false);
+    ASSERT_EQ(byHash.results.size(), 12U);
+    const auto namesake = std::ranges::find_if(ids, [&](const std::string& id) {
+        return std::ranges::find(byHash.results, CardID(id), &VisualRecognitionResult::cardID) == byHash.results.end();
+    });
+    ASSERT_NE(namesake, ids.end());
+
+    const auto candidate = [](const std::string& id) {
+        CardRecognitionCandidate read;
+        read.cardID = CardID(id);
+        read.score = read.metadataScore = read.finalScore = read.confidence = 0.95;
+        read.reasons = {RecognitionReason::nameExact, RecognitionReason::collectorExact};
+        return read;
+    };
+    const std::vector<CardRecognitionCandidate> ranked{candidate(*namesake), candidate(visualCompareCardID(8))};
+    const auto comparison = service.compare(scanOf(8), rows(ids), ranked, {}, false);
+    ASSERT_EQ(comparison.results.size(), 13U);
+    const auto namesakeResult =
+        std::ranges::find(comparison.results, CardID(*namesake), &VisualRecognitionResult::cardID);
+    ASSERT_NE(namesakeResult, comparison.results.end());
+    EXPECT_TRUE(namesakeResult->score);
+    EXPECT_EQ(comparison.metrics.candidateCount, 13);
+
+    const auto fused = RecognitionScoreFusionService().fuse(
+        ranked, comparison.results, {.probableName = "Card", .collectorNumber = "8", .setTotal = "13"}, {});
+    EXPECT_EQ(fused.candidates.front().cardID, CardID(visualCompareCardID(8)));
+}
+
 TEST_F(LocalVisualCardRecognitionServiceTest, AWholePrintTheCallerMadeIsComparedAndOneOfAnotherKindIsMadeAgain)
 {
     const auto scan = scanOf(5);
