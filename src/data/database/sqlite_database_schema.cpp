@@ -42,6 +42,9 @@ constexpr AdditiveColumn additiveColumns[] = {
     // The live copy of the record this installation last agreed with the server on, as JSON: what "changed here"
     // and "changed there" are judged against.
     {"sync_entity_metadata", "synced_base_json", "TEXT"},
+    // The copy agreed with the server this installation synced with before a reset: still a common ancestor where
+    // the new server holds exactly that copy.
+    {"sync_entity_metadata", "earlier_synced_base_json", "TEXT"},
 };
 
 void addAdditiveColumns(SQLiteDatabase& database)

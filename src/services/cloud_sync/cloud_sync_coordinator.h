@@ -29,6 +29,7 @@ namespace tessavane {
 class NetworkPathMonitor;
 class NotificationCenter;
 class SQLiteDatabase;
+class SnapshotNameSet;
 
 // What the running cloud sync pass has moved: records uploaded of those it queued, records downloaded.
 struct CloudSyncProgress {
@@ -223,14 +224,38 @@ private:
     // the conflict.
     void settleDownloaded(const PersonalSyncRecord& record, const PersonalSyncRecord& received,
                           const SyncResolution& resolution, LocalSide local, DownloadPageStats& stats);
+    // A downloaded owned copy met with this computer's: its live copy or the deletion it has still to send.
+    void downloadOwnedCopy(const PersonalSyncRecord& record, std::int64_t pending, const std::string& device,
+                           DownloadPageStats& stats);
+    // A downloaded record of another kind whose change made here waits to go up (the first pass after a reset): judged
+    // as its upload would be, so neither side's change is lost. False when the record is simply applied.
+    bool settleBesideWaitingChange(const PersonalSyncRecord& record, const std::string& device,
+                                   DownloadPageStats& stats);
+    // The server holds what this computer would send: its waiting rows are settled and the entity is in step.
+    void acknowledgeAgreed(const PersonalSyncRecord& server, std::int64_t localVersion);
     // Whether the local copy changed since the cloud last acknowledged it: queued rows, or a newer version.
     SyncConflictResolver::LocalEdits localEdits(const PersonalSyncRecord& record, std::int64_t pendingRows);
-    // The copy last agreed with the server, as the local copy reads (with its implied values).
-    std::optional<PersonalSyncRecord> syncedBase(const std::optional<PersonalSyncRecord>& local,
-                                                 SyncConflictResolver::LocalEdits edits);
+    // Whether the received record is this computer's own save of a version it has held since.
+    static bool isOwnEarlierSave(const PersonalSyncRecord& local, const PersonalSyncRecord& received,
+                                 const std::string& device);
+    // The copy both sides are known to come from, if any: the one last agreed with this server, this computer's own
+    // earlier save, or the one agreed with the server before a reset where this server holds it.
+    std::optional<PersonalSyncRecord> knownBase(const std::optional<PersonalSyncRecord>& local,
+                                                const PersonalSyncRecord& received,
+                                                SyncConflictResolver::LocalEdits edits, const std::string& device);
     void rehydrateOrphanActivities();
     void writePersonalImage(const PersonalSyncRecord& record, const std::vector<std::uint8_t>& data);
-    std::int64_t reconcileCollectionSnapshot();
+    // What the reconcile queued, and how many of the server's live copies this computer deleted and has still to
+    // send the deletion of (they need no restoring).
+    struct ReconcileOutcome {
+        std::int64_t queued = 0;
+        std::int64_t deletedHere = 0;
+    };
+    // The server's snapshot compared with the collection a page at a time, never holding either whole.
+    ReconcileOutcome reconcileCollectionSnapshot();
+    std::int64_t reconcileSnapshotPage(const PersonalSyncCollectionSnapshot& page, SnapshotNameSet& named);
+    // Queues the copies the server's snapshot did not name, a batch at a time.
+    std::int64_t queueCopiesOnlyHere(SnapshotNameSet& named);
 
     bool isCancelled() const;
     // The running pass's token, which cancel(), disable() and quitting cancel.

@@ -2,6 +2,7 @@
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/artwork/personal_image_sync_applier.h"
 #include "data/stores/catalog/user_created_card_sync_applier.h"
+#include "data/stores/cloud_sync/snapshot_name_set.h"
 #include "data/stores/collection/card_flag_sync_applier.h"
 #include "data/stores/collection/collection_activity_recorder.h"
 #include "data/stores/collection/collection_store.h"
@@ -130,28 +131,15 @@ CloudSyncCoordinator::DownloadPageStats CloudSyncCoordinator::applyDownloadPage(
         }
         const auto pending =
             m_outbox.outstandingOutboxCount(record.recordType, record.recordName, {"pending", "failed", "inFlight"});
-        if (record.recordType != SyncEntityType::collectionItem) {
+        if (record.recordType == SyncEntityType::collectionItem) {
+            downloadOwnedCopy(record, pending, device, stats);
+            continue;
+        }
+        if (pending == 0 || !settleBesideWaitingChange(record, device, stats)) {
             applyByKind(record);
             updateReport([](CloudSyncPassReport& report) { report.rowsUpdated += 1; });
             stats.downloaded += 1;
-            continue;
         }
-        auto local = m_store.localSyncRecord(CollectionItemID(record.recordName));
-        const bool localCarriedLocation = local && local->fields.contains("locationID");
-        if (local) {
-            local = withImpliedOwnedCopyValues(std::move(*local));
-        }
-        const auto received = withImpliedOwnedCopyValues(record);
-        if (record.originDeviceID == device && local && local->syncVersion >= record.syncVersion &&
-            local->hasSameSemanticPayload(received)) {
-            continue;
-        }
-        const auto edits = localEdits(record, pending);
-        const auto resolution = m_options.resolver.resolve(local, received, edits, syncedBase(local, edits));
-        // The copy, the row that sends the merge on and the agreed copy are written together.
-        m_options.database->transaction([&] {
-            settleDownloaded(record, received, resolution, {pending, localCarriedLocation}, stats);
-        });
     }
     // The revisions of the records applied, so a push after a restart updates them instead of conflicting.
     m_options.provider->storePushedState();
@@ -196,6 +184,103 @@ CloudSyncCoordinator::DownloadPageStats CloudSyncCoordinator::applyDownloadPage(
     return stats;
 }
 
+void CloudSyncCoordinator::downloadOwnedCopy(const PersonalSyncRecord& record, std::int64_t pending,
+                                             const std::string& device, DownloadPageStats& stats)
+{
+    auto local = m_store.localSyncRecord(CollectionItemID(record.recordName));
+    const bool localCarriedLocation = local && local->fields.contains("locationID");
+    if (!local && pending > 0) {
+        // Deleted here and not yet taken by the server: the deletion is this computer's side.
+        local = m_outbox.outstandingDeletion(record.recordType, record.recordName);
+    }
+    if (local) {
+        local = withImpliedOwnedCopyValues(std::move(*local));
+    }
+    const auto received = withImpliedOwnedCopyValues(record);
+    if (local && local->hasSameSemanticPayload(received)) {
+        if (pending > 0) {
+            // What waits to go up is on the server already.
+            m_options.database->transaction([&] { acknowledgeAgreed(record, local->syncVersion); });
+            return;
+        }
+        if (record.originDeviceID == device && local->syncVersion >= record.syncVersion) {
+            return;
+        }
+    }
+    const auto edits = localEdits(record, pending);
+    auto base = knownBase(local, received, edits, device);
+    if (base) {
+        base = withImpliedOwnedCopyValues(std::move(*base));
+    }
+    const auto resolution = m_options.resolver.resolve(local, received, edits, base);
+    // The copy, the row that sends the merge on and the agreed copy are written together.
+    m_options.database->transaction([&] {
+        settleDownloaded(record, received, resolution, {pending, localCarriedLocation}, stats);
+    });
+}
+
+bool CloudSyncCoordinator::settleBesideWaitingChange(const PersonalSyncRecord& record, const std::string& device,
+                                                     DownloadPageStats& stats)
+{
+    static const std::set<SyncEntityType> judged{SyncEntityType::location,     SyncEntityType::cardFlag,
+                                                 SyncEntityType::wishlistItem, SyncEntityType::setGoal,
+                                                 SyncEntityType::battleDeck,   SyncEntityType::personalImage};
+    if (!judged.contains(record.recordType)) {
+        return false;
+    }
+    auto local = m_outbox.outstandingDeletion(record.recordType, record.recordName);
+    if (auto live = m_store.localCollectionRecord(record.recordType, record.recordName); live && !live->deleted) {
+        local = std::move(live);
+    }
+    if (!local) {
+        return false;
+    }
+    const auto resolution =
+        m_options.resolver.resolve(local, record, SyncConflictResolver::LocalEdits::present,
+                                   isOwnEarlierSave(*local, record, device) ? std::optional(record) : std::nullopt);
+    m_options.database->transaction([&] {
+        switch (resolution.kind) {
+        case SyncResolution::Kind::keepLocal:
+            if (local->hasSameSemanticPayload(record)) {
+                acknowledgeAgreed(record, local->syncVersion);
+            }
+            // Otherwise the waiting change goes up as it is.
+            return;
+        case SyncResolution::Kind::applyRemote:
+            applyByKind(record);
+            m_outbox.settleOutstandingOutbox(record.recordType, record.recordName);
+            break;
+        case SyncResolution::Kind::merged: {
+            const auto& merged = *resolution.record;
+            applyByKind(merged);
+            m_outbox.enqueueOutbox(merged, merged.deleted ? SyncOperation::remove : SyncOperation::update, true);
+            break;
+        }
+        case SyncResolution::Kind::needsReview: {
+            bool inserted = false;
+            recordReviewConflict(resolution.conflictType, *resolution.local, *resolution.remote, inserted);
+            if (inserted) {
+                m_conflictLog.info("conflict_detected");
+                stats.conflicts += 1;
+            }
+            return;
+        }
+        }
+        updateReport([](CloudSyncPassReport& report) { report.rowsUpdated += 1; });
+        stats.downloaded += 1;
+    });
+    return true;
+}
+
+void CloudSyncCoordinator::acknowledgeAgreed(const PersonalSyncRecord& server, std::int64_t localVersion)
+{
+    m_outbox.settleOutstandingOutbox(server.recordType, server.recordName);
+    m_outbox.markEntitySynced(server.recordType, server.recordName, localVersion);
+    if (server.recordType == SyncEntityType::collectionItem) {
+        m_outbox.setSyncedBases({server});
+    }
+}
+
 void CloudSyncCoordinator::settleDownloaded(const PersonalSyncRecord& record, const PersonalSyncRecord& received,
                                             const SyncResolution& resolution, LocalSide local, DownloadPageStats& stats)
 {
@@ -205,9 +290,12 @@ void CloudSyncCoordinator::settleDownloaded(const PersonalSyncRecord& record, co
         const auto& chosen = *resolution.record;
         applyCollectionRecord(
             withoutImpliedLocation(chosen, record.fields.contains("locationID"), local.carriedLocation));
-        // What the server lacks goes up, so every device ends with the merged copy.
-        if (local.pendingRows > 0 || !chosen.hasSameSemanticPayload(received)) {
+        // What the server lacks goes up, so every device ends with the merged copy; what waited to go up and lost
+        // to the server's copy stays here.
+        if (!chosen.hasSameSemanticPayload(received)) {
             m_outbox.enqueueOutbox(chosen, chosen.deleted ? SyncOperation::remove : SyncOperation::update, true);
+        } else if (local.pendingRows > 0) {
+            m_outbox.settleOutstandingOutbox(record.recordType, record.recordName);
         }
         m_outbox.setSyncedBases({record});
         stats.downloaded += 1;
@@ -253,14 +341,35 @@ SyncConflictResolver::LocalEdits CloudSyncCoordinator::localEdits(const Personal
     return acknowledged ? SyncConflictResolver::LocalEdits::none : SyncConflictResolver::LocalEdits::present;
 }
 
-std::optional<PersonalSyncRecord> CloudSyncCoordinator::syncedBase(const std::optional<PersonalSyncRecord>& local,
-                                                                   SyncConflictResolver::LocalEdits edits)
+bool CloudSyncCoordinator::isOwnEarlierSave(const PersonalSyncRecord& local, const PersonalSyncRecord& received,
+                                            const std::string& device)
+{
+    return !received.deleted && !received.originDeviceID.empty() && received.originDeviceID == device &&
+           local.syncVersion >= received.syncVersion;
+}
+
+std::optional<PersonalSyncRecord> CloudSyncCoordinator::knownBase(const std::optional<PersonalSyncRecord>& local,
+                                                                  const PersonalSyncRecord& received,
+                                                                  SyncConflictResolver::LocalEdits edits,
+                                                                  const std::string& device)
 {
     if (!local) {
         return std::nullopt;
     }
     if (auto stored = m_outbox.syncedBase(local->recordType, local->recordName)) {
-        return withImpliedOwnedCopyValues(std::move(*stored));
+        return stored;
+    }
+    // This computer's own earlier save, read back from a server it moved to again: the copy here came from it.
+    if (isOwnEarlierSave(*local, received, device)) {
+        return received;
+    }
+    // Agreed with the server synced with before a reset: still what both sides come from where this server holds
+    // that very copy, and what a deletion is judged against.
+    if (auto earlier = m_outbox.earlierSyncedBase(local->recordType, local->recordName)) {
+        if (received.deleted ||
+            withImpliedOwnedCopyValues(*earlier).hasSameSemanticPayload(withImpliedOwnedCopyValues(received))) {
+            return earlier;
+        }
     }
     // Agreed before bases were kept: a live copy nobody edited since is itself the agreed copy.
     if (edits == SyncConflictResolver::LocalEdits::none && !local->deleted) {
@@ -454,68 +563,84 @@ void CloudSyncCoordinator::writePersonalImage(const PersonalSyncRecord& record, 
     }
 }
 
-std::int64_t CloudSyncCoordinator::reconcileCollectionSnapshot()
+CloudSyncCoordinator::ReconcileOutcome CloudSyncCoordinator::reconcileCollectionSnapshot()
 {
-    const auto server = m_options.provider->fetchCollectionSnapshot(passCancellation());
-    std::set<std::string> serverNames;
-    for (const auto& record : server.live) {
+    SnapshotNameSet named(*m_options.database);
+    ReconcileOutcome outcome;
+    m_options.provider->readCollectionSnapshot(
+        [&](PersonalSyncCollectionSnapshot&& page) { outcome.queued += reconcileSnapshotPage(page, named); },
+        [&] { named.clear(); }, passCancellation());
+    outcome.queued += queueCopiesOnlyHere(named);
+    outcome.deletedHere = named.liveCountDeletedHere();
+    const auto remote = named.liveCount();
+    const auto local = CollectionStore(*m_options.database).collectionItemCount();
+    updateReport([&](CloudSyncPassReport& report) {
+        report.remoteCollectionRows = remote;
+        report.localCandidates = std::max(report.localCandidates, local);
+    });
+    return outcome;
+}
+
+std::int64_t CloudSyncCoordinator::reconcileSnapshotPage(const PersonalSyncCollectionSnapshot& page,
+                                                         SnapshotNameSet& named)
+{
+    std::vector<std::string> live;
+    live.reserve(page.live.size());
+    for (const auto& record : page.live) {
         if (record.recordType == SyncEntityType::collectionItem && !record.deleted) {
-            serverNames.insert(record.recordName);
+            live.push_back(record.recordName);
         }
     }
-    auto local = m_store.localCollectionSyncRecords();
-    updateReport([&](CloudSyncPassReport& report) {
-        report.remoteCollectionRows = static_cast<std::int64_t>(serverNames.size());
-        report.localCandidates = std::max(report.localCandidates, static_cast<std::int64_t>(local.size()));
-    });
-    const auto plan = CollectionSnapshotReconciler::plan(local, server, m_options.resolver);
-    std::set<std::string> applied;
+    named.add(live, page.deletedRecordNames);
+    std::set<std::string> waiting;
+    for (auto& [name, inFlight] : m_outbox.outstandingOutboxEntities(SyncEntityType::collectionItem, live)) {
+        waiting.insert(name);
+    }
+    const auto plan =
+        CollectionSnapshotReconciler::plan(m_store.localCollectionSyncRecords(live), page, m_options.resolver, waiting);
     for (const auto& record : plan.apply) {
         applyCollectionRecord(record);
-        applied.insert(record.recordName);
     }
-    std::map<std::string, PersonalSyncRecord*> localByName;
-    for (auto& record : local) {
-        localByName.emplace(record.recordName, &record);
-    }
-    const auto now = ISO8601::nowString();
-    std::vector<PersonalSyncRecord> onlyHere;
-    std::vector<std::string> changed;
-    for (const auto& name : plan.upload) {
-        const auto known = localByName.find(name);
-        if (serverNames.contains(name) || applied.contains(name) || known == localByName.end()) {
-            changed.push_back(name);
-            continue;
-        }
-        // Each name is planned once, so its record is moved rather than copied. It keeps its own time: only this
-        // computer has it, and the others will store that time as theirs.
-        auto record = std::move(*known->second);
-        record.syncVersion += 1;
-        onlyHere.push_back(std::move(record));
-    }
-    // A copy only this device has is read once with the others; a row already waiting for it is left to carry it.
-    auto queued = m_store.enqueueCollectionUpdatesUnlessWaiting(onlyHere);
-    const auto queue = [&](const std::string& name) {
-        auto record = m_store.localSyncRecord(CollectionItemID(name));
-        if (!record) {
-            return;
-        }
-        const auto metadata = m_outbox.entityMetadataRaw(SyncEntityType::collectionItem, name);
-        record->syncVersion = (metadata ? metadata->version : record->syncVersion) + 1;
-        record->updatedAt = now;
-        m_outbox.enqueueOutbox(*record, SyncOperation::update, true);
-        ++queued;
-    };
     // What differs from the server's copy is read again as it stands now, a batch of items per transaction.
-    for (std::size_t start = 0; start < changed.size(); start += reconcileQueueBatch) {
-        const auto end = std::min(changed.size(), start + reconcileQueueBatch);
+    const auto now = ISO8601::nowString();
+    std::int64_t queued = 0;
+    for (std::size_t start = 0; start < plan.upload.size(); start += reconcileQueueBatch) {
+        const auto end = std::min(plan.upload.size(), start + reconcileQueueBatch);
         m_options.database->transaction([&] {
             for (auto index = start; index < end; ++index) {
-                queue(changed[index]);
+                auto record = m_store.localSyncRecord(CollectionItemID(plan.upload[index]));
+                if (!record) {
+                    continue;
+                }
+                const auto metadata = m_outbox.entityMetadataRaw(SyncEntityType::collectionItem, record->recordName);
+                record->syncVersion = (metadata ? metadata->version : record->syncVersion) + 1;
+                record->updatedAt = now;
+                m_outbox.enqueueOutbox(*record, SyncOperation::update, true);
+                ++queued;
             }
         });
     }
     return queued;
+}
+
+std::int64_t CloudSyncCoordinator::queueCopiesOnlyHere(SnapshotNameSet& named)
+{
+    std::int64_t queued = 0;
+    std::string after;
+    while (true) {
+        const auto ids = named.copiesNotNamed(after, static_cast<std::int64_t>(reconcileQueueBatch));
+        if (ids.empty()) {
+            return queued;
+        }
+        after = ids.back();
+        auto records = m_store.localCollectionSyncRecords(ids);
+        // It keeps its own time: only this computer has it, and the others will store that time as theirs.
+        for (auto& record : records) {
+            record.syncVersion += 1;
+        }
+        // A row already waiting for it is left to carry it.
+        queued += m_store.enqueueCollectionUpdatesUnlessWaiting(records);
+    }
 }
 
 } // namespace tessavane

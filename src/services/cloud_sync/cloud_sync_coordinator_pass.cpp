@@ -244,9 +244,11 @@ CloudSyncCoordinator::BootstrapOutcome CloudSyncCoordinator::runBootstrap(Pass& 
     const auto [downloaded, conflicts] = downloadRemote(pass.settings, pass.transferAssets);
     pass.bootstrapDownloaded = downloaded;
     pass.bootstrapConflicts = conflicts;
-    reconcileCollectionSnapshot();
+    const auto reconciled = reconcileCollectionSnapshot();
     PersonalSyncApplier(*m_options.database).reassociatePendingCatalogLinks();
-    const auto verdict = m_store.collectionHydrationVerdict(currentReport().remoteCollectionRows);
+    // A copy this computer deleted needs no restoring: its deletion goes up with the exchange.
+    const auto verdict =
+        m_store.collectionHydrationVerdict(currentReport().remoteCollectionRows - reconciled.deletedHere);
     m_log.info("bootstrap_verdict local=" + std::to_string(verdict.localRows) +
                " remote=" + std::to_string(verdict.remoteRows) + " pending=" + std::to_string(verdict.pendingLinks) +
                " satisfied=" + logFlag(verdict.satisfied) + " catalog_wait=" + logFlag(verdict.catalogWait));
@@ -309,7 +311,7 @@ void CloudSyncCoordinator::runExchange(Pass& pass)
     pass.conflicts = conflicts + pass.bootstrapConflicts;
     pass.run.downloaded = pass.downloaded;
     pass.run.conflicts = pass.conflicts;
-    if (feedRestarted && reconcileCollectionSnapshot() >= 1 && !refusal) {
+    if (feedRestarted && reconcileCollectionSnapshot().queued >= 1 && !refusal) {
         pass.run.uploaded += uploadPending(pass.settings, pass.transferAssets, blockDeletes);
     }
     if (!pass.decision.bootstrap) {

@@ -553,6 +553,7 @@ CloudSyncCoordinator::UploadDisposition CloudSyncCoordinator::dispose(const Pers
         serverCopies.emplace(conflict.recordName, &conflict.server);
     }
     const auto attempted = static_cast<std::int64_t>(uploads.size());
+    const auto device = m_outbox.ensureInstallationIdentity(false);
     // Written together once every upload is decided: one statement for the batch.
     std::vector<SyncedEntityVersion> synced;
     // The copies the server now holds of the owned copies, saved or met, against which the next meeting is judged.
@@ -622,7 +623,7 @@ CloudSyncCoordinator::UploadDisposition CloudSyncCoordinator::dispose(const Pers
             continue;
         }
         const auto base = local.recordType == SyncEntityType::collectionItem
-                              ? m_outbox.syncedBase(local.recordType, name)
+                              ? knownBase(local, server, SyncConflictResolver::LocalEdits::present, device)
                               : std::nullopt;
         const auto resolution =
             m_options.resolver.resolve(local, server, SyncConflictResolver::LocalEdits::present, base);

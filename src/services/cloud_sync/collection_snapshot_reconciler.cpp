@@ -23,7 +23,7 @@ PersonalSyncRecord prepared(PersonalSyncRecord record)
 } // namespace
 
 CollectionSnapshotPlan plan(const std::vector<PersonalSyncRecord>& local, const PersonalSyncCollectionSnapshot& server,
-                            const SyncConflictResolver& resolver)
+                            const SyncConflictResolver& resolver, const std::set<std::string>& waiting)
 {
     std::map<std::string, const PersonalSyncRecord*> localIndex;
     for (const auto& record : local) {
@@ -40,6 +40,9 @@ CollectionSnapshotPlan plan(const std::vector<PersonalSyncRecord>& local, const 
             continue;
         }
         serverNames.insert(serverRecord.recordName);
+        if (waiting.contains(serverRecord.recordName)) {
+            continue;
+        }
         auto remote = prepared(serverRecord);
         const auto found = localIndex.find(serverRecord.recordName);
         const bool serverCarriedLocation = serverRecord.fields.contains("locationID");

@@ -4,6 +4,7 @@
 #include "models/cloud_sync/personal_sync_record.h"
 #include "services/cloud_sync/sync_conflict_resolver.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,10 @@ struct CollectionSnapshotPlan {
 
 namespace CollectionSnapshotReconciler {
 // Only live owned copies are compared; a pair that needs the user's review is left alone. A copy deleted on the
-// server is never uploaded from here: the deletion the change feed brings decides it.
+// server is never uploaded from here: the deletion the change feed brings decides it. A server copy whose name is in
+// `waiting` (this computer's change or deletion of it still to go up) is left alone too: its upload meets it.
 CollectionSnapshotPlan plan(const std::vector<PersonalSyncRecord>& local, const PersonalSyncCollectionSnapshot& server,
-                            const SyncConflictResolver& resolver);
+                            const SyncConflictResolver& resolver, const std::set<std::string>& waiting = {});
 } // namespace CollectionSnapshotReconciler
 
 } // namespace tessavane

@@ -257,6 +257,19 @@ bool unchangedSince(const PersonalSyncRecord& copy, const std::optional<Personal
     return base && copy.hasSameSemanticPayload(*base);
 }
 
+// Whether the tombstone was made from exactly this live copy: a deletion carries the copy as it was deleted, so
+// the live side met again is known unchanged since, whatever either side agreed with a server before.
+bool deletedFrom(const PersonalSyncRecord& tombstone, const PersonalSyncRecord& live)
+{
+    if (tombstone.fields.empty()) {
+        return false;
+    }
+    auto asDeleted = tombstone;
+    asDeleted.deleted = false;
+    asDeleted.deletedAt.reset();
+    return withImpliedOwnedCopyValues(std::move(asDeleted)).hasSameSemanticPayload(live);
+}
+
 std::optional<SyncResolution> resolveDeletion(const PersonalSyncRecord& local, const PersonalSyncRecord& remote,
                                               SyncConflictResolver::LocalEdits edits,
                                               const std::optional<PersonalSyncRecord>& base)
@@ -265,7 +278,8 @@ std::optional<SyncResolution> resolveDeletion(const PersonalSyncRecord& local, c
         return SyncResolution::keepLocal();
     }
     if (!local.deleted && remote.deleted) {
-        if (edits == SyncConflictResolver::LocalEdits::none || unchangedSince(local, base)) {
+        if (edits == SyncConflictResolver::LocalEdits::none || unchangedSince(local, base) ||
+            deletedFrom(remote, local)) {
             return SyncResolution::applyRemote(remote);
         }
         if (hasEvents(local, remote)) {
@@ -277,8 +291,9 @@ std::optional<SyncResolution> resolveDeletion(const PersonalSyncRecord& local, c
         return SyncResolution::needsReview(SyncConflictType::deleteVersusEdit, local, remote);
     }
     if (local.deleted && !remote.deleted) {
-        // The live copy the deletion was made from, met again (a page applied twice, a push that crossed it).
-        if (unchangedSince(remote, base)) {
+        // The live copy the deletion was made from, met again (a page applied twice, a push that crossed it, a
+        // server moved to that still holds it).
+        if (unchangedSince(remote, base) || deletedFrom(local, remote)) {
             return SyncResolution::keepLocal();
         }
         return SyncResolution::needsReview(

@@ -99,6 +99,8 @@ public:
     PersonalSyncFetch fetchChanges(const std::optional<std::vector<std::uint8_t>>& token,
                                    const CancellationToken& cancellation = {}) override;
     PersonalSyncCollectionSnapshot fetchCollectionSnapshot(const CancellationToken& cancellation = {}) override;
+    void readCollectionSnapshot(const SnapshotPageHandler& page, const std::function<void()>& restarted,
+                                const CancellationToken& cancellation = {}) override;
     PersonalSyncRecordLookup fetchRecords(const std::vector<std::string>& recordNames,
                                           const CancellationToken& cancellation = {}) override;
     std::optional<std::vector<std::uint8_t>> fetchAsset(const std::string& recordName,

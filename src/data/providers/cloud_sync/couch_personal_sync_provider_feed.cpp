@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -325,31 +326,47 @@ std::optional<PersonalSyncFetch> CouchPersonalSyncProvider::changesPage(const Co
 PersonalSyncCollectionSnapshot CouchPersonalSyncProvider::fetchCollectionSnapshot(const CancellationToken& cancellation)
 {
     PersonalSyncCollectionSnapshot snapshot;
+    readCollectionSnapshot(
+        [&](PersonalSyncCollectionSnapshot&& page) {
+            std::move(page.live.begin(), page.live.end(), std::back_inserter(snapshot.live));
+            std::move(page.deletedRecordNames.begin(), page.deletedRecordNames.end(),
+                      std::back_inserter(snapshot.deletedRecordNames));
+        },
+        [&] { snapshot = {}; }, cancellation);
+    return snapshot;
+}
+
+void CouchPersonalSyncProvider::readCollectionSnapshot(const SnapshotPageHandler& handle,
+                                                       const std::function<void()>& restarted,
+                                                       const CancellationToken& cancellation)
+{
     std::optional<std::vector<std::uint8_t>> token;
     for (int pageNumber = 1;; ++pageNumber) {
         cancellation.throwIfCancelled();
         auto page = changesAfter(token, false, cancellation);
         if (page.tokenExpired) {
-            snapshot = {};
             token.reset();
+            restarted();
         } else {
+            const bool progressed = !page.records.empty() || !page.deletedRecordNames.empty() || !page.setAside.empty();
+            PersonalSyncCollectionSnapshot part;
             for (auto& record : page.records) {
                 if (record.recordType != SyncEntityType::collectionItem) {
                     continue;
                 }
                 if (record.deleted) {
-                    snapshot.deletedRecordNames.push_back(std::move(record.recordName));
+                    part.deletedRecordNames.push_back(std::move(record.recordName));
                 } else {
-                    snapshot.live.push_back(std::move(record));
+                    part.live.push_back(std::move(record));
                 }
             }
-            for (auto& name : page.deletedRecordNames) {
-                snapshot.deletedRecordNames.push_back(std::move(name));
-            }
+            std::move(page.deletedRecordNames.begin(), page.deletedRecordNames.end(),
+                      std::back_inserter(part.deletedRecordNames));
+            handle(std::move(part));
             if (!page.moreComing) {
-                return snapshot;
+                return;
             }
-            if (page.records.empty() && page.deletedRecordNames.empty() && page.setAside.empty()) {
+            if (!progressed) {
                 throw PersonalSyncError::classified(CloudSyncFailureClass::partialFailure, std::nullopt,
                                                     "collection_snapshot_stalled");
             }

@@ -7,6 +7,7 @@
 #include "models/cloud_sync/personal_sync_record.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,15 @@ public:
                                            const CancellationToken& cancellation = {}) = 0;
     // Every live owned-copy record of the zone, and the names of the deleted ones.
     virtual PersonalSyncCollectionSnapshot fetchCollectionSnapshot(const CancellationToken& cancellation = {}) = 0;
+    // The same a page at a time, each page handed over and dropped before the next is read; `restarted` is called
+    // when the read had to begin again from the start of the zone, and the pages before count no more.
+    using SnapshotPageHandler = std::function<void(PersonalSyncCollectionSnapshot&& page)>;
+    virtual void readCollectionSnapshot(const SnapshotPageHandler& page, const std::function<void()>& restarted,
+                                        const CancellationToken& cancellation = {})
+    {
+        static_cast<void>(restarted);
+        page(fetchCollectionSnapshot(cancellation));
+    }
     virtual PersonalSyncRecordLookup fetchRecords(const std::vector<std::string>& recordNames,
                                                   const CancellationToken& cancellation = {}) = 0;
     // The bytes of the record's image; none when it has none.

@@ -121,16 +121,26 @@ void CloudSyncStateStore::setCollectionSyncLifecycle(CollectionSyncLifecycle lif
 void CloudSyncStateStore::resetSyncState()
 {
     const auto lock = m_db.exclusiveAccess();
-    m_db.execute("DELETE FROM sync_outbox;");
-    // The account is forgotten with what it acknowledged: the next pass takes the signed-in account as its own and
-    // sends it everything, as to a server moved to.
-    m_db.execute("UPDATE sync_state SET server_change_token = NULL, last_error = NULL, cloud_account_id = NULL;");
-    m_outbox.forgetSyncedVersions();
-    m_db.execute("DELETE FROM sync_conflicts WHERE resolution = 'unresolved';");
-    m_db.execute("DELETE FROM sync_set_aside_records;");
-    setSyncPauseReason(SyncPauseReason::none);
-    setCollectionSyncLifecycle(CollectionSyncLifecycle::uninitialized);
-    SyncRecordValues::setMetadataValue(m_db, "collection_sync_explicit_delete_everywhere", "0");
+    // One write: a reset cut short would leave a server's acknowledgements beside another's outbox.
+    m_db.transaction([&] {
+        // What lives is queued again from the tables. A deletion has nothing left there but its row: the newest row
+        // of each entity still deleted goes to the next server too, or a copy it still holds alive would come back.
+        m_db.execute("DELETE FROM sync_outbox WHERE operation <> 'delete' OR rowid NOT IN (SELECT MAX(rowid) FROM "
+                     "sync_outbox WHERE operation = 'delete' GROUP BY entity_type, entity_id) OR NOT EXISTS (SELECT 1 "
+                     "FROM sync_entity_metadata AS entity WHERE entity.entity_type = sync_outbox.entity_type AND "
+                     "entity.entity_id = sync_outbox.entity_id AND entity.deleted_at IS NOT NULL);");
+        m_db.execute("UPDATE sync_outbox SET status = 'pending', attempt_count = 0, last_attempt_at = NULL, "
+                     "last_error = NULL;");
+        // The account is forgotten with what it acknowledged: the next pass takes the signed-in account as its own
+        // and sends it everything, as to a server moved to.
+        m_db.execute("UPDATE sync_state SET server_change_token = NULL, last_error = NULL, cloud_account_id = NULL;");
+        m_outbox.forgetSyncedVersions();
+        m_db.execute("DELETE FROM sync_conflicts WHERE resolution = 'unresolved';");
+        m_db.execute("DELETE FROM sync_set_aside_records;");
+        setSyncPauseReason(SyncPauseReason::none);
+        setCollectionSyncLifecycle(CollectionSyncLifecycle::uninitialized);
+        SyncRecordValues::setMetadataValue(m_db, "collection_sync_explicit_delete_everywhere", "0");
+    });
 }
 
 void CloudSyncStateStore::insertSyncRun(const CloudSyncRun& run)

@@ -46,10 +46,10 @@ public:
     // An unreadable or missing value reads as uninitialized.
     CollectionSyncLifecycle collectionSyncLifecycle();
     void setCollectionSyncLifecycle(CollectionSyncLifecycle lifecycle);
-    // Empties the outbox, drops the change token, the last error, the remembered account, which versions the server
-    // acknowledged and the open conflicts, unpauses, sets the lifecycle "uninitialized" and disarms
-    // delete-everywhere; runs, resolved conflicts, the agreed copies and the rest of the state stay. Step by step: a
-    // failure leaves the steps before it done, and running it again completes it.
+    // Empties the outbox but for each deleted entity's newest deletion, queued again; drops the change token, the last
+    // error, the remembered account, which versions the server acknowledged and the open conflicts; keeps the agreed
+    // copies as earlier ones; unpauses, sets the lifecycle "uninitialized" and disarms delete-everywhere. Runs,
+    // resolved conflicts and the rest of the state stay. One transaction.
     void resetSyncState();
     void insertSyncRun(const CloudSyncRun& run);
     // Newest started first.

@@ -44,6 +44,8 @@ public:
     std::optional<PersonalSyncRecord> localSyncRecord(const CollectionItemID& itemID);
     // Every item's record, read in a few whole-table passes rather than a handful of queries per item.
     std::vector<PersonalSyncRecord> localCollectionSyncRecords();
+    // The records of the named items that exist, read the same way: a batch of the collection at a time.
+    std::vector<PersonalSyncRecord> localCollectionSyncRecords(const std::vector<std::string>& ids);
     // Stamps the changed fields with now and queues the item's record (version + 1), live unless the operation is a
     // removal; no row, no effect.
     void enqueueLocalCollectionChange(const CollectionItemID& itemID, SyncOperation operation,
@@ -119,6 +121,10 @@ private:
     // The same record from the item's metadata already read.
     std::optional<PersonalSyncRecord> localSyncRecord(const CollectionItemID& itemID,
                                                       const std::optional<SyncEntityMetadata>& metadata);
+    // The records of the rows a copy-record statement steps through, each handed to `take`; the items' events are
+    // moved out of `events`.
+    void takeCopyRecords(SQLiteStatement& row, std::unordered_map<std::string, std::vector<QuantityEvent>>& events,
+                         const std::string& origin, const std::function<void(PersonalSyncRecord&&)>& take);
     PersonalSyncRecord personalRecord(const CollectionItemSyncSource& source,
                                       const std::optional<SyncEntityMetadata>& metadata,
                                       std::vector<QuantityEvent> events, const std::string& origin);

@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/collection/collection_item_sync_source.h"
 #include "data/stores/collection/collection_row_maps.h"
 #include "data/stores/sync_outbox/collection_sync_record_store.h"
@@ -30,7 +31,7 @@ constexpr const char* copyRecordJoins =
     "\nJOIN sets st ON st.id = c.set_id"
     "\nJOIN series s ON s.id = st.series_id"
     "\nLEFT JOIN card_variants cv ON cv.id = ci.card_variant_id"
-    "\nLEFT JOIN sync_entity_metadata m ON m.entity_type = 'collectionItem' AND m.entity_id = ci.id;";
+    "\nLEFT JOIN sync_entity_metadata m ON m.entity_type = 'collectionItem' AND m.entity_id = ci.id";
 
 constexpr int copyMetadataColumn = 38;
 
@@ -101,7 +102,33 @@ void CollectionSyncRecordStore::forEachLocalCollectionSyncRecord(const std::stri
 {
     auto events = m_quantityEvents.quantityEventsByItem();
     // Item ids are unique, so each item's events are moved out rather than copied.
-    auto row = m_db.prepare(std::string(copyRecordSelect) + SyncRecordValues::joinedMetadataColumns + copyRecordJoins);
+    auto row =
+        m_db.prepare(std::string(copyRecordSelect) + SyncRecordValues::joinedMetadataColumns + copyRecordJoins + ";");
+    takeCopyRecords(row, events, origin, take);
+}
+
+std::vector<PersonalSyncRecord>
+CollectionSyncRecordStore::localCollectionSyncRecords(const std::vector<std::string>& ids)
+{
+    std::vector<PersonalSyncRecord> records;
+    if (ids.empty()) {
+        return records;
+    }
+    const auto lock = m_db.exclusiveAccess();
+    auto events = m_quantityEvents.quantityEventsByItem(ids);
+    auto row = m_db.prepare(std::string(copyRecordSelect) + SyncRecordValues::joinedMetadataColumns + copyRecordJoins +
+                            "\nWHERE ci.id IN " + std::string(SQLiteInList::sql) + ";");
+    bindAll(row, SQLiteInList(ids));
+    takeCopyRecords(row, events, m_outbox.ensureInstallationIdentity(),
+                    [&](PersonalSyncRecord&& record) { records.push_back(std::move(record)); });
+    return records;
+}
+
+void CollectionSyncRecordStore::takeCopyRecords(SQLiteStatement& row,
+                                                std::unordered_map<std::string, std::vector<QuantityEvent>>& events,
+                                                const std::string& origin,
+                                                const std::function<void(PersonalSyncRecord&&)>& take)
+{
     while (row.step()) {
         const auto source = copyRecordSource(row);
         const auto& id = source.item.id.rawValue();

@@ -51,6 +51,24 @@ std::unordered_map<std::string, std::vector<QuantityEvent>> QuantityEventStore::
     return events;
 }
 
+std::unordered_map<std::string, std::vector<QuantityEvent>>
+QuantityEventStore::quantityEventsByItem(const std::vector<std::string>& itemIDs)
+{
+    std::unordered_map<std::string, std::vector<QuantityEvent>> events;
+    if (itemIDs.empty()) {
+        return events;
+    }
+    auto statement = m_db.prepare("SELECT id, collection_item_id, delta, created_at, origin_device_id FROM "
+                                  "collection_quantity_events WHERE collection_item_id IN " +
+                                  std::string(SQLiteInList::sql) + " ORDER BY collection_item_id, created_at, id;");
+    bindAll(statement, SQLiteInList(itemIDs));
+    while (statement.step()) {
+        auto event = quantityEventRow(statement);
+        events[event.itemID].push_back(std::move(event));
+    }
+    return events;
+}
+
 bool QuantityEventStore::hasQuantityEvent(std::string_view id)
 {
     return m_db.scalarInt("SELECT COUNT(*) FROM collection_quantity_events WHERE id = ?;",

@@ -27,6 +27,9 @@ public:
     std::vector<QuantityEvent> quantityEvents(const CollectionItemID& itemID);
     // Every item's events in one read, keyed by item id, each list in the order quantityEvents gives.
     std::unordered_map<std::string, std::vector<QuantityEvent>> quantityEventsByItem();
+    // The same of the named items alone.
+    std::unordered_map<std::string, std::vector<QuantityEvent>>
+    quantityEventsByItem(const std::vector<std::string>& itemIDs);
     bool hasQuantityEvent(std::string_view id);
     // One local quantity change for sync, with this device as origin.
     void recordQuantityEvent(const CollectionItemID& itemID, std::int64_t delta);

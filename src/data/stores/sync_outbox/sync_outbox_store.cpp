@@ -277,6 +277,26 @@ std::int64_t SyncOutboxStore::outstandingOutboxCount(SyncEntityType type, std::s
                           [&](SQLiteStatement& s) { bindAll(s, toString(type), id, SQLiteInList(statuses)); });
 }
 
+std::optional<PersonalSyncRecord> SyncOutboxStore::outstandingDeletion(SyncEntityType type, std::string_view id)
+{
+    const auto payload =
+        m_db.queryOne(
+                "SELECT payload_json FROM sync_outbox WHERE entity_type = ? AND entity_id = ? AND operation = "
+                "'delete' AND status IN " +
+                    std::string(outboxOutstandingStatuses) + " ORDER BY rowid DESC LIMIT 1;",
+                [&](SQLiteStatement& s) { bindAll(s, toString(type), id); },
+                [](SQLiteStatement& row) { return row.text(0); })
+            .value_or(std::nullopt);
+    if (!payload) {
+        return std::nullopt;
+    }
+    auto tombstone = SyncJSON::decodeRecord(*payload);
+    if (!tombstone || !tombstone->deleted || tombstone->recordType != type || tombstone->recordName != id) {
+        return std::nullopt;
+    }
+    return tombstone;
+}
+
 bool SyncOutboxStore::holdsUnchangedRecord(SyncEntityType type, std::string_view id, const SyncEntityMetadata& metadata,
                                            const std::string& hashField, std::string_view hash)
 {

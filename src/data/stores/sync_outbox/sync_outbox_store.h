@@ -59,7 +59,8 @@ public:
     void markEntitySynced(SyncEntityType type, std::string_view id, std::int64_t version);
     // markEntitySynced for many entities in one statement; of an entity named twice the later version holds.
     void markEntitiesSynced(const std::vector<SyncedEntityVersion>& entities);
-    // No entity is known to the other side any more: each is queued again as a first upload would queue it.
+    // No entity is known to the other side any more: each is queued again as a first upload would queue it. The
+    // copies agreed so far are kept as earlier agreements, no longer as what the server holds.
     void forgetSyncedVersions();
     // The server's revision of the entity's record (CouchDB's _rev), sent with the next push so an update after a
     // restart does not conflict. Set after a save or fetch returned one, once the entity has its metadata.
@@ -73,6 +74,9 @@ public:
     // The live copy of the record last agreed with the server (pushed and saved, or received and taken); none before
     // the first agreement or when the stored text cannot be read.
     std::optional<PersonalSyncRecord> syncedBase(SyncEntityType type, std::string_view id);
+    // The live copy last agreed with the server synced with before forgetSyncedVersions, until one is agreed with
+    // the present server.
+    std::optional<PersonalSyncRecord> earlierSyncedBase(SyncEntityType type, std::string_view id);
     // Stores each live record as its entity's agreed copy, in one statement; tombstones are passed over, so a
     // deleted entity keeps the live copy its deletion was made from. Entities without metadata stay without.
     void setSyncedBases(const std::vector<std::reference_wrapper<const PersonalSyncRecord>>& records);
@@ -92,6 +96,9 @@ public:
     // The entity's rows in any of the statuses.
     std::int64_t outstandingOutboxCount(SyncEntityType type, std::string_view id,
                                         const std::vector<std::string>& statuses);
+    // The tombstone of the entity's newest deletion not yet acknowledged: this computer deleted it and the server may
+    // not know yet.
+    std::optional<PersonalSyncRecord> outstandingDeletion(SyncEntityType type, std::string_view id);
     // Whether an unchanged record may stay out of the outbox: its stored `hashField` time reads `hash`, and the cloud
     // saw the entity or a row of it is on its way. An unchanged record goes out again only while the cloud never saw
     // it.

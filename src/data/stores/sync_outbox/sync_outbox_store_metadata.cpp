@@ -126,6 +126,8 @@ void SyncOutboxStore::markEntitySynced(SyncEntityType type, std::string_view id,
 void SyncOutboxStore::forgetSyncedVersions()
 {
     m_db.execute("UPDATE sync_entity_metadata SET last_synced_version = NULL WHERE last_synced_version IS NOT NULL;");
+    m_db.execute("UPDATE sync_entity_metadata SET earlier_synced_base_json = synced_base_json, synced_base_json = NULL "
+                 "WHERE synced_base_json IS NOT NULL;");
 }
 
 std::optional<std::string> SyncOutboxStore::serverChangeTag(SyncEntityType type, std::string_view id)
@@ -208,11 +210,16 @@ void SyncOutboxStore::markEntitiesSynced(const std::vector<SyncedEntityVersion>&
              bindValues(lastValueRows(entities, [](const SyncedEntityVersion& synced) { return synced.version; })));
 }
 
-std::optional<PersonalSyncRecord> SyncOutboxStore::syncedBase(SyncEntityType type, std::string_view id)
+namespace {
+
+std::optional<PersonalSyncRecord> storedBase(SQLiteDatabase& database, std::string_view column, SyncEntityType type,
+                                             std::string_view id)
 {
+    // `column` is one of this file's own column names, never outside text.
     const auto text =
-        m_db.queryOne(
-                "SELECT synced_base_json FROM sync_entity_metadata WHERE entity_type = ? AND entity_id = ?;",
+        database
+            .queryOne(
+                "SELECT " + std::string(column) + " FROM sync_entity_metadata WHERE entity_type = ? AND entity_id = ?;",
                 [&](SQLiteStatement& s) { bindAll(s, toString(type), id); },
                 [](SQLiteStatement& row) { return row.text(0); })
             .value_or(std::nullopt);
@@ -224,6 +231,18 @@ std::optional<PersonalSyncRecord> SyncOutboxStore::syncedBase(SyncEntityType typ
         return std::nullopt;
     }
     return base;
+}
+
+} // namespace
+
+std::optional<PersonalSyncRecord> SyncOutboxStore::syncedBase(SyncEntityType type, std::string_view id)
+{
+    return storedBase(m_db, "synced_base_json", type, id);
+}
+
+std::optional<PersonalSyncRecord> SyncOutboxStore::earlierSyncedBase(SyncEntityType type, std::string_view id)
+{
+    return storedBase(m_db, "earlier_synced_base_json", type, id);
 }
 
 void SyncOutboxStore::setSyncedBases(const std::vector<std::reference_wrapper<const PersonalSyncRecord>>& records)
@@ -253,7 +272,8 @@ void SyncOutboxStore::setSyncedBases(const std::vector<std::reference_wrapper<co
         rows += ']';
     }
     rows += ']';
-    m_db.run("UPDATE sync_entity_metadata SET synced_base_json = base.value ->> 2 FROM json_each(?) AS base\n"
+    m_db.run("UPDATE sync_entity_metadata SET synced_base_json = base.value ->> 2, earlier_synced_base_json = NULL "
+             "FROM json_each(?) AS base\n"
              "WHERE entity_type = base.value ->> 0 AND entity_id = base.value ->> 1;",
              bindValues(rows));
 }

@@ -63,13 +63,39 @@ TEST_F(CloudSyncStateStoreTest, AResetClearsTheOutboxTokenAndOpenConflictsAndKee
     EXPECT_EQ(state.zoneState, "ready");
     // Whichever account the next pass meets is taken as the one to send everything to.
     EXPECT_FALSE(state.cloudAccountID);
+    // What was agreed is kept as an earlier agreement, no longer as what the server holds.
     EXPECT_EQ(count("sync_entity_metadata", "last_synced_version IS NULL AND sync_version = 3 AND "
-                                            "server_change_tag = 'g|1-a' AND synced_base_json IS NOT NULL"),
+                                            "server_change_tag = 'g|1-a' AND synced_base_json IS NULL AND "
+                                            "earlier_synced_base_json IS NOT NULL"),
               1);
     EXPECT_EQ(cloudState().syncPauseReason(), SyncPauseReason::none);
     EXPECT_EQ(cloudState().collectionSyncLifecycle(), CollectionSyncLifecycle::uninitialized);
     EXPECT_EQ(text("SELECT value FROM database_metadata WHERE key = 'collection_sync_explicit_delete_everywhere';"),
               "0");
+}
+
+TEST_F(CloudSyncStateStoreTest, AResetQueuesEachDeletedEntitysNewestDeletionAgainAndNothingElse)
+{
+    db().execute("INSERT INTO sync_entity_metadata (entity_type, entity_id, sync_version, deleted_at, updated_at) "
+                 "VALUES ('collectionItem', 'item-gone', 4, '2025-03-02T10:00:00.000Z', '2025-03-02T10:00:00.000Z'), "
+                 "('collectionItem', 'item-back', 5, NULL, '2025-03-03T10:00:00.000Z');");
+    db().execute("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, payload_hash, "
+                 "created_at, status, attempt_count, last_error) VALUES "
+                 "('d1', 'collectionItem', 'item-gone', 'delete', '{\"older\":1}', 'h', '2025-03-01T10:00:00.000Z', "
+                 "'acknowledged', 1, NULL), "
+                 "('d2', 'collectionItem', 'item-gone', 'delete', '{\"newer\":1}', 'h', '2025-03-02T10:00:00.000Z', "
+                 "'failed', 3, 'retry-after:2025-03-02T11:00:00.000Z'), "
+                 "('d3', 'collectionItem', 'item-back', 'delete', '{}', 'h', '2025-03-02T10:00:00.000Z', "
+                 "'acknowledged', 1, NULL), "
+                 "('u1', 'collectionItem', 'item-back', 'update', '{}', 'h', '2025-03-03T10:00:00.000Z', 'pending', "
+                 "0, NULL);");
+
+    cloudState().resetSyncState();
+
+    // A copy deleted here goes to the next server as deleted; one brought back (an undone removal) is queued again
+    // from its row like every live copy.
+    EXPECT_EQ(count("sync_outbox"), 1);
+    EXPECT_EQ(count("sync_outbox", "id = 'd2' AND status = 'pending' AND attempt_count = 0 AND last_error IS NULL"), 1);
 }
 
 TEST_F(CloudSyncStateStoreTest, TheDiagnosticsReportHasItsFixedLinesThenOutstandingGroupsThenRuns)
