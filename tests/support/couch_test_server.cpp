@@ -136,4 +136,12 @@ void CouchTestServer::acceptWrites()
     }
 }
 
+void CouchTestServer::delayAnswers(std::chrono::milliseconds delay)
+{
+    m_process->writeLine("delay " + std::to_string(delay.count()));
+    if (!m_process->waitForLineStartingWith("delaying", commandTimeout)) {
+        throw std::runtime_error("the test server did not take the answer delay");
+    }
+}
+
 } // namespace tessavane::testing

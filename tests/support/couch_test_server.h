@@ -2,6 +2,7 @@
 
 #include "support/child_process.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -38,6 +39,8 @@ public:
     // reads are answered as ever.
     void refuseWrites();
     void acceptWrites();
+    // Every answer from now on is sent only this long after its request arrived (zero: at once).
+    void delayAnswers(std::chrono::milliseconds delay);
 
 private:
     std::string m_username = "tessavane-admin";

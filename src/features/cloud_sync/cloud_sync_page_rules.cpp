@@ -31,6 +31,7 @@ CloudSyncBadgeKind badgeKind(const CollectionSyncScreenState::Phase& phase)
     case PhaseKind::schemaBlocked:
         return CloudSyncBadgeKind::warning;
     case PhaseKind::offline:
+    case PhaseKind::notAnswering:
     case PhaseKind::unavailable:
     case PhaseKind::needsAccount:
     case PhaseKind::failed:
@@ -59,6 +60,7 @@ std::string_view primarySymbol(const CollectionSyncScreenState::Phase& phase)
     case PhaseKind::pausedAccountChange:
         return "pause.circle";
     case PhaseKind::restoreWaiting:
+    case PhaseKind::notAnswering:
     case PhaseKind::unavailable:
     case PhaseKind::needsAccount:
     case PhaseKind::schemaBlocked:
@@ -88,6 +90,7 @@ CloudSyncTint primaryTint(const CollectionSyncScreenState::Phase& phase)
     case PhaseKind::conflict:
         return CloudSyncTint::warning;
     case PhaseKind::offline:
+    case PhaseKind::notAnswering:
     case PhaseKind::unavailable:
     case PhaseKind::needsAccount:
     case PhaseKind::failed:

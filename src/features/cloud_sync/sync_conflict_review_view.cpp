@@ -41,8 +41,8 @@ SyncConflictReviewView::SyncConflictReviewView(std::shared_ptr<CloudSyncScreenBa
                                         &TessavaneColor::textPrimary, content));
     auto* section = new TzDesktopSettingsSection(QString(), content);
     section->titleLabel()->hide();
-    section->addRow(desktopBrandLabel(localizedText("cloud.changed_on_two_devices"), TessavaneTypography::body(),
-                                      &TessavaneColor::textSecondary, section));
+    section->addRow(desktopBrandLabel(localizedText(SyncConflictTexts::explanationKey(m_conflict)),
+                                      TessavaneTypography::body(), &TessavaneColor::textSecondary, section));
     auto* local = new TzDesktopSettingsValueRow(LocalizableResource{"cloud.this_device"}, localSummary(), section);
     local->setObjectName("cloud.conflict.thisDevice");
     m_localRow = local;
@@ -75,14 +75,12 @@ SyncConflictReviewView::SyncConflictReviewView(std::shared_ptr<CloudSyncScreenBa
 
 QString SyncConflictReviewView::localSummary() const
 {
-    return QString::fromStdString(
-        SyncConflictTexts::copySummary(m_conflict.conflictType, m_conflict.localPayloadJSON, m_names));
+    return QString::fromStdString(SyncConflictTexts::copySummaries(m_conflict, m_names).local);
 }
 
 QString SyncConflictReviewView::remoteSummary() const
 {
-    return QString::fromStdString(
-        SyncConflictTexts::copySummary(m_conflict.conflictType, m_conflict.remotePayloadJSON, m_names));
+    return QString::fromStdString(SyncConflictTexts::copySummaries(m_conflict, m_names).remote);
 }
 
 QCoro::Task<void> SyncConflictReviewView::loadNames()

@@ -24,6 +24,17 @@ std::string rowTitle(const SyncConflictRecord& conflict);
 // field.
 std::string copySummary(SyncConflictType type, std::string_view payloadJSON, const SyncConflictValueNames& names = {});
 
+struct CopySummaries {
+    std::string local;
+    std::string remote;
+};
+// Both copies' summaries. Where one side deleted the copy it reads "Deleted", and the live side names what it holds
+// that the deletion did not: the fields that differ from the deleted copy's last content, or the copy's own where the
+// deletion carries none. Otherwise each copy's summary by the conflict's type.
+CopySummaries copySummaries(const SyncConflictRecord& conflict, const SyncConflictValueNames& names = {});
+// The key of the line that tells what happened: which side deleted the copy, or that two devices changed it.
+std::string explanationKey(const SyncConflictRecord& conflict);
+
 } // namespace SyncConflictTexts
 
 } // namespace tessavane

@@ -49,7 +49,7 @@ QPushButton* syncIssuesConflictRow(const SyncConflictRecord& conflict, QWidget* 
     heading->setObjectName("cloud.issues.rowTitle");
     lines->addWidget(heading);
     QFont footnote = TessavaneTypography::caption();
-    lines->addWidget(desktopBrandLabel(localizedText("cloud.changed_on_two_devices"), footnote,
+    lines->addWidget(desktopBrandLabel(localizedText(SyncConflictTexts::explanationKey(conflict)), footnote,
                                        &TessavaneColor::textSecondary, row));
     for (QWidget* child : row->findChildren<QWidget*>()) {
         child->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -1,6 +1,7 @@
 #include "models/cloud_sync/collection_sync_screen_state.h"
 
 #include "foundation/localization/l10n.h"
+#include "models/cloud_sync/personal_sync_error.h"
 
 namespace tessavane {
 namespace {
@@ -9,10 +10,21 @@ using ScreenPhaseKind = CollectionSyncScreenState::Phase::Kind;
 using ScreenPhase = CollectionSyncScreenState::Phase;
 using ScreenSyncStatus = CollectionCloudSyncStatus::Kind;
 
-ScreenPhase screenStateErrorPhase(const std::optional<std::string>& errorClass, bool networkCounts)
+bool notAnswered(const SyncDiagnostics& diagnostics)
 {
+    return diagnostics.lastErrorClass == "network" && diagnostics.lastError == PersonalSyncError::serverNotAnswering;
+}
+
+ScreenPhase networkPhase(const SyncDiagnostics& diagnostics)
+{
+    return ScreenPhase::of(notAnswered(diagnostics) ? ScreenPhaseKind::notAnswering : ScreenPhaseKind::offline);
+}
+
+ScreenPhase screenStateErrorPhase(const SyncDiagnostics& diagnostics, bool networkCounts)
+{
+    const auto& errorClass = diagnostics.lastErrorClass;
     if (networkCounts && errorClass == "network") {
-        return ScreenPhase::of(ScreenPhaseKind::offline);
+        return networkPhase(diagnostics);
     }
     if (errorClass == "serviceUnavailable") {
         return ScreenPhase::of(ScreenPhaseKind::unavailable);
@@ -41,6 +53,8 @@ std::string screenStateText(const ScreenPhase& phase, bool status)
         return L10n::text("cloud.restore_waiting");
     case ScreenPhaseKind::offline:
         return L10n::text("cloud.offline");
+    case ScreenPhaseKind::notAnswering:
+        return L10n::text("cloud.not_answering");
     case ScreenPhaseKind::unavailable:
         return L10n::text("cloud.status_unavailable");
     case ScreenPhaseKind::needsAccount:
@@ -92,7 +106,7 @@ ScreenPhase CollectionSyncScreenState::phaseFor(bool preferenceEnabled,
     case ScreenSyncStatus::restoreWaiting:
         return ScreenPhase::of(ScreenPhaseKind::restoreWaiting);
     case ScreenSyncStatus::offline:
-        return ScreenPhase::of(ScreenPhaseKind::offline);
+        return networkPhase(*diagnostics);
     case ScreenSyncStatus::needsAccount:
         return ScreenPhase::of(ScreenPhaseKind::needsAccount);
     case ScreenSyncStatus::schemaBlocked:
@@ -116,10 +130,10 @@ ScreenPhase CollectionSyncScreenState::phaseFor(bool preferenceEnabled,
         return ScreenPhase::of(ScreenPhaseKind::pending);
     }
     if (status.kind == ScreenSyncStatus::error) {
-        return screenStateErrorPhase(diagnostics->lastErrorClass, false);
+        return screenStateErrorPhase(*diagnostics, false);
     }
     if (diagnostics->lastError && !diagnostics->lastError->empty()) {
-        return screenStateErrorPhase(diagnostics->lastErrorClass, true);
+        return screenStateErrorPhase(*diagnostics, true);
     }
     if (diagnostics->pendingUploads > 0) {
         return ScreenPhase::of(ScreenPhaseKind::pending);

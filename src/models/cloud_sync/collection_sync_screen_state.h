@@ -21,6 +21,8 @@ struct CollectionSyncScreenState {
             restoring,
             restoreWaiting,
             offline,
+            // The server took the requests and sent no answer in time.
+            notAnswering,
             unavailable,
             needsAccount,
             pausedRestore,

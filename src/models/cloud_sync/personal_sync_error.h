@@ -5,6 +5,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tessavane {
 
@@ -29,6 +30,9 @@ public:
     static PersonalSyncError restricted() { return PersonalSyncError(Kind::restricted); }
     static PersonalSyncError tokenExpired() { return PersonalSyncError(Kind::tokenExpired); }
     static PersonalSyncError cancelled() { return PersonalSyncError(Kind::cancelled); }
+    // The diagnostic of a network failure where the server took the request and sent no answer in time: stored as
+    // the last error, so the screens tell it from a server out of reach.
+    static constexpr std::string_view serverNotAnswering = "server_not_answering";
 
     Kind kind() const { return m_kind; }
     // The message of transient, the diagnostic of classified; empty otherwise.

@@ -223,7 +223,7 @@ SyncDiagnostics CloudSyncCoordinator::diagnostics()
     const auto conflicts = m_cloudState.openConflicts();
     const auto state = m_cloudState.syncState("collection");
     StoredFacts facts;
-    facts.account = settings.cloudSyncEnabled ? m_options.provider->accountState() : CloudAccountState::noAccount;
+    facts.account = settings.cloudSyncEnabled ? accountForDiagnostics() : CloudAccountState::noAccount;
     facts.lifecycle = m_cloudState.collectionSyncLifecycle();
     facts.pause = m_cloudState.syncPauseReason();
     if (settings.cloudSyncEnabled) {
@@ -305,6 +305,18 @@ SyncDiagnostics CloudSyncCoordinator::diagnostics()
     }
     diagnostics.status = overridden(status, facts);
     return diagnostics;
+}
+
+CloudAccountState CloudSyncCoordinator::accountForDiagnostics()
+{
+    try {
+        return m_options.provider->accountStateWithin(diagnosticsAccountWait);
+    } catch (const PersonalSyncError&) {
+        // No answer about the account is none against it: the last pass's answer holds, and the stored failure
+        // tells what went wrong.
+        std::lock_guard lock(m_mutex);
+        return m_lastAccountState.value_or(CloudAccountState::available);
+    }
 }
 
 SyncEnablementPreview CloudSyncCoordinator::enablementPreview()

@@ -101,6 +101,8 @@ public:
     static constexpr double maximumRetryWaitSeconds = 8;
     static constexpr std::int64_t uploadBatchEntities = 100;
     static constexpr int downloadPageLimit = 500;
+    // How long the diagnostics wait for the account's answer, so a screen reading them stays responsive.
+    static constexpr std::chrono::seconds diagnosticsAccountWait{3};
     // The one scope of the sync state the pass keeps.
     static constexpr std::string_view collectionScope = "collection";
 
@@ -139,6 +141,7 @@ private:
     void publishStatus();
     void setStatus(CollectionCloudSyncStatus status);
     bool shouldTransferAssets(bool syncOnCellular) const;
+    CloudAccountState accountForDiagnostics();
     // The settings, or none when they cannot be read.
     std::optional<AppSettings> readSettings();
     // Stores the cloud switch alone when the settings cannot be read, so no default lands on the user's others.
@@ -283,6 +286,8 @@ private:
     bool m_cancelled = false;
     CancellationToken m_passCancellation;
     bool m_bootstrapOpen = false;
+    // What the last pass's account check answered; none before a pass asked.
+    std::optional<CloudAccountState> m_lastAccountState;
     MarketObservationSyncStats m_marketObservationPull;
     CollectionCloudSyncStatus m_status;
     CloudSyncProgress m_progress;

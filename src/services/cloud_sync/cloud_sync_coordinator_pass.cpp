@@ -166,7 +166,12 @@ bool CloudSyncCoordinator::passAccountStage(Pass& pass)
         return false;
     };
     passCancellation().throwIfCancelled();
-    switch (m_options.provider->accountState()) {
+    const auto account = m_options.provider->accountState();
+    {
+        std::lock_guard lock(m_mutex);
+        m_lastAccountState = account;
+    }
+    switch (account) {
     case CloudAccountState::noAccount:
         setStatus(CollectionCloudSyncStatus::of(Kind::needsAccount));
         pass.run.result = "needs_account";

@@ -94,7 +94,13 @@ void PersonalDataPurgeService::validateCloudScope()
     if (!m_with.cloudProvider) {
         throw AppError::syncFailed(L10n::text("personal_data.icloud_unavailable"));
     }
-    switch (m_with.cloudProvider->accountState()) {
+    auto account = CloudAccountState::temporarilyUnavailable;
+    try {
+        account = m_with.cloudProvider->accountState();
+    } catch (const PersonalSyncError&) {
+        // A server that gives no answer cannot take the deletion either.
+    }
+    switch (account) {
     case CloudAccountState::available:
         return;
     case CloudAccountState::noAccount:

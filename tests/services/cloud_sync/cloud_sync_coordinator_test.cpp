@@ -641,7 +641,7 @@ TEST(CouchPersonalSyncProviderCannedTest, AccountAnswersMapOntoAccountStates)
         {200, R"({"ok":true,"userCtx":{"name":null,"roles":[]}})", CloudAccountState::noAccount},
         {401, R"({"error":"unauthorized"})", CloudAccountState::noAccount},
         {403, R"({"error":"forbidden"})", CloudAccountState::restricted},
-        {500, R"({"error":"boom"})", CloudAccountState::temporarilyUnavailable},
+        {404, R"({"error":"not_found"})", CloudAccountState::temporarilyUnavailable},
     };
     CannedCouchServer canned;
     auto provider = canned.provider(std::make_shared<testing::ManualCancellableWait>());
@@ -650,6 +650,31 @@ TEST(CouchPersonalSyncProviderCannedTest, AccountAnswersMapOntoAccountStates)
         EXPECT_EQ(provider->accountState(), testCase.expected) << testCase.status << " " << testCase.body;
     }
     EXPECT_EQ(provider->currentAccountID(), "canned:u");
+    // A failing server fails the account check as it fails any request: that says nothing of the account.
+    canned.server.route("GET", "/_session", LocalHTTPResponse::text(R"({"error":"boom"})", 500));
+    try {
+        static_cast<void>(provider->accountState());
+        ADD_FAILURE() << "a failing server is no account state";
+    } catch (const PersonalSyncError& error) {
+        EXPECT_EQ(error.failureClass(), CloudSyncFailureClass::serviceUnavailable);
+    }
+}
+
+TEST_F(CloudSyncCoordinatorTest, ABusyAccountCheckIsWaitedOutAsAnyBusyRequestAndNoAccountProblem)
+{
+    CannedCouchServer canned;
+    canned.server.route("GET", "/_session", [](const LocalHTTPRequest&) {
+        auto answer = LocalHTTPResponse::text(R"({"error":"busy"})", 503);
+        answer.headers.push_back({"Retry-After", "2"});
+        return answer;
+    });
+    auto sync = coordinator(canned.provider(waits));
+    sync->syncNow();
+    EXPECT_EQ(text("SELECT result FROM sync_runs;"), "classified");
+    EXPECT_EQ(text("SELECT error_class FROM sync_runs;"), "serviceUnavailable");
+    EXPECT_EQ(waits->waits(), std::vector<CancellableWait::Duration>{2s});
+    EXPECT_NE(sync->lastError(), "account");
+    EXPECT_NE(sync->diagnostics().account, CloudAccountState::noAccount);
 }
 
 TEST(CouchSyncLoginTest, OnlyHTTPSOrThisMachineAndASafeDatabaseNameAreUsed)

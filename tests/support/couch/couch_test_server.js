@@ -10,6 +10,7 @@
 //   listen  listens again on the same port; prints "listening"
 //   refuse  every write (PUT, DELETE, POST to _bulk_docs) answers 409 until "accept"; prints "refusing"
 //   accept  writes are taken again; prints "accepting"
+//   delay N every answer is sent N milliseconds after its request arrived (0: at once); prints "delaying"
 // It ends when standard input closes.
 
 const http = require('http');
@@ -35,13 +36,14 @@ const app = require('express-pouchdb')(MemoryPouchDB, {
 let holdNextBulkDocs = false;
 const heldResponses = [];
 let refuseWrites = false;
+let answerDelay = 0;
 
 function isWrite(request) {
     return request.method === 'PUT' || request.method === 'DELETE' ||
         (request.method === 'POST' && /^\/[^/]+\/_bulk_docs(\?|$)/.test(request.url));
 }
 
-const server = http.createServer((request, response) => {
+function answer(request, response) {
     if (holdNextBulkDocs && request.method === 'POST' && /^\/[^/]+\/_bulk_docs(\?|$)/.test(request.url)) {
         holdNextBulkDocs = false;
         // The documents are written; the answer goes nowhere.
@@ -66,6 +68,15 @@ const server = http.createServer((request, response) => {
         return;
     }
     app(request, response);
+}
+
+const server = http.createServer((request, response) => {
+    if (answerDelay > 0) {
+        // The request's body waits unread in its socket meanwhile.
+        setTimeout(() => answer(request, response), answerDelay);
+        return;
+    }
+    answer(request, response);
 });
 
 const sockets = new Set();
@@ -121,6 +132,11 @@ commands.on('line', (line) => {
         process.stdout.write('accepting\n');
         break;
     default:
+        if (/^delay \d+$/.test(line.trim())) {
+            answerDelay = Number(line.trim().split(' ')[1]);
+            process.stdout.write('delaying\n');
+            break;
+        }
         process.stderr.write(`unknown command: ${line}\n`);
     }
 });

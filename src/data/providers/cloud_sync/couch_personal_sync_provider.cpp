@@ -197,8 +197,10 @@ HTTPRequest CouchPersonalSyncProvider::request(const CouchSyncLogin& login, Exch
     }
     request.body = std::move(exchange.body);
     request.redirects = HTTPRedirectPolicy::none;
-    request.connectTimeout = std::min<std::chrono::milliseconds>(std::chrono::seconds(15), exchange.totalTimeout);
-    request.totalTimeout = exchange.totalTimeout;
+    const auto total = exchange.totalTimeout.value_or(m_options.requestTimeout);
+    request.connectTimeout = std::min<std::chrono::milliseconds>(std::chrono::seconds(15), total);
+    request.idleTimeout = std::min(request.idleTimeout, total);
+    request.totalTimeout = total;
     request.maximumBodyBytes = exchange.maximumBodyBytes;
     return request;
 }
@@ -211,6 +213,10 @@ namespace {
 {
     if (error.code() == URLErrorCode::cancelled) {
         throw CancellationError();
+    }
+    if (error.code() == URLErrorCode::timedOut) {
+        throw PersonalSyncError::classified(CloudSyncFailureClass::network, std::nullopt,
+                                            std::string(PersonalSyncError::serverNotAnswering));
     }
     throw CloudSyncFailureMapping::makeError(
         CloudProviderError(error.code(), error.what(), std::string(CloudProviderError::urlLoadingDomain)));
@@ -268,6 +274,16 @@ CouchPersonalSyncProvider::StreamedAnswer CouchPersonalSyncProvider::streamArray
 
 CloudAccountState CouchPersonalSyncProvider::accountState()
 {
+    return checkAccount(std::nullopt);
+}
+
+CloudAccountState CouchPersonalSyncProvider::accountStateWithin(std::chrono::milliseconds longest)
+{
+    return checkAccount(longest);
+}
+
+CloudAccountState CouchPersonalSyncProvider::checkAccount(std::optional<std::chrono::milliseconds> longest)
+{
     const auto login = m_options.login ? m_options.login() : std::nullopt;
     if (!login || login->serverURL.empty() || login->username.empty()) {
         return CloudAccountState::noAccount;
@@ -276,38 +292,42 @@ CloudAccountState CouchPersonalSyncProvider::accountState()
         m_log.error("cloud_sync_login_refused reason=url_or_database");
         return CloudAccountState::noAccount;
     }
+    HTTPResponse session;
     try {
-        const auto session =
-            m_options.transport->send(request(requireLogin(), {.path = "/_session", .totalTimeout = accountTimeout}));
-        if (session.status == 200) {
-            const auto body = couchBody(session);
-            const bool signedIn = body.is_object() && body.contains("userCtx") && body["userCtx"].is_object() &&
-                                  couchText(body["userCtx"], "name") == login->username;
-            return signedIn ? CloudAccountState::available : CloudAccountState::noAccount;
-        }
-        if (session.status == 401) {
-            return CloudAccountState::noAccount;
-        }
-        if (session.status == 403) {
-            return CloudAccountState::restricted;
-        }
-        return CloudAccountState::temporarilyUnavailable;
+        session = m_options.transport->send(request(requireLogin(), {.path = "/_session", .totalTimeout = longest}));
     } catch (const URLError& error) {
         // A server that cannot be reached says nothing of the account: the pass goes on and meets the network
-        // failure itself, so it shows as offline.
+        // failure itself, so it shows as offline. One that takes the request and stays silent is not answering.
         const CloudProviderError failure(error.code(), error.what(), std::string(CloudProviderError::urlLoadingDomain));
-        return CloudSyncFailureMapping::isUnreachableServer(failure) ? CloudAccountState::available
-                                                                     : CloudAccountState::temporarilyUnavailable;
-    } catch (const std::exception&) {
-        return CloudAccountState::temporarilyUnavailable;
+        if (CloudSyncFailureMapping::isUnreachableServer(failure)) {
+            return CloudAccountState::available;
+        }
+        throwCouchTransportFailure(error);
     }
+    if (session.status == 200) {
+        const auto body = couchBody(session);
+        const bool signedIn = body.is_object() && body.contains("userCtx") && body["userCtx"].is_object() &&
+                              couchText(body["userCtx"], "name") == login->username;
+        return signedIn ? CloudAccountState::available : CloudAccountState::noAccount;
+    }
+    if (session.status == 401) {
+        return CloudAccountState::noAccount;
+    }
+    if (session.status == 403) {
+        return CloudAccountState::restricted;
+    }
+    // A busy or failing server answers the account check as it answers every request, its Retry-After with it.
+    if (session.status == 429 || session.status >= 500) {
+        throw CloudSyncFailureMapping::makeError(CouchFailure::fromResponse(session, false));
+    }
+    return CloudAccountState::temporarilyUnavailable;
 }
 
 std::optional<std::string> CouchPersonalSyncProvider::currentAccountID()
 {
     try {
         const auto login = requireLogin();
-        const auto welcome = send(login, {.path = "/", .totalTimeout = accountTimeout}, {});
+        const auto welcome = send(login, {.path = "/"}, {});
         const auto body = couchBody(welcome);
         const std::string uuid = welcome.status == 200 && body.is_object() ? couchText(body, "uuid") : std::string();
         if (uuid.empty()) {

@@ -68,12 +68,14 @@ public:
         // Documents per change-feed page, asked for with the feed's "limit"; fewer for a page that would not fit in
         // one answer, ten times as many rows for a page read without its documents.
         int changesPageSize = 500;
+        // The longest any request waits for its whole answer, the account check's among them; a server silent that
+        // long is not answering.
+        std::chrono::milliseconds requestTimeout = std::chrono::seconds(120);
     };
 
     static constexpr std::string_view metadataDocumentID = "TessavaneCloudMetadata";
     static constexpr std::string_view imageAttachmentName = "imageAsset";
     static constexpr std::size_t pushBatchSize = 100;
-    static constexpr std::chrono::seconds accountTimeout{3};
     // Larger image files travel without their bytes.
     static constexpr std::uint64_t maximumAssetBytes = 32ull * 1024 * 1024;
     // The most of one answer (a page of changes, a lookup) read, never held whole: a larger one is asked again in
@@ -86,7 +88,10 @@ public:
 
     explicit CouchPersonalSyncProvider(Options options);
 
+    // Waits as any request does; a server that does not answer, or answers with a failure of its own, throws that
+    // failure as any request would: neither says anything of the account.
     CloudAccountState accountState() override;
+    CloudAccountState accountStateWithin(std::chrono::milliseconds longest) override;
     std::optional<std::string> currentAccountID() override;
     void ensureZone(const CancellationToken& cancellation = {}) override;
     PersonalSyncPushResult push(const std::vector<PersonalSyncRecord>& records,
@@ -121,11 +126,13 @@ public:
 
 private:
     CouchSyncLogin requireLogin() const;
+    CloudAccountState checkAccount(std::optional<std::chrono::milliseconds> longest);
     struct Exchange {
         std::string method = "GET";
         std::string path;
         std::string body;
-        std::chrono::milliseconds totalTimeout = std::chrono::seconds(120);
+        // None: the provider's requestTimeout.
+        std::optional<std::chrono::milliseconds> totalTimeout;
         std::uint64_t maximumBodyBytes = maximumAnswerBytes;
     };
     HTTPRequest request(const CouchSyncLogin& login, Exchange exchange) const;

@@ -6,6 +6,7 @@
 #include "models/cloud_sync/personal_sync_exchange.h"
 #include "models/cloud_sync/personal_sync_record.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,8 +41,15 @@ class PersonalSyncProvider {
 public:
     virtual ~PersonalSyncProvider() = default;
 
-    // Answers within a few seconds; never fails.
+    // Waits for the server as any request does. A server that gives no answer about the account (one that stays
+    // silent, or fails the request) throws the PersonalSyncError any request would meet: that is no account state.
     virtual CloudAccountState accountState() = 0;
+    // The same, waiting `longest` at most: for a status read while a screen waits.
+    virtual CloudAccountState accountStateWithin(std::chrono::milliseconds longest)
+    {
+        static_cast<void>(longest);
+        return accountState();
+    }
     // The signed-in account's identifier; none when it cannot be told.
     virtual std::optional<std::string> currentAccountID() = 0;
     // The account can be used and the zone with its metadata record exists afterwards.
