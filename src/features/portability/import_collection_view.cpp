@@ -85,6 +85,8 @@ QString reasonText(const std::string& reason)
         {"currency-unclear", "intelligence.import_reason_currency_unclear"},
         {"stray-bytes", "intelligence.import_reason_stray_bytes"},
         {"cut-row", "intelligence.import_reason_cut_row"},
+        {"unknown-finish", "intelligence.import_reason_unknown_finish"},
+        {"finish-not-offered", "intelligence.import_reason_finish_not_offered"},
     };
     const std::string_view code(reason.data(), std::min(reason.find(':'), reason.size()));
     for (const auto& [name, key] : known) {
@@ -171,7 +173,11 @@ QStringList readingText(const ImportPreview& preview)
         lines << QString::fromStdString(
             L10n::resolved("intelligence.import_unread_columns", "Columns not read: %@", {names}));
     }
-    if (preview.defaultLanguage) {
+    if (preview.defaultLanguage && preview.languageColumn) {
+        lines << QString::fromStdString(L10n::resolved("intelligence.import_default_language_blank",
+                                                       "Rows without a language come in as %@, your default language",
+                                                       {preview.defaultLanguageName}));
+    } else if (preview.defaultLanguage) {
         lines << QString::fromStdString(L10n::resolved(
             "intelligence.import_default_language", "No language column: copies come in as %@, your default language",
             {preview.defaultLanguageName}));
@@ -435,8 +441,9 @@ void ImportCollectionView::chooseFile()
     if (!m_environment.panels) {
         return;
     }
-    const auto file =
-        m_environment.panels->openFile({FileContentType::json, FileContentType::commaSeparatedText}, false);
+    // The reader is chosen by what the file holds, so every kind a spreadsheet or another tool saves is offered.
+    const auto file = m_environment.panels->openFile(
+        {FileContentType::json, FileContentType::commaSeparatedText, FileContentType::tabSeparatedText}, false);
     if (!file || !m_model) {
         return;
     }

@@ -35,8 +35,16 @@ constexpr std::array refusals{
     Refusal{"Unsupported export format", "portability.error_not_an_export",
             "This file is not a Tessavane collection export."},
     Refusal{"import-header", "portability.error_import_header",
-            "This CSV file was not exported by Tessavane: its header needs a Card Name, Internal Card ID or Catalog "
-            "Provider ID column, each column named once."},
+            "This file was read as a table of cards (CSV or tab-separated text), but its first row does not name its "
+            "columns: it needs a Card Name, Internal Card ID or Catalog Provider ID column, each column named once. A "
+            "JSON export begins with { or [."},
+    Refusal{"import-unreadable-json", "portability.error_unreadable_json",
+            "This file begins as JSON but is not a collection export: Tessavane reads the collection document it "
+            "exports, or a list of its copies. A table of cards needs a first row naming a Card Name, Internal Card "
+            "ID or Catalog Provider ID column."},
+    Refusal{"import-workbook", "portability.error_workbook",
+            "This is a spreadsheet's own workbook file. Save the sheet as CSV or as Unicode text, then import that "
+            "file."},
     Refusal{"import-already-committed", "portability.error_already_imported",
             "This preview has already been imported. Choose the file again to import it once more."},
     Refusal{"manifest", "portability.error_not_a_backup",
@@ -112,9 +120,9 @@ std::optional<std::string> describeKnown(const std::exception_ptr& error)
             return describeRefusal(app.detail());
         }
     } catch (const JSONCoding::DecodingError&) {
-        return describeRefusal("Unsupported export format");
+        return describeRefusal("import-unreadable-json");
     } catch (const nlohmann::json::exception&) {
-        return describeRefusal("Unsupported export format");
+        return describeRefusal("import-unreadable-json");
     } catch (const std::filesystem::filesystem_error& failure) {
         if (failure.code() == std::errc::no_space_on_device) {
             return describeRefusal("space");

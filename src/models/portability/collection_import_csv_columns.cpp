@@ -4,6 +4,7 @@
 #include "foundation/text/text_folding.h"
 #include "models/portability/collection_csv.h"
 #include "models/portability/collection_csv_layouts.h"
+#include "models/portability/import_finish_words.h"
 
 #include <algorithm>
 #include <array>
@@ -109,7 +110,7 @@ std::optional<std::int64_t> decimalInteger(std::string_view text)
 }
 
 // The names other collection tools and spreadsheets head the same columns with.
-constexpr std::array<std::pair<std::string_view, Column>, 20> columnAliases{{
+constexpr std::array<std::pair<std::string_view, Column>, 21> columnAliases{{
     {"Name", cardName},
     {"Product Name", cardName},
     {"Card", cardName},
@@ -130,6 +131,7 @@ constexpr std::array<std::pair<std::string_view, Column>, 20> columnAliases{{
     {"Date Bought", purchaseDate},
     {"Price Paid", purchasePrice},
     {"Price Bought", purchasePrice},
+    {"Currency", purchaseCurrency},
 }};
 
 // A header cell as it names its column: the blanks around it dropped.
@@ -202,23 +204,6 @@ std::optional<std::int64_t> countOf(std::string_view text, bool decimalComma)
         return std::nullopt;
     }
     return decimalInteger(digits);
-}
-
-// What a yes/no finish column says: true for a mark, false for a blank or a no, none for another word.
-std::optional<bool> markOf(std::string_view text)
-{
-    const auto word = Text::lowercased(Text::trimmedView(text));
-    for (const std::string_view yes : {"yes", "y", "true", "1", "x"}) {
-        if (word == yes) {
-            return true;
-        }
-    }
-    for (const std::string_view no : {"no", "n", "false", "0", ""}) {
-        if (word == no) {
-            return false;
-        }
-    }
-    return std::nullopt;
 }
 
 // A grade as other tools write it in a cell of its own, in a file without our "Raw/Graded" column: "Ungraded" or
@@ -301,21 +286,20 @@ CSVColumns::CSVColumns(const std::vector<std::string>& header, bool decimalComma
     }
 }
 
-std::optional<FoilType> CSVColumns::finishOf(const std::optional<std::string>& finishCell,
+std::optional<FoilType> CSVColumns::finishOf(const std::optional<FoilType>& named,
                                              const std::optional<std::string>& foilCell,
                                              const std::optional<std::string>& reverseCell)
 {
     // A finish word other than plain decides; a yes in a "Reverse Holo" or "Foil" column outweighs a plain one.
-    const auto named = parseFoilType(finishCell);
     if (named && *named != FoilType::standard) {
         return named;
     }
-    const auto reverse = reverseCell ? markOf(*reverseCell) : std::nullopt;
+    const auto reverse = reverseCell ? ImportFinishWords::mark(*reverseCell) : std::nullopt;
     if (reverse == true) {
         return FoilType::reverseHolofoil;
     }
     // A "Foil" column holds a mark or, in some tools, the finish's own word.
-    const auto foil = foilCell ? markOf(*foilCell) : std::nullopt;
+    const auto foil = foilCell ? ImportFinishWords::mark(*foilCell) : std::nullopt;
     if (foil == true) {
         return FoilType::holofoil;
     }
@@ -330,6 +314,28 @@ std::optional<FoilType> CSVColumns::finishOf(const std::optional<std::string>& f
     return std::nullopt;
 }
 
+void CSVColumns::readPrinting(CollectionExportItem& item, const std::optional<std::string>& finishCell,
+                              const std::optional<std::string>& foilCell, const std::optional<std::string>& reverseCell)
+{
+    const auto words = finishCell ? ImportFinishWords::read(*finishCell) : std::optional(ImportPrinting{});
+    if (words && words->isPlainFinish()) {
+        if (const auto type = finishOf(words->finish, foilCell, reverseCell)) {
+            item.variantKey = std::string(canonicalVariantKey(*type));
+            item.variantName = std::string(displayName(*type));
+            item.foilType = std::string(toString(*type));
+        }
+        return;
+    }
+    // An edition, a stamp or a word the import does not know stays as written, for the card's variants to decide;
+    // the finish a yes/no column marks goes beside it.
+    item.variantName = finishCell;
+    if (!words || !words->finish) {
+        if (const auto marked = finishOf(std::nullopt, foilCell, reverseCell)) {
+            item.foilType = std::string(toString(*marked));
+        }
+    }
+}
+
 const std::string* CSVColumns::cell(const std::vector<std::string>& cells, std::initializer_list<int> columns) const
 {
     for (const int column : columns) {
@@ -342,7 +348,7 @@ const std::string* CSVColumns::cell(const std::vector<std::string>& cells, std::
     return nullptr;
 }
 
-CollectionExportItem CSVColumns::item(const std::vector<std::string>& cells) const
+CollectionExportItem CSVColumns::item(const std::vector<std::string>& cells)
 {
     const auto text = [&](std::initializer_list<int> columns) -> std::optional<std::string> {
         const auto* found = cell(cells, columns);
@@ -367,14 +373,7 @@ CollectionExportItem CSVColumns::item(const std::vector<std::string>& cells) con
     item.setName = word({set, setName, setCode}).value_or("");
     item.seriesName = word({series}).value_or("");
     item.collectorNumber = word({collectorNumber});
-    const auto finishCell = word({foilType, variant, finish});
-    if (const auto type = finishOf(finishCell, word({foilFlag}), word({reverseHoloFlag}))) {
-        item.variantKey = std::string(canonicalVariantKey(*type));
-        item.variantName = std::string(displayName(*type));
-        item.foilType = std::string(toString(*type));
-    } else {
-        item.variantName = finishCell;
-    }
+    readPrinting(item, word({foilType, variant, finish}), word({foilFlag}), word({reverseHoloFlag}));
     if (const auto quantityCell = text({quantity})) {
         const auto count = countOf(*quantityCell, m_decimalComma);
         item.quantity = count.value_or(0);
@@ -382,9 +381,11 @@ CollectionExportItem CSVColumns::item(const std::vector<std::string>& cells) con
     }
     item.conditionCode = word({condition});
     item.languageCode = word({language});
-    // A file without a language column holds cards in the default language.
-    if (!hasLanguageColumn()) {
+    // A file without a language column holds cards in the default language, and so does a row that leaves its cell
+    // empty; in our own layout an empty cell is a copy that has no language.
+    if (!item.languageCode && (!m_ownLayout || !hasLanguageColumn()) && m_defaultLanguageCode) {
         item.languageCode = m_defaultLanguageCode;
+        m_gaveDefaultLanguage = true;
     }
     item.isGraded = exactly(rawGraded, "graded");
     item.gradingCompany = word({gradingCompany});

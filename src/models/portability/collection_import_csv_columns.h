@@ -16,20 +16,25 @@ public:
     // Refuses "import-header" a header naming none of "Card Name", "Internal Card ID" and "Catalog Provider ID", or
     // naming one column twice (the same name in any case, blanks around it aside).
     // `decimalComma`: the file writes "1,5" for one and a half (a semicolon file), so quantities are read that way.
-    // `defaultLanguageCode`: the language of every copy when the header has no language column.
+    // `defaultLanguageCode`: the language of every copy when the header has no language column, and of a row whose
+    // language cell is empty (in our own layout such a copy has none).
     explicit CSVColumns(const std::vector<std::string>& header, bool decimalComma = false,
                         std::optional<std::string> defaultLanguageCode = std::nullopt);
     // A quantity cell that cannot be read gives quantity 0 and marks the item quantityUnreadable; a read cell holding
     // U+FFFD (a stray byte of the file) marks it textDamage "stray-bytes".
-    CollectionExportItem item(const std::vector<std::string>& cells) const;
+    CollectionExportItem item(const std::vector<std::string>& cells);
     const std::vector<std::string>& unreadColumns() const { return m_unread; }
     bool hasLanguageColumn() const;
+    // Whether a row read so far was given the default language.
+    bool gaveDefaultLanguage() const { return m_gaveDefaultLanguage; }
 
 private:
     // The finish a finish column names, else the one a "Reverse Holo" or "Foil" yes/no column marks.
-    static std::optional<FoilType> finishOf(const std::optional<std::string>& finishCell,
+    static std::optional<FoilType> finishOf(const std::optional<FoilType>& named,
                                             const std::optional<std::string>& foilCell,
                                             const std::optional<std::string>& reverseCell);
+    static void readPrinting(CollectionExportItem& item, const std::optional<std::string>& finishCell,
+                             const std::optional<std::string>& foilCell, const std::optional<std::string>& reverseCell);
     // The first of the names whose column the row has and whose cell is not empty.
     const std::string* cell(const std::vector<std::string>& cells, std::initializer_list<int> columns) const;
     bool holdsStrayBytes(const std::vector<std::string>& cells) const;
@@ -38,6 +43,7 @@ private:
     bool m_decimalComma = false;
     bool m_ownLayout = false;
     std::optional<std::string> m_defaultLanguageCode;
+    bool m_gaveDefaultLanguage = false;
     std::vector<std::string> m_unread;
 };
 

@@ -24,6 +24,8 @@ namespace tessavane::CollectionImportReader {
 namespace {
 
 constexpr std::size_t chunkBytes = 1 << 16;
+// Enough of a file's start to see past a byte-order mark and the blank lines some tools write first.
+constexpr std::size_t headBytes = 4096;
 
 [[noreturn]] void refuse(const std::string& reason)
 {
@@ -209,12 +211,41 @@ std::optional<char> declaredDelimiter(std::string_view& text)
 
 } // namespace
 
-Format formatOf(const std::string& fileName)
+Format formatOf(std::string_view head)
 {
-    std::string lowered = fileName;
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](unsigned char character) { return static_cast<char>(std::tolower(character)); });
-    return lowered.ends_with(".csv") ? Format::csv : Format::json;
+    std::size_t at = 0;
+    std::size_t step = 1;
+    // Each character a UTF-16 file holds takes two bytes; the one that counts is its low byte.
+    std::size_t low = 0;
+    if (head.starts_with("\xEF\xBB\xBF")) {
+        at = 3;
+    } else if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) {
+        step = 2;
+        low = head.starts_with("\xFE\xFF") ? 1 : 0;
+        at = 2;
+    }
+    for (; at + step <= head.size(); at += step) {
+        const char character = head[at + low];
+        const bool wide = step == 2 && head[at + 1 - low] != '\0';
+        if (!wide && (character == ' ' || character == '\t' || character == '\r' || character == '\n')) {
+            continue;
+        }
+        return !wide && (character == '{' || character == '[') ? Format::json : Format::csv;
+    }
+    return Format::csv;
+}
+
+Format formatOf(const std::filesystem::path& file)
+{
+    std::ifstream input(file, std::ios::binary);
+    if (!input) {
+        throw std::filesystem::filesystem_error("cannot open import file", file,
+                                                std::make_error_code(std::errc::no_such_file_or_directory));
+    }
+    std::string head(headBytes, '\0');
+    input.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(input.gcount()));
+    return formatOf(std::string_view(head));
 }
 
 std::string_view toString(Format format)
@@ -232,6 +263,15 @@ Contents readFile(const std::filesystem::path& file, Format format, const ItemSi
         throw std::filesystem::filesystem_error("cannot open import file", file,
                                                 std::make_error_code(std::errc::no_such_file_or_directory));
     }
+    std::string head(8, '\0');
+    input.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(input.gcount()));
+    // A ZIP (.xlsx, .ods, .numbers) or an old binary workbook (.xls): a spreadsheet's own file, not its text.
+    if (head.starts_with("PK\x03\x04") || head.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
+        refuse("import-workbook");
+    }
+    input.clear();
+    input.seekg(0);
     return format == Format::csv ? readCSV(input, sink, options) : readJSON(input, sink);
 }
 
@@ -242,6 +282,7 @@ Contents readJSON(std::istream& input, const ItemSink& sink)
     std::optional<bool> bareList;
     std::optional<JSONCoding::JSONArrayStream> stream;
     std::string opening;
+    bool markSeen = false;
     const auto start = [&] {
         JSONCoding::JSONArrayStream::Options options;
         if (!*bareList) {
@@ -264,7 +305,14 @@ Contents readJSON(std::istream& input, const ItemSink& sink)
             stream->feed(piece);
             return;
         }
-        // Only white space comes before the decision, so nothing is kept until it is made.
+        // A UTF-8 byte-order mark some editors write goes; only white space comes before the decision, so nothing
+        // is kept until it is made.
+        if (!markSeen) {
+            markSeen = true;
+            if (piece.starts_with("\xEF\xBB\xBF")) {
+                piece.remove_prefix(3);
+            }
+        }
         static_cast<void>(opensList(piece, bareList));
         if (bareList) {
             opening = piece;
@@ -331,7 +379,8 @@ Contents readCSV(std::istream& input, const ItemSink& sink, const Options& optio
     }
     if (columns) {
         contents.unreadColumns = columns->unreadColumns();
-        contents.languageFromDefault = !columns->hasLanguageColumn() && options.defaultLanguageCode.has_value();
+        contents.languageFromDefault = columns->gaveDefaultLanguage();
+        contents.languageColumn = columns->hasLanguageColumn();
     }
     return contents;
 }

@@ -40,8 +40,10 @@ struct Contents {
     std::string encoding = "UTF-8";
     // The header cells of a CSV file that name no column read, or repeat one, in header order.
     std::vector<std::string> unreadColumns;
-    // A CSV file without a language column: its copies were given the default language.
+    // Copies of a CSV file were given the default language: the file has no language column, or left their cell
+    // empty.
     bool languageFromDefault = false;
+    bool languageColumn = false;
     // A UTF-16 file that ends inside a character: its text ends at the last whole one.
     bool cutShort = false;
     // The runs of stray bytes a UTF-8 file holds; each row holding one is marked.
@@ -53,8 +55,11 @@ struct Contents {
 
 enum class Format { csv, json };
 
-// "csv" for a name ending in ".csv" in any case; JSON otherwise, a missing name included.
-Format formatOf(const std::string& fileName);
+// By what the file holds, whatever its name: JSON when its first character, after any byte-order mark and white
+// space, opens an object or a list; text in columns (CSV, tab-separated, a spreadsheet's Unicode text) otherwise.
+Format formatOf(const std::filesystem::path& file);
+// The same for the first bytes of a file.
+Format formatOf(std::string_view head);
 std::string_view toString(Format format);
 
 // Takes each item as it is read, in file order; with a sink the contents hold no items.
@@ -65,7 +70,7 @@ struct Options {
     std::optional<std::string> defaultLanguageCode;
 };
 
-// A file over maximumFileBytes is refused unread.
+// A file over maximumFileBytes is refused unread, and so is a spreadsheet's workbook ("import-workbook").
 Contents readFile(const std::filesystem::path& file, Format format, const ItemSink& sink = {},
                   const Options& options = {});
 // A row the file ends inside, cut short, is marked textDamage "cut-row".

@@ -1,8 +1,10 @@
 #include "models/portability/import_language_reader.h"
 
+#include "foundation/text/language_names.h"
 #include "foundation/text/text_folding.h"
 
 #include <array>
+#include <unordered_set>
 #include <utility>
 
 namespace tessavane {
@@ -53,6 +55,23 @@ ImportLanguageReader::ImportLanguageReader(const std::vector<Language>& catalogL
             if (language.code == code) {
                 m_codes.emplace(Text::fold(name), language.code);
             }
+        }
+    }
+    // The names spreadsheets of other locales write ("Englisch", "anglais", "inglés"); a name two languages share
+    // in some locale names neither.
+    std::unordered_map<std::string, std::string> localeNames;
+    std::unordered_set<std::string> shared;
+    for (const auto& language : catalogLanguages) {
+        for (const auto& name : Text::languageNamesInLocales(language.code)) {
+            const auto [found, added] = localeNames.emplace(Text::fold(name), language.code);
+            if (!added && found->second != language.code) {
+                shared.insert(found->first);
+            }
+        }
+    }
+    for (auto& [name, code] : localeNames) {
+        if (!shared.contains(name)) {
+            m_codes.emplace(name, std::move(code));
         }
     }
 }

@@ -10,8 +10,8 @@ namespace tessavane {
 
 // The catalog language a file's language cell names, as collection tools and spreadsheets write it: the catalog's
 // code in any case, also with a region ("pt-BR", "en_US") or as its three-letter form ("deu"), its English name, or
-// its name in its own tongue ("Deutsch", "Français", "日本語"), case and accents aside, a qualifier in brackets
-// ("Chinese (Traditional)") dropped.
+// its name in its own tongue ("Deutsch", "Français", "日本語") or as spreadsheets of other locales write it
+// ("Englisch", "Anglais", "Inglés"), case and accents aside, a qualifier in brackets ("Chinese (Traditional)") dropped.
 class ImportLanguageReader {
 public:
     struct Language {

@@ -66,6 +66,10 @@ std::string joined(const std::vector<std::string>& groups)
 // The number as plain digits with at most one "." before its fraction; `kind` says when it cannot be read so.
 std::string plainNumber(std::string_view text, AmountForm form, Kind& kind)
 {
+    // Our files never write a ",": one there is a spreadsheet's re-formatting, read as collectors write amounts.
+    if (form == AmountForm::plain && text.find(',') != std::string_view::npos) {
+        form = AmountForm::collector;
+    }
     // A whole amount may end in ",-" or ".-" as in "5,-".
     if (text.ends_with(",-") || text.ends_with(".-")) {
         text.remove_suffix(2);

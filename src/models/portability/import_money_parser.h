@@ -18,7 +18,9 @@ enum class AmountForm {
     // "1.250"), before any other count of digits it is the decimal mark ("4,10", "12.5", "0,125"). Blanks and
     // apostrophes group thousands too ("1 250,00", "1'250.00").
     collector,
-    // As this program writes them: the one separator is the decimal mark.
+    // As this program writes them: "." is the decimal mark and nothing groups thousands. A "," never is our decimal
+    // mark (our files write none; a spreadsheet re-formatting the cell does), so a cell holding one is read as
+    // `collector`.
     plain,
 };
 

@@ -52,7 +52,7 @@ struct ImportPreviewRow {
     std::string payloadJSON;
     // "ambiguous", "no-match", "name-differs", "invalid-quantity", "unknown-condition", "stray-bytes", "cut-row", or
     // one followed by the cell as written: "unknown-language: ", "ambiguous-price: ", "currency-differs: ",
-    // "currency-unclear: ".
+    // "currency-unclear: ", "unknown-finish: ", "finish-not-offered: ".
     std::optional<std::string> reason;
     // What a matched row was taken as on trust, for a collector to check: "probable-name:" and the catalog's name of
     // a card whose name the row spells differently, "condition-word:" and a condition word read as a near grade,
@@ -96,9 +96,11 @@ struct ImportPreview {
     bool cutShort = false;
     // The runs of bytes a UTF-8 file holds that form no character; their rows are left for review.
     std::int64_t strayRuns = 0;
-    // The code of the language the copies of a file without a language column were given: the default-language
-    // setting. Such a copy also adds to a stored copy that has no language.
+    // The code of the language the copies of a file without a language column, or with an empty language cell, were
+    // given: the default-language setting. Such a copy also adds to a stored copy that has no language.
     std::optional<std::string> defaultLanguage;
+    // The file has a language column: the default went to the rows that left it empty.
+    bool languageColumn = false;
     // Its name in the catalog ("German").
     std::string defaultLanguageName;
     // The user's currency the preview was read under: a price without a currency is in it.

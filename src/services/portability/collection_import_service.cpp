@@ -57,14 +57,14 @@ void count(ImportPreview& preview, ImportMatchKind kind)
     }
 }
 
-// The variant key the row's finish stands for, else the first of its key, foil type and variant name it has.
+// The catalog key of the variant the preview chose for the row, else the finish its foil type names.
 std::optional<std::string> variantKeyOf(const CollectionExportItem& item)
 {
-    if (const auto type = item.resolvedFoilType()) {
-        return std::string(canonicalVariantKey(*type));
-    }
     if (item.variantKey) {
         return item.variantKey;
+    }
+    if (const auto type = item.resolvedFoilType()) {
+        return std::string(canonicalVariantKey(*type));
     }
     return item.foilType ? item.foilType : item.variantName;
 }
@@ -436,7 +436,7 @@ ImportPreview CollectionImportService::parse(const std::filesystem::path& file,
 {
     ImportPreview preview;
     preview.sessionID = ImportSessionID(UUID::random().lowercasedString());
-    const auto format = CollectionImportReader::formatOf(fileName.value_or(""));
+    const auto format = CollectionImportReader::formatOf(file);
     PortabilityStore(m_db).insertImportSession(preview.sessionID, fileName, CollectionImportReader::toString(format),
                                                policy);
     auto rows = std::make_shared<ImportPreviewRowStore>();
@@ -473,6 +473,7 @@ ImportPreview CollectionImportService::parse(const std::filesystem::path& file,
     preview.strayRuns = static_cast<std::int64_t>(contents.strayRuns);
     if (contents.languageFromDefault) {
         preview.defaultLanguage = options.defaultLanguageCode;
+        preview.languageColumn = contents.languageColumn;
     } else {
         preview.defaultLanguageName.clear();
     }

@@ -21,7 +21,7 @@ public:
     {
     }
 
-    // Opens a session, reads the file as it parses it (CSV when its name ends in ".csv", JSON otherwise) and matches
+    // Opens a session, reads the file as it parses it (JSON or text in columns, by what it holds) and matches
     // every row. A file that cannot be read leaves the collection as it was and its session open; the refusals are
     // those of CollectionImportReader.
     ImportPreview parse(const std::filesystem::path& file, const std::optional<std::string>& fileName,

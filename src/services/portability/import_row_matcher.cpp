@@ -5,6 +5,7 @@
 #include "models/catalog/text_normalizer.h"
 #include "models/portability/import_condition_reader.h"
 #include "models/portability/import_date_parser.h"
+#include "models/portability/import_printing_choice.h"
 
 #include <algorithm>
 
@@ -95,11 +96,30 @@ ImportPreviewRow ImportRowMatcher::match(std::size_t position, CollectionExportI
         return row;
     }
     classify(row, read);
+    if (row.cardID) {
+        if (const auto reason = choosePrinting(read, *row.cardID)) {
+            review(row, ImportMatchKind::unresolved, reason->c_str());
+            row.cardID.reset();
+        }
+    }
     if (!leavesForReview(row.matchKind)) {
         row.remarks.insert(row.remarks.end(), remarks.begin(), remarks.end());
     }
     row.setPayload(read);
     return row;
+}
+
+std::optional<std::string> ImportRowMatcher::choosePrinting(CollectionExportItem& item, const CardID& cardID)
+{
+    if (m_variantsCard != cardID) {
+        m_variants = m_catalog.cardVariants(cardID);
+        m_variantsCard = cardID;
+    }
+    auto outcome = ImportPrintingChoice::choose(item, m_variants);
+    if (outcome.variant) {
+        ImportPrintingChoice::adopt(item, *outcome.variant);
+    }
+    return outcome.reviewReason;
 }
 
 void ImportRowMatcher::classify(ImportPreviewRow& row, const CollectionExportItem& item)

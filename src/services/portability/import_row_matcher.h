@@ -21,7 +21,8 @@ namespace tessavane {
 // several candidates and is matched loosely against a single one: a misspelling passes, another card's name leaves
 // the row for review; a number not in the set is looked for in the set's subsets (its Trainer Gallery, ...). A
 // condition is read in collectors' words, a language in the catalog's languages, prices with their currency
-// (ImportPriceReader); one that cannot be read, and a row whose text the file damaged, leave the row for review.
+// (ImportPriceReader), the finish, edition or stamp among the card's variants (ImportPrintingChoice); one that cannot
+// be read, and a row whose text the file damaged, leave the row for review.
 class ImportRowMatcher {
 public:
     // The beginnings of a row's remarks (ImportPreviewRow::remarks).
@@ -55,10 +56,16 @@ private:
     std::vector<CardID> bySetAndNumber(const CollectionExportItem& item, bool& nameDiffers,
                                        std::optional<std::string>& catalogName);
 
+    // The reason the card's variants leave the row for review (ImportPrintingChoice); otherwise the row names the
+    // variant its finish words name, if any.
+    std::optional<std::string> choosePrinting(CollectionExportItem& item, const CardID& cardID);
     // The reason a row's own cells leave it for review, its cells read into their stored forms otherwise.
     std::optional<std::string> screen(CollectionExportItem& item, std::vector<std::string>& remarks);
 
     CatalogStore m_catalog;
+    // The variants of the card the last matched row named, as rows of one card often follow each other.
+    std::optional<CardID> m_variantsCard;
+    std::vector<CardVariant> m_variants;
     ImportLanguageReader m_languages;
     ImportPriceReader m_prices;
     static constexpr std::size_t setNumberCardsKept = 4096;

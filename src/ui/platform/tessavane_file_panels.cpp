@@ -22,6 +22,8 @@ QStringList patternsOf(FileContentType type)
         return {QStringLiteral("*.json")};
     case FileContentType::commaSeparatedText:
         return {QStringLiteral("*.csv")};
+    case FileContentType::tabSeparatedText:
+        return {QStringLiteral("*.tsv"), QStringLiteral("*.tab"), QStringLiteral("*.txt")};
     case FileContentType::folder:
         return {};
     }

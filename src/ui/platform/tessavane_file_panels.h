@@ -19,6 +19,8 @@ enum class FileContentType {
     image,
     json,
     commaSeparatedText,
+    // Tab-separated text, also as a spreadsheet saves "Unicode text".
+    tabSeparatedText,
     folder,
 };
 

@@ -166,7 +166,8 @@ TEST_F(PortabilityScreensTest, TheImportShowsItsPreviewThenImportsWithASummaryBa
         feedback.dismiss();
     }
     EXPECT_EQ(panels->openedTypes.back(),
-              (std::vector<FileContentType>{FileContentType::json, FileContentType::commaSeparatedText}));
+              (std::vector<FileContentType>{FileContentType::json, FileContentType::commaSeparatedText,
+                                            FileContentType::tabSeparatedText}));
 }
 
 TEST_F(PortabilityScreensTest, TheImportPreviewSaysWhatItReadAndCommitsNoEmptyFile)
@@ -317,6 +318,8 @@ TEST_F(PortabilityScreensTest, EachBadFileShowsItsOwnErrorLineWhileTheWindowAnsw
     }
     const fs::path notAnExport = fixture.folder.path() / "other.json";
     testing::writeFile(notAnExport, R"({"format": "someone-else", "version": 1})");
+    const fs::path workbook = fixture.folder.path() / "cards.xlsx";
+    testing::writeFile(workbook, std::string("PK\x03\x04\x14\0\x06\0", 8) + "[Content_Types].xml");
     const struct {
         fs::path file;
         std::string line;
@@ -326,7 +329,9 @@ TEST_F(PortabilityScreensTest, EachBadFileShowsItsOwnErrorLineWhileTheWindowAnsw
         {otherProgram, L10n::text("portability.error_import_header"), false},
         {tooLarge, L10n::text("portability.error_file_too_large"), false},
         {unclosed, L10n::resolved("portability.error_unclosed_quote", "", {std::int64_t{2}}), true},
-        {notAnExport, L10n::text("portability.error_not_an_export"), false},
+        // Each says what would have been read: a JSON export, a table with named columns, a sheet saved as text.
+        {notAnExport, L10n::text("portability.error_unreadable_json"), false},
+        {workbook, L10n::text("portability.error_workbook"), false},
     };
     ImportCollectionView view(PortabilityPresentation::embedded, environment());
     shown(view);

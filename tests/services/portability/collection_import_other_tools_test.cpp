@@ -273,5 +273,130 @@ TEST_F(OtherToolsImportTest, PlayedIsReadAsAGradeAndListedToCheck)
               (std::vector<std::string>{"cond-moderately-played"}));
 }
 
+TEST_F(OtherToolsImportTest, EachFinishEditionAndStampWordFindsItsPrintOrListsTheRow)
+{
+    // Base Set Charizard is printed in holofoil and in a first edition; the Scarlet & Violet Pikachu in standard and
+    // reverse holo. The other words name prints the catalog does not tell apart, or none at all.
+    const auto read = preview("printings.csv",
+                              "Name,Set,Number,Printing\n"
+                              "Charizard,Base Set,4,1st Edition Holofoil\n"
+                              "Charizard,Base Set,4,1st Edition\n"
+                              "Charizard,Base Set,4,Unlimited\n"
+                              "Charizard,Base Set,4,Holofoil\n"
+                              "Charizard,Base Set,4,Shadowless\n"
+                              "Charizard,Base Set,4,Cosmos Holo\n"
+                              "Pikachu,Scarlet & Violet,062/198,Reverse Holo\n"
+                              "Pikachu,Scarlet & Violet,062/198,Pok\u00E9 Ball Reverse Holo\n"
+                              "Pikachu,Scarlet & Violet,062/198,Master Ball Reverse Holo\n"
+                              "Pikachu,Scarlet & Violet,062/198,Prerelease Stamp\n"
+                              "Pikachu,Base Set,58,Glitter\n",
+                              ImportCollisionPolicy::incrementCompatible);
+    EXPECT_EQ(reviewed(read), (std::vector<std::string>{
+                                  "row-4 finish-not-offered: Shadowless", "row-5 finish-not-offered: Cosmos Holo",
+                                  "row-7 finish-not-offered: Pok\u00E9 Ball Reverse Holo",
+                                  "row-8 finish-not-offered: Master Ball Reverse Holo",
+                                  "row-9 finish-not-offered: Prerelease Stamp", "row-10 unknown-finish: Glitter"}));
+    const auto result = service().commit(read, ImportCollisionPolicy::incrementCompatible);
+    EXPECT_EQ(result.imported, 5);
+    EXPECT_EQ(result.needsReview, 6);
+    // The first edition and the unlimited print stay two stacks; no copy came in without its print.
+    EXPECT_EQ(lines("SELECT card_id || ' ' || IFNULL(card_variant_id, 'no print') || ' ' || quantity FROM "
+                    "collection_items ORDER BY card_id, card_variant_id;"),
+              (std::vector<std::string>{"card.tcgdex.base1-4 card.tcgdex.base1-4.variant.first_edition 2",
+                                        "card.tcgdex.base1-4 card.tcgdex.base1-4.variant.holo 2",
+                                        "card.tcgdex.sv01-62 card.tcgdex.sv01-62.variant.reverse 1"}));
+}
+
+TEST_F(OtherToolsImportTest, FoilColumnsSayingYesOrNoInAnotherLanguageMarkTheFinish)
+{
+    const auto result = importText("foil.csv", "Name,Set,Number,Foil,Reverse Holo\n"
+                                               "Pikachu,Scarlet & Violet,062/198,Nein,Ja\n"
+                                               "Pikachu,Scarlet & Violet,062/198,Non,Non\n"
+                                               "Charizard,Base Set,4,S\u00ED,No\n"
+                                               "Charizard,Base Set,4,Oui,\n");
+    EXPECT_EQ(result.imported, 4);
+    EXPECT_TRUE(result.issues.empty());
+    EXPECT_EQ(lines("SELECT IFNULL(card_variant_id, 'no print') FROM collection_items ORDER BY card_variant_id;"),
+              (std::vector<std::string>{"card.tcgdex.base1-4.variant.holo", "card.tcgdex.base1-4.variant.holo",
+                                        "card.tcgdex.sv01-62.variant.normal", "card.tcgdex.sv01-62.variant.reverse"}));
+}
+
+TEST_F(OtherToolsImportTest, TabSeparatedTextIsReadAsATableWhateverTheFileIsCalled)
+{
+    // A ".tsv" and a spreadsheet's "Unicode text" saved as ".txt": UTF-16 with its mark, tabs, a formula's value.
+    const std::string table =
+        "Name\tSet\tNumber\tQuantity\r\nPikachu\tBase Set\t58\t2\r\nCharizard\tBase Set\t4\t1\r\n";
+    for (const auto& [name, contents] :
+         {std::pair{std::string("cards.tsv"), table}, std::pair{std::string("cards.txt"), utf16("\uFEFF" + table)},
+          std::pair{std::string("cards.json"), table}}) {
+        db().execute("DELETE FROM collection_items; DELETE FROM collection_fts;");
+        const auto read = preview(name, contents);
+        EXPECT_EQ(read.probable, 2) << name;
+        EXPECT_EQ(service().commit(read, ImportCollisionPolicy::addAsNew).imported, 2) << name;
+        EXPECT_EQ(lines("SELECT format FROM import_sessions WHERE id = '" + read.sessionID.rawValue() + "';"),
+                  (std::vector<std::string>{"csv"}))
+            << name;
+    }
+}
+
+TEST_F(OtherToolsImportTest, LanguageNamesOfOtherLocalesAndAnEmptyLanguageCellFindTheirLanguage)
+{
+    SettingsStore(db()).setSetting("default_language_code", "de");
+    const auto read = preview("locales.csv", "Name,Set,Number,Language\n"
+                                             "Pikachu,Base Set,58,Englisch\n"
+                                             "Charizard,Base Set,4,Anglais\n"
+                                             "Raichu,Base Set,14,Ingl\u00E9s\n"
+                                             "Pikachu,Base Set,58,Japonais\n"
+                                             "Charizard,Base Set,4,Franz\u00F6sisch\n"
+                                             "Raichu,Base Set,14,\n");
+    EXPECT_TRUE(reviewed(read).empty());
+    EXPECT_EQ(read.defaultLanguage, "de") << "the preview says which language the empty cell was given";
+    EXPECT_TRUE(read.languageColumn);
+    EXPECT_EQ(service().commit(read, ImportCollisionPolicy::addAsNew).imported, 6);
+    EXPECT_EQ(lines("SELECT card_id || ' ' || IFNULL(language_id, '-') FROM collection_items ORDER BY card_id, "
+                    "language_id;"),
+              (std::vector<std::string>{"card.tcgdex.base1-14 lang-de", "card.tcgdex.base1-14 lang-en",
+                                        "card.tcgdex.base1-4 lang-en", "card.tcgdex.base1-4 lang-fr",
+                                        "card.tcgdex.base1-58 lang-en", "card.tcgdex.base1-58 lang-ja"}));
+}
+
+TEST_F(OtherToolsImportTest, AThousandsCommaASpreadsheetPutIntoOurOwnFilesIsNoDecimalMark)
+{
+    auto copy = makeItem("dear", Keys::charizard);
+    copy.purchasePrice = Decimal(1250);
+    copy.purchaseCurrency = "USD";
+    insert(copy);
+    const auto document =
+        CollectionExportService(db()).document(CollectionExportMode::fullCollection(), true, true, "1.0.0");
+    auto csv = CollectionExportService::csv(CollectionExportMode::fullCollection(), document.collectionItems);
+    // The sheet re-formatted the price cell when it saved the file.
+    const auto price = csv.find(",1250,");
+    ASSERT_NE(price, std::string::npos) << csv;
+    csv.replace(price, 6, ",\"1,250\",");
+    const std::string list = R"([{"cardName":"Charizard","setName":"Base Set","seriesName":"Base","quantity":1,)"
+                             R"("isGraded":false,"isFavorite":false,"isForTrade":false,"isForSale":false,)"
+                             R"("internalCardID":"card.tcgdex.base1-4","purchasePrice":"1,250",)"
+                             R"("purchaseCurrency":"USD"}])";
+    for (const auto& [name, contents] :
+         {std::pair{std::string("own.csv"), csv}, std::pair{std::string("list.json"), list}}) {
+        db().execute("DELETE FROM collection_items; DELETE FROM collection_fts;");
+        EXPECT_EQ(importText(name, contents).imported, 1) << name;
+        EXPECT_EQ(lines("SELECT printf('%.2f', purchase_price) || ' ' || purchase_currency FROM collection_items;"),
+                  (std::vector<std::string>{"1250.00 USD"}))
+            << name;
+    }
+}
+
+TEST_F(OtherToolsImportTest, ACurrencyColumnIsThePricesCurrency)
+{
+    const auto result = importText("currency.csv", "Name,Set,Number,Price Paid,Currency\n"
+                                                   "Pikachu,Base Set,58,\"12,50\",EUR\n"
+                                                   "Charizard,Base Set,4,300,\u00A3\n");
+    EXPECT_EQ(result.imported, 2);
+    EXPECT_EQ(lines("SELECT card_id || ' ' || printf('%.2f', purchase_price) || ' ' || purchase_currency FROM "
+                    "collection_items ORDER BY card_id;"),
+              (std::vector<std::string>{"card.tcgdex.base1-4 300.00 GBP", "card.tcgdex.base1-58 12.50 EUR"}));
+}
+
 } // namespace
 } // namespace tessavane

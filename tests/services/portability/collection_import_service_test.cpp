@@ -311,12 +311,27 @@ TEST_F(CollectionImportServiceTest, ACollectorsCSVKeepsEveryConditionAndListsThe
                                                 "row-14 Charizard unknown-condition"}));
 }
 
-TEST_F(CollectionImportServiceTest, ChoosesTheReaderByNameAndRefusesOtherDocuments)
+TEST_F(CollectionImportServiceTest, ChoosesTheReaderByWhatTheFileHoldsAndRefusesOtherDocuments)
 {
     using Format = CollectionImportReader::Format;
-    EXPECT_EQ(CollectionImportReader::formatOf("X.CSV"), Format::csv);
-    EXPECT_EQ(CollectionImportReader::formatOf("list.txt"), Format::json);
-    EXPECT_EQ(CollectionImportReader::formatOf(""), Format::json);
+    const struct {
+        std::string head;
+        Format format;
+    } heads[] = {
+        {"[{", Format::json},
+        {" \r\n\t{\"format\"", Format::json},
+        {"\xEF\xBB\xBF[", Format::json},
+        {std::string("\xFF\xFE{\0", 4), Format::json},
+        {std::string("\xFE\xFF\0[", 4), Format::json},
+        {"Card Name,Set", Format::csv},
+        {"Name\tSet\tNumber", Format::csv},
+        {std::string("\xFF\xFEN\0a\0", 6), Format::csv},
+        {"\"[Promo]\",Set", Format::csv},
+        {"", Format::csv},
+    };
+    for (const auto& [head, format] : heads) {
+        EXPECT_EQ(CollectionImportReader::formatOf(std::string_view(head)), format) << ::testing::PrintToString(head);
+    }
 
     const std::string item = R"({"cardName":"Charizard","setName":"Base Set","seriesName":"Base","quantity":1,)"
                              R"("isGraded":false,"isFavorite":false,"isForTrade":false,"isForSale":false,)"
@@ -601,7 +616,14 @@ TEST_F(CollectionImportServiceTest, BadFilesAreRefusedWithAReasonAndChangeNothin
     for (std::size_t index = 0; index < noise.size(); ++index) {
         noise[index] = static_cast<char>((index * 7919 + 13) % 251);
     }
-    EXPECT_THROW(preview("noise.json", noise), JSONCoding::DecodingError);
+    // Bytes that open no JSON are read as a table, whatever the name says, and refused for naming no column.
+    try {
+        preview("noise.json", noise);
+        ADD_FAILURE() << "noise was read";
+    } catch (const AppError& error) {
+        EXPECT_TRUE(error.detail().starts_with("import-header")) << error.detail();
+    }
+    EXPECT_THROW(preview("noise.csv", "[" + noise), JSONCoding::DecodingError);
     EXPECT_EQ(footprint(), before);
 }
 

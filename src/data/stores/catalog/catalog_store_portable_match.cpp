@@ -100,9 +100,14 @@ std::optional<CardVariantID> CatalogStore::variantID(const CardID& cardID, const
     if (!portableMatchGiven(key)) {
         return std::nullopt;
     }
+    // The key as written first, so a catalog's own key names its own row; then every key of the finish it names.
     std::vector<std::string> keys{*key};
     if (const auto foil = parseFoilType(key)) {
-        keys = matchingCatalogKeys(*foil);
+        for (const auto& candidate : matchingCatalogKeys(*foil)) {
+            if (candidate != *key) {
+                keys.push_back(candidate);
+            }
+        }
     }
     // The keys in their order of preference: the first that names one of the card's variants wins.
     for (const auto& candidate : keys) {
@@ -115,6 +120,21 @@ std::optional<CardVariantID> CatalogStore::variantID(const CardID& cardID, const
         }
     }
     return std::nullopt;
+}
+
+std::vector<CardVariant> CatalogStore::cardVariants(const CardID& cardID)
+{
+    return m_db.query("SELECT id, provider, provider_variant_key, display_name, is_default FROM card_variants WHERE "
+                      "card_id = ? ORDER BY is_default DESC, rowid;",
+                      bindValues(cardID), [&](SQLiteStatement& row) {
+                          return CardVariant{.id = CardVariantID(row.string(0)),
+                                             .cardID = cardID,
+                                             .provider = row.text(1),
+                                             .providerVariantKey = row.text(2),
+                                             .displayName = row.string(3),
+                                             .isDefault = row.optionalInt64(4).value_or(0) != 0,
+                                             .attributes = {}};
+                      });
 }
 
 std::optional<SetID> CatalogStore::matchSetID(const std::optional<std::string>& setID,
