@@ -61,7 +61,7 @@ namespace tessavane {
 
 namespace {
 
-// The saved decks holding the card or another print of its identity.
+// The saved decks holding the card or another print its owned copies count with.
 std::function<std::int64_t(const CardID&)> savedDeckCount(std::shared_ptr<DeckRepository> decks)
 {
     return [decks = std::move(decks)](const CardID& cardID) {

@@ -36,6 +36,9 @@ struct DeckValidationIssue {
     bool isWarning = false;
     std::optional<CardID> cardID;
     std::optional<GameplayIdentityID> identityID;
+    // The line a finding about one line is about: two prints of one identity (Lysandre and Lysandre ◇) each have
+    // their own.
+    std::optional<BattleDeckCardID> lineID;
 
     // "<kind>.<code>".
     std::string id() const;

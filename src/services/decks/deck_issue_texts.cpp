@@ -17,13 +17,13 @@ std::string formatName(const BattleFormat& format)
     return format.displayName.empty() ? format.id.rawValue() : format.displayName;
 }
 
-// The lines an issue about one card concerns: those of its identity, else of its card.
+// The lines an issue about one card concerns: the line it names, else those of its identity, else of its card.
 std::vector<const BattleDeckCard*> concernedLines(const DeckValidationIssue& issue, const BattleDeck& deck)
 {
     std::vector<const BattleDeckCard*> lines;
     for (const auto& line : deck.cards) {
-        if (issue.kind == Kind::collectionShortage) {
-            if (issue.code == "owned." + line.id.rawValue()) {
+        if (issue.lineID || issue.kind == Kind::collectionShortage) {
+            if (issue.lineID ? line.id == *issue.lineID : issue.code == "owned." + line.id.rawValue()) {
                 lines.push_back(&line);
             }
             continue;

@@ -105,7 +105,8 @@ std::optional<DeckValidationIssue> legalityIssue(const BattleDeckCard& line, con
     }
     const auto key = DeckRulesEngine::copyKey(line);
     if (DeckFormatEligibility::isRotated(line.regulationMark, format)) {
-        return DeckValidationIssue{Kind::rotatedCard, "rotated." + key, false, line.cardID, line.gameplayIdentityID};
+        return DeckValidationIssue{Kind::rotatedCard, "rotated." + key,        false,
+                                   line.cardID,       line.gameplayIdentityID, line.id};
     }
     if (line.regulationMark && !Text::isBlank(*line.regulationMark)) {
         return std::nullopt;
@@ -114,7 +115,8 @@ std::optional<DeckValidationIssue> legalityIssue(const BattleDeckCard& line, con
     const bool notStandard = formatID == "standard" && !format.allowAllRegulationMarks && line.setStandardLegal != true;
     const bool notExpanded = formatID == "expanded" && line.setExpandedLegal != true;
     if (notStandard || notExpanded) {
-        return DeckValidationIssue{Kind::illegalCard, "illegal." + key, false, line.cardID, line.gameplayIdentityID};
+        return DeckValidationIssue{Kind::illegalCard, "illegal." + key,        false,
+                                   line.cardID,       line.gameplayIdentityID, line.id};
     }
     return std::nullopt;
 }
@@ -195,8 +197,8 @@ DeckValidationResult DeckRulesEngine::validated(const BattleDeck& deck, const Ba
         count(line, format, tally, entries, keyOrder);
         // No paper format takes a digital-only card, whatever its rotation rules.
         if (DeckCardKinds::isDigitalOnlySeries(line.providerSeriesID)) {
-            result.issues.push_back(
-                {Kind::illegalCard, "digital-only." + copyKey(line), false, line.cardID, line.gameplayIdentityID});
+            result.issues.push_back({Kind::illegalCard, "digital-only." + copyKey(line), false, line.cardID,
+                                     line.gameplayIdentityID, line.id});
         } else if (!format.ignoreRotation) {
             if (auto issue = legalityIssue(line, format)) {
                 result.issues.push_back(std::move(*issue));
@@ -239,7 +241,7 @@ DeckValidationResult DeckRulesEngine::validated(const BattleDeck& deck, const Ba
         for (const auto& line : deck.cards) {
             if (isShort(line, *collection)) {
                 result.issues.push_back({Kind::collectionShortage, "owned." + line.id.rawValue(), false, line.cardID,
-                                         line.gameplayIdentityID});
+                                         line.gameplayIdentityID, line.id});
             }
         }
     }

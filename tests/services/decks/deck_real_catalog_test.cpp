@@ -278,6 +278,35 @@ TEST_F(DeckRealCatalogTest, LysandrePrismStarAndLysandreAreOwnedApart)
     }
 }
 
+TEST_F(DeckRealCatalogTest, LysandreAndLysandrePrismStarEachHaveTheirOwnReasonAndDecks)
+{
+    const auto lysandre = cardID("xy7-78");
+    const auto prism = cardID("sm6-110");
+    const auto standard = format("standard");
+    const auto both = savedDeck("deck.both-lysandres", "standard", {{lysandre, 2}, {prism, 1}});
+    const auto reasons = DeckIssueTexts::reasons(DeckRulesEngine().validate(both, standard), both, standard);
+    for (const auto* name : {"Lysandre", "Lysandre \u25C7"}) {
+        EXPECT_EQ(std::count(reasons.begin(), reasons.end(),
+                             std::string(name) + ": its set is not legal in " + standard.displayName),
+                  1)
+            << name << ": " << ::testing::PrintToString(reasons);
+    }
+    store().deleteBattleDeck(both.id, false);
+
+    // Decks of the other tests of the suite may hold either card: only what the new deck adds counts.
+    const DeckStatusRule status = [](const BattleDeck& deck, const BattleFormat& rules,
+                                     const DeckOwnershipSnapshot& owned) {
+        return DeckRulesEngine().validate(deck, rules, owned).status;
+    };
+    const auto holding = [&](const std::string& card) { return store().decksContaining(CardID(card), status).size(); };
+    const auto lysandreDecks = holding(lysandre);
+    const auto prismDecks = holding(prism);
+    static_cast<void>(savedDeck("deck.prism-only", "unlimited", {{prism, 1}}));
+    EXPECT_EQ(holding(lysandre), lysandreDecks) << "a deck of Lysandre \u25C7 holds no Lysandre";
+    EXPECT_EQ(holding(prism), prismDecks + 1);
+    store().deleteBattleDeck(BattleDeckID("deck.prism-only"), false);
+}
+
 TEST_F(DeckRealCatalogTest, StandardCandidatesHoldBasicEnergyAndNoDigitalOnlyCard)
 {
     const auto candidates =

@@ -1,6 +1,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/decks/deck_store.h"
 #include "data/support/catalog_fixture.h"
+#include "services/decks/deck_issue_texts.h"
 #include "services/decks/deck_rules_engine.h"
 
 #include <gtest/gtest.h>
@@ -301,6 +302,35 @@ TEST(DeckRulesEngineNamesTest, CopiesAreCountedByNameAcrossIdentitiesAndPocketCa
         }
         EXPECT_EQ(codes, c.blockingCodes);
     }
+}
+
+TEST(DeckIssueTexts, EachReasonAboutOneLineNamesThatLine)
+{
+    // Lysandre and Lysandre ◇ share one identity; neither set is legal in Standard, and only the plain one is owned.
+    BattleDeck deck;
+    for (const auto* name : {"Lysandre \u25C7", "Lysandre"}) {
+        BattleDeckCard line;
+        line.id = BattleDeckCardID("line-" + std::to_string(deck.cards.size()));
+        line.gameplayIdentityID = GameplayIdentityID("gi.lysandre");
+        line.name = name;
+        line.family = CardFamily::trainer;
+        line.setStandardLegal = false;
+        deck.cards.push_back(line);
+    }
+    DeckOwnershipSnapshot owned;
+    owned.quantityByIdentity[GameplayIdentityID("gi.lysandre")] = 1;
+    const auto standard = BattleFormatRules::fallback(BattleFormatID("standard"));
+    const auto result = DeckRulesEngine().validate(deck, standard, owned);
+    std::vector<std::string> aboutLines;
+    for (const auto& reason : DeckIssueTexts::reasons(result, deck, standard)) {
+        if (reason.starts_with("Lysandre")) {
+            aboutLines.push_back(reason);
+        }
+    }
+    EXPECT_EQ(aboutLines,
+              (std::vector<std::string>{"Lysandre \u25C7: its set is not legal in " + standard.displayName,
+                                        "Lysandre: its set is not legal in " + standard.displayName,
+                                        "Lysandre \u25C7: the collection holds fewer than the 1 copies in the deck"}));
 }
 
 } // namespace

@@ -109,5 +109,28 @@ TEST_F(DeckSummariesTest, OwnedPrintsOfOneIdentityCoverALineAndDecksAreFoundThro
     EXPECT_TRUE(decks().decksContaining(CardID(Keys::raichu)).empty());
 }
 
+TEST_F(DeckSummariesTest, ADeckOfThePrismStarPrintIsNoDeckOfItsNamesake)
+{
+    // A Prism Star print shares its namesake's identity; owned copies count it apart, and so does "Used in".
+    db().execute("INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, collector_number, "
+                 "is_hydrated, created_at, updated_at) VALUES "
+                 "('card.test.lysandre', 'test', 'l1', 'set.tcgdex.sv01', 'Lysandre', '201', 1, 'x', 'x'), "
+                 "('card.test.lysandre-prism', 'test', 'l2', 'set.tcgdex.sv03', 'Lysandre \u25C7', '202', 1, 'x', "
+                 "'x');");
+    for (const auto* print : {"card.test.lysandre", "card.test.lysandre-prism"}) {
+        DeckStore(db()).rememberGameplayIdentity(CardID(print), GameplayIdentityID("gi.lysandre"));
+    }
+    decks().upsertBattleDeck(summaryDeck("deck-prism", {{"card.test.lysandre-prism", 1}}), false);
+    EXPECT_TRUE(decks().decksContaining(CardID("card.test.lysandre")).empty());
+    ASSERT_EQ(decks().decksContaining(CardID("card.test.lysandre-prism")).size(), 1u);
+
+    decks().upsertBattleDeck(summaryDeck("deck-both", {{"card.test.lysandre", 2}, {"card.test.lysandre-prism", 1}}),
+                             false);
+    const auto holding = decks().decksContaining(CardID("card.test.lysandre"));
+    ASSERT_EQ(holding.size(), 1u);
+    EXPECT_EQ(holding[0].id, BattleDeckID("deck-both"));
+    EXPECT_EQ(decks().decksContaining(CardID("card.test.lysandre-prism")).size(), 2u);
+}
+
 } // namespace
 } // namespace tessavane

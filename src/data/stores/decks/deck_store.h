@@ -69,7 +69,8 @@ public:
     // ---- Summaries and ownership (deck_store_summaries.cpp) ----
     // Favourites first, then the most recently updated; a format without a row is judged by its built-in rules.
     std::vector<BattleDeckSummary> battleDeckSummaries(const DeckStatusRule& status);
-    // The decks holding the card or another print of its stored identity, in the order of the summaries.
+    // The decks holding the card or another print it counts with as an owned copy (its stored identity, and the
+    // Prism Star, Star or δ marks of its name), in the order of the summaries.
     std::vector<BattleDeckSummary> decksContaining(const CardID& cardID, const DeckStatusRule& status);
     // Owned copies per card and, through the cards' stored identities, per identity.
     DeckOwnershipSnapshot deckOwnershipSnapshot();

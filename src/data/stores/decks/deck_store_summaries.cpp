@@ -107,10 +107,27 @@ std::vector<BattleDeckSummary> DeckStore::decksContaining(const CardID& cardID, 
 {
     const auto lock = m_db.exclusiveAccess();
     const auto identity = gameplayIdentityID(cardID);
-    const auto decks = m_db.query("SELECT DISTINCT deck_id FROM battle_deck_cards WHERE card_id = ? OR "
-                                  "(gameplay_identity_id IS NOT NULL AND gameplay_identity_id = ?);",
-                                  bindValues(cardID, identity),
-                                  [](SQLiteStatement& row) { return BattleDeckID(row.text(0).value_or("")); });
+    // Another print counts as its owned copies do: by identity and by the marks of its name, so a deck of Lysandre ◇
+    // holds no Lysandre.
+    const auto name = m_db.queryOne("SELECT name FROM cards WHERE id = ?;", bindValues(cardID),
+                                    [](SQLiteStatement& row) { return row.text(0).value_or(""); });
+    const auto counted =
+        identity ? std::optional(DeckOwnershipSnapshot::ownershipIdentity(*identity, name.value_or(""))) : std::nullopt;
+    std::vector<BattleDeckID> decks;
+    m_db.query("SELECT l.deck_id, l.card_id, l.gameplay_identity_id, c.name FROM battle_deck_cards l LEFT JOIN cards c "
+               "ON c.id = l.card_id WHERE l.card_id = ?1 OR (l.gameplay_identity_id IS NOT NULL AND "
+               "l.gameplay_identity_id = ?2);",
+               bindValues(cardID, identity), [&](SQLiteStatement& row) {
+                   BattleDeckID deck(row.text(0).value_or(""));
+                   const bool sameCard = row.text(1) == std::optional(cardID.rawValue());
+                   const bool samePrint =
+                       counted && DeckOwnershipSnapshot::ownershipIdentity(GameplayIdentityID(row.text(2).value_or("")),
+                                                                           row.text(3).value_or("")) == *counted;
+                   if ((sameCard || samePrint) && std::find(decks.begin(), decks.end(), deck) == decks.end()) {
+                       decks.push_back(std::move(deck));
+                   }
+                   return 0;
+               });
     if (decks.empty()) {
         return {};
     }
