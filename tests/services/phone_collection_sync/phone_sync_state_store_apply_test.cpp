@@ -415,6 +415,68 @@ TEST_F(PhoneSyncStateStoreApplyTest, ACopyWithAValueThisSideCannotReadIsSetAside
     }
 }
 
+TEST_F(PhoneSyncStateStoreApplyTest, APhonesNewCopyIsRefusedByTheRulesAnEditOfItWouldBe)
+{
+    // Copies this side has never held: each is added only as a copy a later edit could change.
+    const struct {
+        const char* name;
+        std::map<std::string, std::string> fields;
+        bool stored;
+        std::optional<std::string> field;
+        const char* reason;
+    } cases[] = {
+        {"graded with its company",
+         {{"isGraded", "1"}, {"grade", "9"}, {"gradingCompanyID", "grade-psa"}},
+         true,
+         std::nullopt,
+         ""},
+        {"graded without a company",
+         {{"isGraded", "1"}, {"grade", "9"}},
+         false,
+         std::nullopt,
+         "Graded cards require a company and grade; the record was not applied"},
+        {"graded by a company unknown here",
+         {{"isGraded", "1"}, {"grade", "9"}, {"gradingCompanyID", "grade-nowhere"}},
+         false,
+         "gradingCompanyID",
+         "gradingCompanyID \"grade-nowhere\" is not a known id, and a graded copy needs its grading company"},
+        {"in a location unknown here",
+         {{"locationID", "loc-nowhere"}},
+         false,
+         "locationID",
+         "locationID \"loc-nowhere\" names no location"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Side side;
+        Side sender;
+        sender.addItem("item-new", Keys::hoOh, 1);
+        sender.addItem("item-fine", Keys::raichu, 1);
+        auto batch = sender.phoneSync().exportLocalCollectionBatch({});
+        for (auto& record : batch.records) {
+            if (record.recordName == "item-new") {
+                for (const auto& [key, value] : test.fields) {
+                    record.fields[key] = value;
+                }
+            }
+        }
+        const auto result = side.apply(batch);
+
+        EXPECT_EQ(side.count("collection_items", "id = 'item-fine'"), 1);
+        EXPECT_EQ(side.count("collection_items", "id = 'item-new'"), test.stored ? 1 : 0);
+        const auto issue = std::find_if(result.issues.begin(), result.issues.end(),
+                                        [](const auto& found) { return found.recordName == "item-new"; });
+        if (test.stored) {
+            EXPECT_EQ(issue, result.issues.end());
+            continue;
+        }
+        ASSERT_NE(issue, result.issues.end());
+        EXPECT_EQ(issue->outcome, "setAside");
+        EXPECT_EQ(issue->field, test.field);
+        EXPECT_EQ(issue->reason, test.reason);
+    }
+}
+
 TEST_F(PhoneSyncStateStoreApplyTest, AMergedCopyTheStoreWouldRefuseIsSetAsideWithTheStoresReasonAndTheBatchApplies)
 {
     // Each value of the phone's record reads, but the copy the merge makes of it and the one held here is one this

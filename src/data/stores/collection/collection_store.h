@@ -179,6 +179,9 @@ public:
     // a negative or too large price or incomplete grading, and AppError::notFound("collection item") for an unknown
     // id, with nothing written.
     void updateCollectionItem(const CollectionItem& item, CollectionWriteOptions options);
+    // The rules an edited copy, and a copy a peer adds, must keep: storable values, and a graded copy's company and
+    // grade. Throws AppError::validation.
+    static void validateEditedItem(const CollectionItem& item);
 
     // ---- Collection deletes and duplicates (collection_store_delete.cpp) ----
     // Removes the item with its quantity events, full-text row, scan links and photo (deleteCopyPhoto); logs a

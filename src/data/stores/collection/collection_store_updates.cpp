@@ -17,14 +17,6 @@ using collection_sql::moneyValue;
 using collection_sql::rawText;
 using collection_sql::timestampText;
 
-void validateEditedItem(const CollectionItem& item)
-{
-    collection_limits::requireStorableItem(item);
-    if (item.isGraded && (!item.gradingCompanyID || !item.grade || item.grade->empty())) {
-        throw AppError::validation("Graded cards require a company and grade");
-    }
-}
-
 // The card's stored favourite flag; a card without a flags row is not a favourite.
 bool cardFavorite(SQLiteDatabase& database, const CardID& cardID)
 {
@@ -65,6 +57,14 @@ void bindEditedColumns(const CollectionItem& item, SQLiteStatement& s)
 }
 
 } // namespace
+
+void CollectionStore::validateEditedItem(const CollectionItem& item)
+{
+    collection_limits::requireStorableItem(item);
+    if (item.isGraded && (!item.gradingCompanyID || !item.grade || item.grade->empty())) {
+        throw AppError::validation("Graded cards require a company and grade");
+    }
+}
 
 void CollectionStore::updateCollectionItem(const CollectionItem& item, CollectionWriteOptions options)
 {

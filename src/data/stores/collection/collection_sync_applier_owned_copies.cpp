@@ -87,6 +87,10 @@ void CollectionSyncApplier::applyRemoteCollectionItem(const PersonalSyncRecord& 
     const auto existing = collection.collectionItem(itemID);
     const auto item = pulledCollectionItem(record, cards.front(), existing);
     const CollectionWriteOptions quiet{.enqueueSync = false, .recordsActivity = false};
+    // A phone's new copy keeps the rules an edit of it keeps, so no copy is added that no later edit could change.
+    if (!existing && m_issues) {
+        CollectionStore::validateEditedItem(item);
+    }
     if (existing) {
         collection.updateCollectionItem(item, quiet);
     } else if (auto* batch = PeerItemInserts::current(m_db)) {
@@ -150,6 +154,13 @@ CollectionItem CollectionSyncApplier::pulledCollectionItem(const PersonalSyncRec
     dropUnknownID(item.conditionID, record, "conditionID", "conditions");
     item.isGraded = appliedFlagField(fields, "isGraded");
     item.gradingCompanyID = appliedIDField<GradingCompanyID>(fields, "gradingCompanyID");
+    // A graded copy without its company is no copy the store keeps: an unknown company leaves the record out.
+    if (m_issues && item.isGraded && item.gradingCompanyID &&
+        !rowExists(m_db, "grading_companies", item.gradingCompanyID->rawValue())) {
+        throw RecordSetAside("gradingCompanyID \"" + std::string(UTF8::head(item.gradingCompanyID->rawValue(), 64)) +
+                                 "\" is not a known id, and a graded copy needs its grading company",
+                             "gradingCompanyID");
+    }
     dropUnknownID(item.gradingCompanyID, record, "gradingCompanyID", "grading_companies");
     item.grade = SyncRecordValues::field(fields, "grade");
     item.certificationNumber = SyncRecordValues::field(fields, "certificationNumber");
@@ -168,7 +179,8 @@ CollectionItem CollectionSyncApplier::pulledCollectionItem(const PersonalSyncRec
     }
     if (m_issues && item.locationID && !rowExists(m_db, "collection_locations", item.locationID->rawValue())) {
         throw RecordSetAside("locationID \"" + std::string(UTF8::head(item.locationID->rawValue(), 64)) +
-                             "\" names no location");
+                                 "\" names no location",
+                             "locationID");
     }
     item.binder = appliedOrExisting(SyncRecordValues::field(fields, "binder"), kept(&CollectionItem::binder));
     item.page = appliedOrExisting(SyncRecordValues::integerText(SyncRecordValues::field(fields, "page")),

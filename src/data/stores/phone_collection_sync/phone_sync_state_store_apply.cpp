@@ -175,12 +175,13 @@ std::optional<std::pair<std::string, std::string>> namedPhotoLink(const Personal
     return copy ? std::pair(record.recordName, other->second) : std::pair(other->second, record.recordName);
 }
 
-LocalCollectionRecordIssue setAsideIssue(const PersonalSyncRecord& record, std::string reason)
+LocalCollectionRecordIssue setAsideIssue(const PersonalSyncRecord& record, std::string reason,
+                                         std::optional<std::string> field)
 {
     return LocalCollectionRecordIssue{.recordType = std::string(toString(record.recordType)),
                                       .recordName = record.recordName,
                                       .outcome = "setAside",
-                                      .field = std::nullopt,
+                                      .field = std::move(field),
                                       .reason = std::move(reason)};
 }
 
@@ -408,9 +409,9 @@ void PhoneSyncStateStore::writeOrSetAside(const PersonalSyncRecord& record,
 {
     // A field the write meant to drop is not dropped from a record that stays out.
     const auto noted = result.issues.size();
-    const auto setAside = [&](std::string reason) {
+    const auto setAside = [&](std::string reason, std::optional<std::string> field = std::nullopt) {
         result.issues.resize(noted);
-        result.issues.push_back(setAsideIssue(record, std::move(reason)));
+        result.issues.push_back(setAsideIssue(record, std::move(reason), std::move(field)));
         ++result.skipped;
     };
     // Each record in a savepoint of its own: one that points at what is missing here, or that the store refuses, is
@@ -432,7 +433,7 @@ void PhoneSyncStateStore::writeOrSetAside(const PersonalSyncRecord& record,
             result.removedImagePaths.push_back(*previousFile);
         }
     } catch (const RecordSetAside& refused) {
-        setAside(refused.what());
+        setAside(refused.what(), refused.field());
     } catch (const AppError& refused) {
         // A rule of the store the merged record breaks (a graded copy without its grading company, say).
         if (refused.kind() != AppError::Kind::validation || m_db.transactionDepth() == 0) {
