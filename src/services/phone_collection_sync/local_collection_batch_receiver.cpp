@@ -279,6 +279,52 @@ LocalCollectionBatchReceiver::runInstallImages(std::shared_ptr<const LocalCollec
     failure ? done(std::nullopt, failure) : done(true, nullptr);
 }
 
+CollectionSyncWait<bool>
+LocalCollectionBatchReceiver::receiveRestOfPush(std::shared_ptr<const LocalCollectionReceivedBatch> batch)
+{
+    return CollectionSyncWait<bool>(
+        [this, batch](CollectionSyncWaiter<bool> done) { runReceiveRestOfPush(batch, std::move(done)); });
+}
+
+CollectionSyncTask
+LocalCollectionBatchReceiver::runReceiveRestOfPush(std::shared_ptr<const LocalCollectionReceivedBatch> batch,
+                                                   CollectionSyncWaiter<bool> done)
+{
+    auto& files = m_parts.files;
+    std::exception_ptr failure;
+    try {
+        std::set<std::string> rest;
+        for (const auto& image : batch->images()) {
+            if (!files.installedImageHashes().contains(image.checksum)) {
+                rest.insert(image.checksum);
+            }
+        }
+        // A responder that pushes fewer than it lists sends the others when asked; one on its way is not asked for.
+        std::vector<std::string> unannounced;
+        for (const auto& checksum : rest) {
+            if (!files.hasParkedImage(checksum) && !files.isAnnounced(checksum)) {
+                unannounced.push_back(checksum);
+            }
+        }
+        if (!unannounced.empty()) {
+            for (const auto& message : LocalCollectionSyncLimits::imagesNeededMessages(unannounced)) {
+                m_parts.channel.send(message);
+            }
+            CollectionSyncLog::image("requested-rest", std::to_string(unannounced.size()), 0);
+        }
+        for (const auto& checksum : rest) {
+            auto fileStep = files.imageFile(checksum);
+            const auto file = co_await fileStep;
+            std::error_code ignored;
+            std::filesystem::remove(file, ignored);
+            CollectionSyncLog::image("dropped-unneeded", CollectionSyncLines::prefix(checksum, 8), 0);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    failure ? done(std::nullopt, failure) : done(true, nullptr);
+}
+
 LocalCollectionBatchReceiver::StagedImage
 LocalCollectionBatchReceiver::stageImage(ImageCacheManager& imageCache, const std::filesystem::path& directory,
                                          const LocalCollectionImageDescriptor& image,

@@ -57,6 +57,10 @@ public:
     applyInboundBatch(std::shared_ptr<const LocalCollectionReceivedBatch> batch,
                       std::optional<Timestamp> lastSuccessfulSync);
     CollectionSyncWait<bool> installImages(std::shared_ptr<const LocalCollectionReceivedBatch> batch);
+    // Once its needed images are installed, an initiator also takes in the other images the responder's batch lists
+    // (asking for those not announced yet) and drops them: its own batch then never comes before the receipt of the
+    // responder's last image, where the responder starts waiting for it.
+    CollectionSyncWait<bool> receiveRestOfPush(std::shared_ptr<const LocalCollectionReceivedBatch> batch);
 
 private:
     struct InstallPlan {
@@ -81,6 +85,8 @@ private:
     static void removeDeletedPhotoFiles(const std::filesystem::path& root, const std::vector<std::string>& paths);
     CollectionSyncTask runInstallImages(std::shared_ptr<const LocalCollectionReceivedBatch> batch,
                                         CollectionSyncWaiter<bool> done);
+    CollectionSyncTask runReceiveRestOfPush(std::shared_ptr<const LocalCollectionReceivedBatch> batch,
+                                            CollectionSyncWaiter<bool> done);
     static InstallPlan planImageInstall(SQLiteDatabase& database, const std::filesystem::path& root,
                                         const std::vector<LocalCollectionImageDescriptor>& images,
                                         const std::set<std::string>& received);

@@ -258,6 +258,8 @@ CollectionSyncTask LocalCollectionSyncConversation::runInitiatorSync()
         state.setPhase(SyncPhase::verifying);
         auto installImagesStep = receiver.installImages(inbound);
         co_await installImagesStep;
+        auto restOfPushStep = receiver.receiveRestOfPush(inbound);
+        co_await restOfPushStep;
         CollectionSyncLog::session(id, "ARTWORK COMPLETE", "");
         if (result.conflicts > 0) {
             CollectionSyncLog::conflict("collection", "open");

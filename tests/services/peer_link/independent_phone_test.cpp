@@ -570,5 +570,29 @@ TEST(IndependentPhoneTest, APhotoReplacedOnEitherSideReplacesTheOtherSidesFileAn
     EXPECT_FALSE(fs::exists(phone.imageFile(firstDesk)));
 }
 
+TEST(IndependentPhoneTest, APhoneThatWaitsForTheBatchWhereTheDocumentSaysReceivesIt)
+{
+    if (!hasPython()) {
+        GTEST_SKIP() << "python3 is not installed";
+    }
+    TemporaryDirectory desktopStorage;
+    TemporaryDirectory phoneStorage;
+    PhoneLinkedDesktop desktop(desktopStorage.path());
+    // A slow phone: its images go a while after its batch's receipt, and it takes the desktop's batch only after
+    // the receipt of the last, as the document's step 5 has a responder wait. The one image it lists is one the
+    // desktop does not need, so nothing else holds the desktop's batch back.
+    IndependentPhone phone(phoneStorage.path(), desktop.browsePort(),
+                           {"--own-copy", std::string(CatalogFixtureKeys::hoOh) + ":item-pocket:2", "--push-pause",
+                            "1.5", "--batch-after-push"});
+    ASSERT_EQ(phone.fingerprint.size(), 64U) << phone.transcript();
+    phone.command("stray Images/Collection/item-nobody/stray.jpg bytes no record names");
+    pairWithPhone(desktop, phone);
+    syncFromDesktop(desktop, phone);
+
+    EXPECT_TRUE(phone.linesStartingWith("batch-missed").empty()) << phone.transcript();
+    EXPECT_TRUE(phone.recordKeys().contains("location/loc-binder")) << "the phone applied the desktop's batch";
+    EXPECT_FALSE(fs::exists(desktop.root() / "Images/Collection/item-nobody"));
+}
+
 } // namespace
 } // namespace tessavane::testing

@@ -16,6 +16,7 @@ says its camera is unavailable. It speaks on stdout in lines a test reads:
   collection-progress <stage>    for each collectionProgress the desktop sends
   images-needed <checksum>...    for each collectionImagesNeeded the desktop sends
   image-sent <checksum>          once an image it pushed has its positive receipt
+  batch-missed begin|file        with --batch-after-push, for the desktop's batch that came before that point
   catalog-offer <version> <bytes>
   catalog-installed <fingerprint> <bytes> <transport>
   catalog-failed <reason>
@@ -189,6 +190,7 @@ class Phone(CatalogConversation, CollectionConversation):
                     if self.link.tls in readable or self.link.tls.pending():
                         for channel, body in self.link.frames():
                             self.on_frame(channel, body)
+                    self.push_due()
                     self.feed_chunks()
                     self.link.flush()
                     self.keep_alive()
@@ -478,6 +480,10 @@ def main():
     parser.add_argument("--copy-field", action="append", help="item:key=value, a field of such a copy, as written; item:key leaves the key out")
     parser.add_argument("--hello-version", type=int, default=3, help="the protocolVersion its hello names")
     parser.add_argument("--envelope-version", type=int, default=3, help="the protocolVersion of its camera envelopes")
+    parser.add_argument("--push-pause", type=float, default=0,
+                        help="seconds it waits after its batch's receipt before it pushes the batch's images")
+    parser.add_argument("--batch-after-push", action="store_true",
+                        help="as responder, take the desktop's batch only once its last pushed image's receipt came")
     Phone(parser.parse_args()).run()
 
 

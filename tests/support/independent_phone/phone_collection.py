@@ -4,6 +4,7 @@ desktop's sync or starting one."""
 import hashlib
 import json
 import os
+import time
 import uuid
 
 from phone_link import MESSAGE, compact, now_text, say, sha256_file
@@ -134,6 +135,9 @@ class CollectionConversation:
         elif kind == "collectionSyncRequest":
             self.on_sync_request(envelope["changesRequest"])
         elif kind == "collectionBatchBegin" and self.sync:
+            if self.misses_early_batch():
+                say("batch-missed begin")
+                return
             self.sync["inboundBegin"] = envelope["batchBegin"]
             self.try_apply_batch()
         elif kind == "collectionImageBegin" and self.sync:
@@ -248,10 +252,29 @@ class CollectionConversation:
                 self.fail_sync("transferInterrupted")
                 return
             self.send_collection("collectionBatchEnd", batchBegin=begin)
-            for descriptor, file in images:
-                self.push_image(descriptor, file)
+            sync["pushesLeft"] = len(images)
+            sync["pushDone"] = not images
+            # A slow phone: its images go some time after its batch's receipt.
+            sync["pushQueue"] = images
+            sync["pushAt"] = time.monotonic() + (self.options.push_pause or 0)
+            self.push_due()
 
         self.send_file(path, "qvd-colrec-%s.json" % batch_id, sent)
+
+    def push_due(self):
+        sync = self.sync
+        if not sync or not sync.get("pushQueue") or time.monotonic() < sync["pushAt"]:
+            return
+        images, sync["pushQueue"] = sync["pushQueue"], []
+        for descriptor, file in images:
+            self.push_image(descriptor, file)
+
+    def misses_early_batch(self):
+        """As the document's step 5 has a responder: it waits for the initiator's batch only from its last pushed
+        image's receipt on, so a batch that came before is missed."""
+        sync = self.sync
+        return (self.options.batch_after_push and sync["role"] == "responder" and
+                not sync.get("pushDone", False))
 
     def push_image(self, descriptor, file):
         image_begin = {"transferID": str(uuid.uuid4()).upper(), "checksum": descriptor["checksum"],
@@ -262,13 +285,19 @@ class CollectionConversation:
             if ok and self.link:
                 self.send_collection("collectionImageEnd", imageBegin=image_begin)
                 say("image-sent %s" % image_begin["checksum"])
+            sync = self.sync
+            if sync and "pushesLeft" in sync:
+                sync["pushesLeft"] -= 1
+                sync["pushDone"] = sync["pushesLeft"] <= 0
 
         self.send_file(file, "qvd-colimg-%s.bin" % image_begin["transferID"], sent)
 
     # -- the peer's batch in, then its images --
 
     def on_batch_file(self, transfer, path):
-        if not self.sync:
+        if not self.sync or self.misses_early_batch():
+            if self.sync:
+                say("batch-missed file")
             os.remove(path)
             return
         self.sync["inboundFile"] = (transfer, path)
