@@ -96,7 +96,9 @@ std::string_view statusTitleKey(const CatalogSyncStatusInputs& inputs)
     case State::installing:
         return "catalog_sync.installing_catalog";
     case State::failed:
-        return "catalog_sync.status_failed";
+        // A catalog turned down, on the phone or here, was not lost to a fault.
+        return inputs.failureCode == CatalogSyncFailureCode::catalogRejected ? "catalog_sync.status_declined"
+                                                                             : "catalog_sync.status_failed";
     case State::cancelled:
         return "catalog_sync.cancelled";
     case State::completed:

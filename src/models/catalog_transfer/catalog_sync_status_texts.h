@@ -25,6 +25,8 @@ struct CatalogSyncStatusInputs {
     std::optional<std::string> peerName;
     std::optional<std::string> lastErrorMessage;
     std::optional<std::int64_t> snapshotSizeBytes;
+    // What the last failure was, as recorded.
+    std::optional<CatalogSyncFailureCode> failureCode;
     // The catalog peer session's last transport; none while no session exists.
     std::optional<CatalogSnapshotTransport> lastTransport;
 };

@@ -305,6 +305,7 @@ CatalogSyncStatusInputs PhoneCatalogSharingCoordinator::statusInputs() const
     inputs.peerName = peerName();
     inputs.lastErrorMessage = m_lastErrorMessage;
     inputs.snapshotSizeBytes = m_snapshotSizeBytes;
+    inputs.failureCode = m_persistent.lastSyncFailureCode;
     if (const auto session = catalogSession()) {
         inputs.lastTransport = session->lastTransport();
     }

@@ -204,6 +204,9 @@ private:
     // `role` names the side that failed in the log line: the phone's install, unless this desktop's receive.
     void recordFailure(const CatalogSyncError& error, CatalogSyncRuntimeState state, Done done,
                        std::string_view role = "phone");
+    // A catalog the phone sent ended here without an install (declined, unconfirmed, failed): that transfer is the
+    // last attempt, at this time.
+    void recordReceiveEnded(const CatalogSyncError& error, Done done);
     void persistDurableState(const std::string& stage, Done done);
 
     // Plumbing.

@@ -76,7 +76,7 @@ PhoneCatalogSharingCoordinator::makeCatalogSession(PeerLinkSession& session, con
             if (error == CatalogSyncError::cancelled()) {
                 self->recordCancelled(refresh);
             } else {
-                self->recordFailure(error, CatalogSyncRuntimeState::failed, refresh, "desktop");
+                self->recordReceiveEnded(error, refresh);
             }
             self->notifyIfChanged();
         });

@@ -352,6 +352,14 @@ void PhoneCatalogSharingCoordinator::recordFailure(const CatalogSyncError& error
     });
 }
 
+void PhoneCatalogSharingCoordinator::recordReceiveEnded(const CatalogSyncError& error, Done done)
+{
+    auto attempted = m_persistent;
+    attempted.lastSyncAttemptAt = std::chrono::system_clock::now();
+    assign(m_persistent, attempted);
+    recordFailure(error, CoordinatorState::failed, std::move(done), "desktop");
+}
+
 void PhoneCatalogSharingCoordinator::persistDurableState(const std::string& stage, Done done)
 {
     auto& database = m_database;

@@ -48,6 +48,10 @@ TEST(CatalogSyncStatusTextsTest, TitleFollowsStateStageAndTheTwoCatalogs)
         inputs.pendingIncomingOffer = newer;
         return inputs;
     };
+    auto declined = [](CatalogSyncStatusInputs inputs) {
+        inputs.failureCode = CatalogSyncFailureCode::catalogRejected;
+        return inputs;
+    };
     const struct {
         const char* name;
         CatalogSyncStatusInputs inputs;
@@ -68,6 +72,8 @@ TEST(CatalogSyncStatusTextsTest, TitleFollowsStateStageAndTheTwoCatalogs)
         {"another install stage", titleInputs(TitleState::installing, "installing", same),
          "catalog_sync.installing_catalog"},
         {"failed", titleInputs(TitleState::failed, "idle", same), "catalog_sync.status_failed"},
+        {"declined, here or on the phone", declined(titleInputs(TitleState::failed, "idle", same)),
+         "catalog_sync.status_declined"},
         {"cancelled", titleInputs(TitleState::cancelled, "idle", same), "catalog_sync.cancelled"},
         {"completed, phone gone, catalogs differ", disconnected(titleInputs(TitleState::completed, "complete", older)),
          "catalog_sync.catalog_up_to_date"},

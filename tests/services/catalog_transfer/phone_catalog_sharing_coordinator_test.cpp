@@ -7,6 +7,8 @@
 #include "foundation/notifications/notification_names.h"
 #include "foundation/preferences/preference_store.h"
 #include "loopback_catalog_transport.h"
+#include "models/catalog_transfer/catalog_manifest.h"
+#include "models/catalog_transfer/catalog_sync_payloads.h"
 #include "services/catalog_transfer/catalog_import_service.h"
 #include "services/catalog_transfer/catalog_peer_session.h"
 #include "services/catalog_transfer/catalog_snapshot_service.h"
@@ -308,6 +310,46 @@ TEST_F(PhoneCatalogSharingCoordinatorTest, ASendTheyApproveEndsCompletedWithTheS
     EXPECT_FALSE(coordinator->isTransferring());
     EXPECT_FALSE(coordinator->lastErrorMessage());
     EXPECT_EQ(coordinator->diagnostics().peerName, "Phone");
+}
+
+TEST_F(PhoneCatalogSharingCoordinatorTest, ADeclinedCatalogReadsAsDeclinedWithTheTimeItWasDeclined)
+{
+    bootstrap();
+    connectPhone();
+    // The phone turns this desktop's catalog down.
+    send();
+    ASSERT_TRUE(offered());
+    phone.answerOffer(false);
+    ASSERT_TRUE(driveUntil([&] { return sent; }));
+    EXPECT_EQ(coordinator->statusTitle().key, "catalog_sync.status_declined");
+    ASSERT_TRUE(coordinator->persistent().lastSyncAttemptAt);
+    const auto sentFailure = coordinator->persistent().lastSyncFailureMessage;
+
+    // Then it sends its own, unasked, and the user here turns that down.
+    const auto sealed =
+        phone.snapshots.prepareSnapshot(phone.catalog.database(), phone.catalog.folder() / "sealed", "tcgdex");
+    auto begin = snapshotBeginOf(sealed.manifest, UUID::random(), true);
+    // Newer than the desktop's, whose version is the time it sealed its catalog for the phone.
+    begin.catalogVersion = CatalogVersion::make(std::chrono::system_clock::now() + std::chrono::hours(2));
+    phone.transport->sendCatalog(CatalogSyncEnvelopes::snapshotBegin(begin));
+    phone.transport->sendCatalogFile(sealed.url, begin.transferID,
+                                     [this, end = snapshotEndOf(begin)](std::exception_ptr) {
+                                         phone.transport->sendCatalog(CatalogSyncEnvelopes::snapshotEnd(end));
+                                     });
+    ASSERT_TRUE(driveUntil([&] { return coordinator->pendingInstall().has_value(); }));
+    // Times are kept to the millisecond.
+    const auto declinedAt = std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
+    coordinator->declineIncomingCatalog();
+    ASSERT_TRUE(driveUntil([&] { return coordinator->persistent().lastSyncFailureMessage != sentFailure; }));
+
+    EXPECT_EQ(coordinator->statusTitle().key, "catalog_sync.status_declined");
+    const auto state = coordinator->persistent();
+    EXPECT_EQ(state.currentSyncState, CatalogSyncRuntimeState::failed);
+    EXPECT_EQ(state.lastSyncFailureMessage, L10n::text("catalog_sync.incoming_not_confirmed"));
+    ASSERT_TRUE(state.lastSyncAttemptAt);
+    EXPECT_GE(*state.lastSyncAttemptAt, declinedAt) << "the last attempt is the declined catalog's, not the send's";
+    settle();
+    EXPECT_EQ(stored().lastSyncAttemptAt, state.lastSyncAttemptAt);
 }
 
 TEST_F(PhoneCatalogSharingCoordinatorTest, TheCardLeavesSendingOnceAServeThePhoneAskedForAndASendHaveEnded)
