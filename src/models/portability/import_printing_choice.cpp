@@ -23,21 +23,11 @@ std::string compact(std::string_view text)
     return folded;
 }
 
-// The internal key ("first_edition", "promotional", ...) a variant's key or name names.
-std::optional<std::string> internalKeyOf(const CardVariant& variant)
-{
-    if (variant.providerVariantKey) {
-        if (auto key = PricingVariantMapper::internalKey(*variant.providerVariantKey)) {
-            return key;
-        }
-    }
-    return PricingVariantMapper::internalKey(variant.displayName);
-}
-
 const CardVariant* byInternalKey(const std::vector<CardVariant>& variants, std::string_view key)
 {
-    const auto found = std::find_if(variants.begin(), variants.end(),
-                                    [&](const CardVariant& variant) { return internalKeyOf(variant) == key; });
+    const auto found = std::find_if(variants.begin(), variants.end(), [&](const CardVariant& variant) {
+        return PricingVariantMapper::internalKey(variant) == key;
+    });
     return found == variants.end() ? nullptr : &*found;
 }
 

@@ -64,15 +64,19 @@ std::optional<std::string> internalKey(std::string_view providerLabel)
     return std::nullopt;
 }
 
+std::optional<std::string> internalKey(const CardVariant& variant)
+{
+    if (variant.providerVariantKey) {
+        if (auto key = internalKey(*variant.providerVariantKey)) {
+            return key;
+        }
+    }
+    return internalKey(variant.displayName);
+}
+
 bool isUnknown(const CardVariant* variant)
 {
-    if (variant == nullptr) {
-        return true;
-    }
-    if (variant->providerVariantKey && internalKey(*variant->providerVariantKey)) {
-        return false;
-    }
-    return !internalKey(variant->displayName);
+    return variant == nullptr || !internalKey(*variant);
 }
 
 } // namespace tessavane::PricingVariantMapper

@@ -20,16 +20,6 @@ std::string tcgplayerGuideUppercased(std::string text)
     return text;
 }
 
-std::optional<std::string> tcgplayerGuideVariantKey(const CardVariant& variant)
-{
-    if (variant.providerVariantKey) {
-        if (auto key = PricingVariantMapper::internalKey(*variant.providerVariantKey)) {
-            return key;
-        }
-    }
-    return PricingVariantMapper::internalKey(variant.displayName);
-}
-
 std::optional<std::string> tcgplayerGuidePreferredKey(const PricingRequest& request,
                                                       const PricingRequestContext& context)
 {
@@ -38,7 +28,7 @@ std::optional<std::string> tcgplayerGuidePreferredKey(const PricingRequest& requ
     }
     const auto variant = std::find_if(request.variants.begin(), request.variants.end(),
                                       [&](const CardVariant& each) { return each.id == *context.preferredVariantID; });
-    return variant == request.variants.end() ? std::nullopt : tcgplayerGuideVariantKey(*variant);
+    return variant == request.variants.end() ? std::nullopt : PricingVariantMapper::internalKey(*variant);
 }
 
 std::vector<std::string> tcgplayerGuideFinishKeys(const PricingRequest& request,
@@ -49,7 +39,7 @@ std::vector<std::string> tcgplayerGuideFinishKeys(const PricingRequest& request,
     }
     std::vector<std::string> keys;
     for (const auto& variant : request.variants) {
-        const auto key = tcgplayerGuideVariantKey(variant);
+        const auto key = PricingVariantMapper::internalKey(variant);
         if (key && std::find(keys.begin(), keys.end(), *key) == keys.end()) {
             keys.push_back(*key);
         }
