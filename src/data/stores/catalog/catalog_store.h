@@ -65,8 +65,8 @@ public:
     // The same cards in the set's subsets: the sets of its series named after it and something more ("Silver
     // Tempest Trainer Gallery" of "Silver Tempest").
     std::vector<NamedCard> cardsInSubsetsByNumbers(const std::string& set, const std::vector<std::string>& numbers);
-    // The card's variant a variant key names: the key as written, then for a finish ("holofoil", "Reverse Holo", ...)
-    // any of its catalog keys. None for an absent or empty key.
+    // The card's variant a variant key names: a finish ("holofoil", "Reverse Holo", ...) by any of its catalog keys,
+    // another key as it is. None for an absent or empty key.
     std::optional<CardVariantID> variantID(const CardID& cardID, const std::optional<std::string>& key);
     // The card's variants without their attributes, its default first.
     std::vector<CardVariant> cardVariants(const CardID& cardID);

@@ -100,14 +100,9 @@ std::optional<CardVariantID> CatalogStore::variantID(const CardID& cardID, const
     if (!portableMatchGiven(key)) {
         return std::nullopt;
     }
-    // The key as written first, so a catalog's own key names its own row; then every key of the finish it names.
     std::vector<std::string> keys{*key};
     if (const auto foil = parseFoilType(key)) {
-        for (const auto& candidate : matchingCatalogKeys(*foil)) {
-            if (candidate != *key) {
-                keys.push_back(candidate);
-            }
-        }
+        keys = matchingCatalogKeys(*foil);
     }
     // The keys in their order of preference: the first that names one of the card's variants wins.
     for (const auto& candidate : keys) {
