@@ -11,7 +11,7 @@ packages=(
     libgl-dev libxkbcommon-dev
     libsecret-1-dev gnome-keyring dbus dbus-bin libglib2.0-bin
     libcurl4-openssl-dev libcpp-httplib-dev
-    libopencv-dev libopencv-contrib-dev libjpeg-dev libpng-dev libwebp-dev libheif-dev libcairo2-dev
+    libopencv-dev libopencv-contrib-dev libjpeg-dev libpng-dev libwebp-dev libheif-dev libcairo2-dev libhnswlib-dev
     libtesseract-dev tesseract-ocr-eng
     xvfb xauth fonts-dejavu-core fonts-dejavu-extra
     python3 openssl

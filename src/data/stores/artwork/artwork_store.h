@@ -137,6 +137,12 @@ public:
     // then row id order.
     std::vector<IndexedWholeFeature> wholeFeaturesNamed(std::string_view name, std::string_view algorithm,
                                                         std::int64_t version);
+    // The non-empty prints of the algorithm and version of the given cards, in card id then row id order.
+    std::vector<IndexedWholeFeature> wholeFeaturesOf(const std::vector<CardID>& cardIDs, std::string_view algorithm,
+                                                     std::int64_t version);
+    // How many rows hold a whole-card print written with this algorithm and version: it changes whenever one is
+    // added or removed, and reading it reads none of the prints.
+    std::int64_t countWholeFeatures(std::string_view algorithm, std::int64_t version);
     std::int64_t countCardsWithLocalImages();
     // Removes the feature rows of cards that left the catalog.
     void pruneOrphanFeatures();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <nlohmann/json.hpp>
 
 namespace tessavane {
 namespace {
@@ -102,6 +103,34 @@ ArtworkStore::wholeFeaturesNamed(std::string_view name, std::string_view algorit
             " ORDER BY f.card_id, f.id;",
         [&](SQLiteStatement& statement) { bindAll(statement, name, algorithm, algorithm, version); },
         artworkIndexedWholeFeature);
+}
+
+std::vector<ArtworkStore::IndexedWholeFeature>
+ArtworkStore::wholeFeaturesOf(const std::vector<CardID>& cardIDs, std::string_view algorithm, std::int64_t version)
+{
+    if (cardIDs.empty()) {
+        return {};
+    }
+    nlohmann::json listed = nlohmann::json::array();
+    for (const auto& cardID : cardIDs) {
+        listed.push_back(cardID.rawValue());
+    }
+    // The cards are found through idx_image_features_card; only their rows' prints are read.
+    return m_db.query(
+        "SELECT card_id, feature_data, COALESCE(source_image_checksum, ''), id FROM image_features f "
+        "WHERE card_id IN (SELECT value FROM json_each(?)) AND feature_data IS NOT NULL AND length(feature_data) > 0 "
+        "AND " +
+            FeaturePrintSQL::algorithmMatch() + " AND " + FeaturePrintSQL::versionMatch() + " ORDER BY card_id, id;",
+        [&](SQLiteStatement& statement) { bindAll(statement, listed.dump(), algorithm, algorithm, version); },
+        artworkIndexedWholeFeature);
+}
+
+std::int64_t ArtworkStore::countWholeFeatures(std::string_view algorithm, std::int64_t version)
+{
+    // Counted in idx_image_features_algo_blob alone: the rows themselves, prints and all, are never read.
+    return m_db.scalarInt("SELECT COUNT(*) FROM image_features WHERE feature_algorithm = ? AND feature_version = ? "
+                          "AND feature_data IS NOT NULL;",
+                          [&](SQLiteStatement& statement) { bindAll(statement, algorithm, version); });
 }
 
 void ArtworkStore::pruneOrphanFeatures()

@@ -298,6 +298,44 @@ std::optional<std::vector<float>> hueGridDecode(std::span<const std::uint8_t> da
     return values;
 }
 
+// One term of a key dimension: a descriptor value and its weighted sign.
+struct HueGridKeyTerm {
+    std::uint32_t value;
+    float factor;
+};
+
+// An Achlioptas projection: each descriptor value takes part in a key dimension with chance one in three, with a
+// random sign, scaled so that squared distances are kept in expectation. Drawn from a fixed seed, so keys of every
+// run agree.
+std::vector<std::vector<HueGridKeyTerm>> hueGridKeyProjection()
+{
+    constexpr std::size_t dimensions = HueGradientGridSimilarityProvider::searchKeyDimensions;
+    std::uint64_t state = 0x7E55A7A9E5EEDULL;
+    const auto next = [&state] {
+        // splitmix64: the same sequence on every platform.
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    };
+    const double scale = std::sqrt(3.0 / static_cast<double>(dimensions));
+    std::vector<std::vector<HueGridKeyTerm>> projection(dimensions);
+    std::uint32_t value = 0;
+    for (std::size_t blockIndex = 0; blockIndex < hueGridBlocks.size(); ++blockIndex) {
+        // A block weighs in the distance by its weight on the squared difference.
+        const double weight = std::sqrt(hueGridBlocks[blockIndex].weight);
+        for (int inBlock = 0; inBlock < hueGridBlocks[blockIndex].length; ++inBlock, ++value) {
+            for (auto& terms : projection) {
+                const auto draw = next() % 6;
+                if (draw < 2) {
+                    terms.push_back({value, static_cast<float>((draw == 0 ? scale : -scale) * weight)});
+                }
+            }
+        }
+    }
+    return projection;
+}
+
 bool hueGridEmpty(std::span<const float> block)
 {
     return std::all_of(block.begin(), block.end(), [](float value) { return value == 0.0F; });
@@ -356,6 +394,28 @@ std::optional<float> HueGradientGridSimilarityProvider::distance(const ImageFeat
         weights += block.weight;
     }
     return static_cast<float>(std::sqrt(total / weights));
+}
+
+std::optional<std::vector<float>> HueGradientGridSimilarityProvider::searchKey(const ImageFeatureVector& print) const
+{
+    if (print.algorithm != algorithmName || print.version != m_version) {
+        return std::nullopt;
+    }
+    const auto values = hueGridDecode(print.data);
+    if (!values) {
+        return std::nullopt;
+    }
+    static const auto projection = hueGridKeyProjection();
+    std::vector<float> key;
+    key.reserve(projection.size());
+    for (const auto& terms : projection) {
+        float sum = 0;
+        for (const auto& term : terms) {
+            sum += term.factor * (*values)[term.value];
+        }
+        key.push_back(sum);
+    }
+    return key;
 }
 
 } // namespace tessavane

@@ -30,6 +30,11 @@ public:
     ImageFeatureVector feature(std::span<const std::uint8_t> encoded,
                                const CancellationToken& cancellation = {}) const override;
     std::optional<float> distance(const ImageFeatureVector& first, const ImageFeatureVector& second) const override;
+    // The blocks weighted as the distance weighs them, projected at random onto a few dimensions (a fixed sparse
+    // projection, the same in every run): distances between prints are kept within a few per cent.
+    std::optional<std::vector<float>> searchKey(const ImageFeatureVector& print) const override;
+    std::size_t searchKeyLength() const override { return searchKeyDimensions; }
+    static constexpr std::size_t searchKeyDimensions = 96;
 
     // The print of a decoded picture; throws AppError::featureUnavailable below the minimum dimension.
     ImageFeatureVector feature(const ImageBitmap& image) const;

@@ -166,7 +166,35 @@ std::optional<StoredImageFeature> ImageFeatureGenerationService::generate(const 
     feature.lastGeneratedAt = std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
     store.upsertFeature(feature);
     m_log.info("feature_generated card=" + row.id.rawValue());
+    tellPrintWritten(feature);
     return feature;
+}
+
+int ImageFeatureGenerationService::addPrintObserver(PrintObserver observer)
+{
+    std::lock_guard lock(m_mutex);
+    m_printObservers.emplace(++m_lastObserverToken, std::move(observer));
+    return m_lastObserverToken;
+}
+
+void ImageFeatureGenerationService::removePrintObserver(int token)
+{
+    std::lock_guard lock(m_mutex);
+    m_printObservers.erase(token);
+}
+
+void ImageFeatureGenerationService::tellPrintWritten(const StoredImageFeature& feature) const
+{
+    std::vector<PrintObserver> observers;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& [token, observer] : m_printObservers) {
+            observers.push_back(observer);
+        }
+    }
+    for (const auto& observer : observers) {
+        observer(feature);
+    }
 }
 
 void ImageFeatureGenerationService::fillRegionPrints(StoredImageFeature& feature, const RecognitionCatalogRow& row,

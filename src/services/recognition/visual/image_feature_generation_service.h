@@ -59,6 +59,12 @@ public:
     void prepareCachedImages(std::int64_t initialIndexed, const Progress& progress,
                              const CancellationToken& cancellation = {});
 
+    // Told of every row written with a new whole-card print, on the thread that wrote it and outside the service's
+    // lock. Returns a token for removePrintObserver.
+    using PrintObserver = std::function<void(const StoredImageFeature&)>;
+    int addPrintObserver(PrintObserver observer);
+    void removePrintObserver(int token);
+
     int maxConcurrentWorkers() const;
     SQLiteDatabase& database() const { return m_database; }
     const ImageSimilarityProvider& similarity() const { return *m_similarity; }
@@ -93,6 +99,7 @@ private:
     // A current row that lacks region prints gets them made and stored.
     void completeRegionPrints(StoredImageFeature& feature, const RecognitionCatalogRow& row,
                               const std::vector<std::uint8_t>& reference, ArtworkStore& store) const;
+    void tellPrintWritten(const StoredImageFeature& feature) const;
     // Runs the rows with at most maxConcurrentWorkers generations at once.
     void runBatch(const std::vector<RecognitionCatalogRow>& rows, const CancellationToken& cancellation);
     // One batch member: a card whose print fails is logged and left for later.
@@ -111,6 +118,8 @@ private:
     std::map<std::string, std::optional<StoredImageFeature>> m_scanAnswers;
     int m_maxWorkers = defaultWorkers;
     MemoryConcurrencyPolicy m_policy;
+    std::map<int, PrintObserver> m_printObservers;
+    int m_lastObserverToken = 0;
 };
 
 } // namespace tessavane

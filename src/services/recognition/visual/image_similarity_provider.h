@@ -42,6 +42,11 @@ public:
                                        const CancellationToken& cancellation = {}) const = 0;
     // None for prints of different algorithms or versions, or prints that cannot be read.
     virtual std::optional<float> distance(const ImageFeatureVector& first, const ImageFeatureVector& second) const = 0;
+    // A short key of a print of this provider's algorithm and version: the Euclidean distance of two keys follows
+    // `distance` of their prints closely enough to shortlist a print's nearest among many, which `distance` then
+    // measures. None for a print of another algorithm or version, or one that cannot be read.
+    virtual std::optional<std::vector<float>> searchKey(const ImageFeatureVector& print) const = 0;
+    virtual std::size_t searchKeyLength() const = 0;
 
     std::optional<double> similarity(const ImageFeatureVector& first, const ImageFeatureVector& second) const
     {

@@ -1,10 +1,13 @@
 #include "services/recognition/visual/visual_card_index.h"
 
 #include "data/stores/artwork/artwork_store.h"
+#include "foundation/time/elapsed_milliseconds.h"
 #include "services/images/catalog_artwork_service.h"
 #include "services/recognition/visual/image_feature_generation_service.h"
+#include "services/recognition/visual/print_neighbour_graph.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace tessavane {
 namespace {
@@ -41,6 +44,30 @@ void visualIndexKeepSimilar(const ImageSimilarityProvider& similarity, const Ima
 
 } // namespace
 
+struct VisualCardIndex::Graph {
+    std::mutex mutex;
+    std::unique_ptr<PrintNeighbourGraph> prints;
+    // The store's count of prints the graph was last seen to agree with.
+    std::int64_t storedCount = -1;
+
+    // A print the feature service has just written joins the graph, or replaces the card's key in it.
+    void take(const ImageSimilarityProvider& similarity, const StoredImageFeature& feature)
+    {
+        if (!feature.cardID || !feature.wholeFeature || feature.algorithm != similarity.algorithm() ||
+            feature.version != similarity.version()) {
+            return;
+        }
+        const auto key = similarity.searchKey({feature.algorithm, feature.version, *feature.wholeFeature});
+        std::lock_guard lock(mutex);
+        if (!prints || !key) {
+            return;
+        }
+        const auto before = prints->size();
+        prints->insert(*feature.cardID, *key);
+        storedCount += static_cast<std::int64_t>(prints->size() - before);
+    }
+};
+
 VisualCardIndex::VisualCardIndex(SQLiteDatabase& database, std::shared_ptr<ImageFeatureGenerationService> features,
                                  std::shared_ptr<CatalogArtworkService> artwork,
                                  std::shared_ptr<const ImageSimilarityProvider> similarity)
@@ -48,7 +75,54 @@ VisualCardIndex::VisualCardIndex(SQLiteDatabase& database, std::shared_ptr<Image
     , m_features(std::move(features))
     , m_artwork(std::move(artwork))
     , m_similarity(std::move(similarity))
+    , m_graph(std::make_shared<Graph>())
 {
+    if (m_features) {
+        m_printObserver = m_features->addPrintObserver(
+            [graph = std::weak_ptr<Graph>(m_graph), similarity = m_similarity](const StoredImageFeature& feature) {
+                if (const auto held = graph.lock()) {
+                    held->take(*similarity, feature);
+                }
+            });
+    }
+}
+
+VisualCardIndex::~VisualCardIndex()
+{
+    if (m_features) {
+        m_features->removePrintObserver(m_printObserver);
+    }
+}
+
+std::vector<CardID> VisualCardIndex::shortlist(const std::vector<float>& key, std::size_t count)
+{
+    const auto algorithm = m_similarity->algorithm();
+    const auto version = m_similarity->version();
+    ArtworkStore store(m_database);
+    std::lock_guard lock(m_graph->mutex);
+    const auto stored = store.countWholeFeatures(algorithm, version);
+    if (!m_graph->prints || stored != m_graph->storedCount) {
+        const auto started = std::chrono::steady_clock::now();
+        auto prints = std::make_unique<PrintNeighbourGraph>(m_similarity->searchKeyLength());
+        ArtworkStore::FeaturePageKey after;
+        while (true) {
+            const auto page = store.indexedWholeFeatures(algorithm, version, searchPageSize, after);
+            for (const auto& row : page) {
+                if (const auto rowKey = m_similarity->searchKey({algorithm, version, row.featureData})) {
+                    prints->insert(row.cardID, *rowKey);
+                }
+            }
+            if (static_cast<std::int64_t>(page.size()) < searchPageSize) {
+                break;
+            }
+            after = {page.back().cardID.rawValue(), page.back().rowID};
+        }
+        m_log.info("visual_index_graph_built prints=" + std::to_string(prints->size()) +
+                   " ms=" + std::to_string(static_cast<std::int64_t>(millisecondsSince(started))));
+        m_graph->prints = std::move(prints);
+        m_graph->storedCount = stored;
+    }
+    return m_graph->prints->nearest(key, count, count);
 }
 
 std::vector<VisualNeighbor> VisualCardIndex::nearestNamed(const ImageFeatureVector& query, std::string_view name,
@@ -72,20 +146,16 @@ std::vector<VisualNeighbor> VisualCardIndex::nearestNeighbors(const ImageFeature
                                                               const CancellationToken& cancellation)
 {
     cancellation.throwIfCancelled();
-    const auto algorithm = m_similarity->algorithm();
-    const auto version = m_similarity->version();
-    ArtworkStore store(m_database);
     std::vector<VisualNeighbor> kept;
-    std::int64_t compared = 0;
-    ArtworkStore::FeaturePageKey after;
-    while (!cancellation.isCancelled()) {
-        auto page = store.indexedWholeFeatures(algorithm, version, searchPageSize, after);
-        visualIndexKeepSimilar(*m_similarity, query, page, minimumSimilarity, kept, cancellation);
-        compared += static_cast<std::int64_t>(page.size());
-        if (static_cast<std::int64_t>(page.size()) < searchPageSize) {
-            break;
-        }
-        after = {page.back().cardID.rawValue(), page.back().rowID};
+    std::size_t compared = 0;
+    const auto key = m_similarity->searchKey(query);
+    if (key && limit > 0) {
+        const auto count = static_cast<std::size_t>(std::max(limit * shortlistFactor, minimumShortlist));
+        const auto near = shortlist(*key, count);
+        cancellation.throwIfCancelled();
+        auto rows = ArtworkStore(m_database).wholeFeaturesOf(near, m_similarity->algorithm(), m_similarity->version());
+        compared = rows.size();
+        visualIndexKeepSimilar(*m_similarity, query, rows, minimumSimilarity, kept, cancellation);
     }
     visualIndexBestFirst(kept, limit);
     m_log.info("visual_index_search compared=" + std::to_string(compared) + " kept=" + std::to_string(kept.size()));
@@ -187,7 +257,17 @@ MemoryPressureCleanupReport VisualCardIndex::handleMemoryPressure(const MemoryPr
         m_isPaused = false;
         break;
     }
-    return {participantID, 0, 0, detail};
+    std::int64_t released = 0;
+    std::int64_t bytes = 0;
+    if (event.level == MemoryPressureLevel::critical) {
+        std::lock_guard graphLock(m_graph->mutex);
+        if (m_graph->prints) {
+            released = static_cast<std::int64_t>(m_graph->prints->size());
+            bytes = static_cast<std::int64_t>(m_graph->prints->bytes());
+            m_graph->prints.reset();
+        }
+    }
+    return {participantID, released, bytes, detail};
 }
 
 } // namespace tessavane

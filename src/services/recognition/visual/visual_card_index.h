@@ -40,18 +40,28 @@ struct VisualIndexDetailedStatus {
     friend bool operator==(const VisualIndexDetailedStatus&, const VisualIndexDetailedStatus&) = default;
 };
 
-// Finds the catalog cards whose stored whole-card print lies nearest a scan's print. The stored rows are the
-// index: every search pages through them (64 at a time) and compares each with the query, holding no lock of its
-// own across a page. Also builds the prints of every card with artwork, prepares given candidates, and reports.
+// Finds the catalog cards whose stored whole-card print lies nearest a scan's print. A graph of the prints' short
+// keys (built from the store on the first search, kept up to date with every print the feature service writes, and
+// built again when the store's count of prints says others changed them) shortlists the nearest; only those rows are
+// read and measured exactly, so a search never reads every print. Also builds the prints of every card with artwork,
+// prepares given candidates, and reports.
 class VisualCardIndex final : public MemoryPressureParticipating {
 public:
     static constexpr char participantID[] = "visual-card-index";
-    static constexpr std::int64_t searchPageSize = 64;
+    // Rows read at a time while the graph is built.
+    static constexpr std::int64_t searchPageSize = 256;
+    // The graph shortlists this many times the neighbours asked for, at least `minimumShortlist`, before they are
+    // measured exactly.
+    static constexpr std::int64_t shortlistFactor = 4;
+    static constexpr std::int64_t minimumShortlist = 128;
 
     // `artwork` may be null: the counts then come from the store alone.
     VisualCardIndex(SQLiteDatabase& database, std::shared_ptr<ImageFeatureGenerationService> features,
                     std::shared_ptr<CatalogArtworkService> artwork,
                     std::shared_ptr<const ImageSimilarityProvider> similarity);
+    ~VisualCardIndex() override;
+    VisualCardIndex(const VisualCardIndex&) = delete;
+    VisualCardIndex& operator=(const VisualCardIndex&) = delete;
 
     VisualIndexDetailedStatus detailedStatus();
     // Gives every card with local artwork a current print, then removes the rows of cards gone from the catalog.
@@ -65,7 +75,7 @@ public:
     [[nodiscard]] ImageFeatureGenerationService::ScanScope
     prepareScanCandidates(const std::vector<CardID>& cardIDs, const CancellationToken& cancellation = {});
     // Best first, ties in card id order, at most `limit`; rows below `minimumSimilarity` or without a similarity
-    // are left out. Cancelled while comparing: throws CancellationError; between pages: what was kept so far.
+    // are left out. Cancelled: throws CancellationError.
     std::vector<VisualNeighbor> nearestNeighbors(const ImageFeatureVector& query, std::int64_t limit,
                                                  double minimumSimilarity, const CancellationToken& cancellation = {});
 
@@ -76,10 +86,15 @@ public:
     bool isPaused() const;
 
     std::string memoryParticipantID() const override { return participantID; }
-    // Critical pressure cancels a running build.
+    // Critical pressure cancels a running build and lets the graph go; the next search builds it again.
     MemoryPressureCleanupReport handleMemoryPressure(const MemoryPressureEvent& event) override;
 
 private:
+    struct Graph;
+
+    // The cards whose keys lie nearest the query's, the graph brought up to date with the store first.
+    std::vector<CardID> shortlist(const std::vector<float>& key, std::size_t count);
+
     SQLiteDatabase& m_database;
     std::shared_ptr<ImageFeatureGenerationService> m_features;
     std::shared_ptr<CatalogArtworkService> m_artwork;
@@ -89,6 +104,10 @@ private:
     mutable std::mutex m_mutex;
     bool m_isPaused = false;
     std::optional<CancellationToken> m_build;
+
+    // Shared with the feature service's observer, which may outlive nothing of the index but this.
+    std::shared_ptr<Graph> m_graph;
+    int m_printObserver = 0;
 };
 
 } // namespace tessavane

@@ -39,6 +39,11 @@ public:
     {
         return m_inner.distance(a, b);
     }
+    std::optional<std::vector<float>> searchKey(const ImageFeatureVector& print) const override
+    {
+        return m_inner.searchKey(print);
+    }
+    std::size_t searchKeyLength() const override { return m_inner.searchKeyLength(); }
     void hold()
     {
         std::lock_guard lock(mutex);

@@ -9,6 +9,7 @@
 #include "services/recognition/visual/visual_catalog_fixture.h"
 #include "support/captured_log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -64,18 +65,30 @@ protected:
     VisualCardIndex index{fixture.database(), features, artworkService, provider};
 };
 
-TEST_F(VisualCardIndexTest, SearchPagesThroughEveryStoredPrintAndPutsTheOwnCardFirst)
+// The graph shortlists; only the shortlisted rows are read and measured, and what comes back is what measuring every
+// stored print would give.
+TEST_F(VisualCardIndexTest, SearchMeasuresOnlyTheShortlistAndFindsWhatEveryPrintWouldGive)
 {
-    storePrints(130);
+    storePrints(300);
     ::tessavane::testing::CapturedLog log;
-    const auto neighbors = index.nearestNeighbors(provider->feature(artwork(71)), 24, 0.0);
+    const auto query = provider->feature(artwork(71));
+    const auto neighbors = index.nearestNeighbors(query, 24, 0.0);
     ASSERT_EQ(neighbors.size(), 24U);
     EXPECT_EQ(neighbors.front().card, CardID(visualIndexCardID(71)));
     EXPECT_DOUBLE_EQ(neighbors.front().similarity, 1.0);
     EXPECT_EQ(neighbors.front().distance, 0.0F);
-    EXPECT_TRUE(std::is_sorted(neighbors.begin(), neighbors.end(),
-                               [](const auto& a, const auto& b) { return a.similarity > b.similarity; }));
-    EXPECT_EQ(searchLog(log), std::vector<std::string>{"visual_index_search compared=130 kept=24"});
+
+    std::vector<VisualNeighbor> measured;
+    ArtworkStore store(fixture.database());
+    for (const auto& row : store.indexedWholeFeatures(provider->algorithm(), 1, 1000)) {
+        const auto distance = provider->distance(query, {provider->algorithm(), 1, row.featureData});
+        measured.push_back({row.cardID, featurePrintSimilarity(*distance), distance});
+    }
+    std::stable_sort(measured.begin(), measured.end(),
+                     [](const auto& a, const auto& b) { return a.similarity > b.similarity; });
+    measured.resize(24);
+    EXPECT_EQ(neighbors, measured);
+    EXPECT_EQ(searchLog(log), std::vector<std::string>{"visual_index_search compared=128 kept=24"});
 }
 
 TEST_F(VisualCardIndexTest, ThresholdIsInclusiveTiesFollowCardIDsAndForeignQueriesKeepNothing)
@@ -99,11 +112,56 @@ TEST_F(VisualCardIndexTest, ThresholdIsInclusiveTiesFollowCardIDsAndForeignQueri
     foreign.version = 2;
     EXPECT_TRUE(index.nearestNeighbors(foreign, 24, 0.0).empty());
     EXPECT_EQ(searchLog(log), (std::vector<std::string>{"visual_index_search compared=64 kept=3",
-                                                        "visual_index_search compared=64 kept=0",
-                                                        "visual_index_search compared=64 kept=0"}));
+                                                        "visual_index_search compared=0 kept=0",
+                                                        "visual_index_search compared=0 kept=0"}));
     CancellationToken cancelled;
     cancelled.cancel();
     EXPECT_THROW(index.nearestNeighbors(same, 24, 0.0, cancelled), CancellationError);
+}
+
+// Prints the feature service writes join the graph as they are written; prints others change behind its back show in
+// the store's count, and the graph is built again.
+TEST_F(VisualCardIndexTest, TheGraphFollowsPrintsWrittenAfterItWasBuilt)
+{
+    storePrints(40);
+    ::tessavane::testing::CapturedLog log;
+    const auto built = [&] {
+        const auto messages = log.messages();
+        return std::count_if(messages.begin(), messages.end(),
+                             [](const auto& line) { return line.starts_with("visual_index_graph_built"); });
+    };
+    const auto nearest = [&](std::uint32_t seed) {
+        const auto found = index.nearestNeighbors(provider->feature(artwork(seed)), 1, 0.0);
+        return found.empty() ? std::string() : found.front().card.rawValue();
+    };
+    EXPECT_EQ(nearest(7), visualIndexCardID(7));
+    EXPECT_EQ(built(), 1);
+
+    const auto written = visualIndexCardID(40);
+    fixture.addCard(written, written);
+    fixture.writeFile("Images/Cards/" + written + "/large.webp", artwork(40));
+    index.indexCandidates({CardID(written)});
+    EXPECT_EQ(nearest(40), written);
+    EXPECT_EQ(built(), 1);
+
+    // Written by the store alone, as a catalog install does.
+    ArtworkStore store(fixture.database());
+    const auto behind = visualIndexCardID(41);
+    fixture.addCard(behind, behind);
+    StoredImageFeature feature;
+    feature.id = ImageFeatureGenerationService::rowID(CardID(behind), provider->algorithm(), 1);
+    feature.cardID = CardID(behind);
+    feature.algorithm = provider->algorithm();
+    feature.wholeFeature = provider->feature(artwork(41)).data;
+    store.upsertFeature(feature);
+    EXPECT_EQ(nearest(41), behind);
+    EXPECT_EQ(built(), 2);
+
+    const auto released = index.handleMemoryPressure({.level = MemoryPressureLevel::critical});
+    EXPECT_EQ(released.itemsReleased, 42);
+    EXPECT_GT(released.estimatedBytesReleased, 0);
+    EXPECT_EQ(nearest(3), visualIndexCardID(3));
+    EXPECT_EQ(built(), 3);
 }
 
 TEST_F(VisualCardIndexTest, BuildIndexesEveryCardWithArtworkAndReportsWhatIsLeft)
