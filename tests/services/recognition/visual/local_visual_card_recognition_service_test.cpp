@@ -62,6 +62,15 @@ protected:
         }
         fixture.addCard("card.no-art", "No Art");
     }
+    // The thirteen cards with artwork.
+    static std::vector<std::string> artworkIDs()
+    {
+        std::vector<std::string> ids;
+        for (int index = 0; index < 13; ++index) {
+            ids.push_back(visualCompareCardID(index));
+        }
+        return ids;
+    }
     std::vector<RecognitionCatalogRow> rows(std::vector<std::string> ids)
     {
         std::vector<CardID> cardIDs;
@@ -194,10 +203,7 @@ TEST_F(LocalVisualCardRecognitionServiceTest, EveryCardsRegionsAreComparedWithTh
 
 TEST_F(LocalVisualCardRecognitionServiceTest, OnlyTheTwelveBestHashesAreComparedAndAnUnreadableScanScoresNone)
 {
-    std::vector<std::string> ids;
-    for (int index = 0; index < 13; ++index) {
-        ids.push_back(visualCompareCardID(index));
-    }
+    const auto ids = artworkIDs();
     const auto comparison = service.compare(scanOf(8), rows(ids), {}, {}, false);
     ASSERT_EQ(comparison.results.size(), 12U);
     EXPECT_EQ(comparison.results.front().cardID, CardID(visualCompareCardID(8)));
@@ -223,10 +229,7 @@ TEST_F(LocalVisualCardRecognitionServiceTest, OnlyTheTwelveBestHashesAreCompared
 // others: both are compared, so the card that looks right comes first.
 TEST_F(LocalVisualCardRecognitionServiceTest, AMetadataCandidateBeyondTheTwelveBestHashesIsComparedToo)
 {
-    std::vector<std::string> ids;
-    for (int index = 0; index < 13; ++index) {
-        ids.push_back(visualCompareCardID(index));
-    }
+    const auto ids = artworkIDs();
     const auto byHash = service.compare(scanOf(8), rows(ids), {}, {}, false);
     ASSERT_EQ(byHash.results.size(), 12U);
     const auto namesake = std::ranges::find_if(ids, [&](const std::string& id) {
