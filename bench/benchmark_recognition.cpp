@@ -1,13 +1,17 @@
 // The end-to-end measure of recognition: photo bytes to the top candidate through the recognition service built as
-// the application builds it, against a generated catalog of 20,000 cards (2,000 with artwork and stored prints, see
-// support/recognition_fixture.h). The faces are unseen renders of catalog cards, clean, degraded and as camera
-// photos (12 MP and 1080p, JPEG and HEIC). Run pinned to one core (`taskset -c 1`): one service, one scan at a time.
+// the application builds it, against a generated catalog of 20,000 cards (see support/recognition_fixture.h), in two
+// rows: the catalog as a first start installs it, with no artwork, and with every printing's artwork downloaded and
+// printed by the application's own index step, as a collector's catalog ends up. The faces are unseen renders of
+// catalog cards, clean, degraded and as camera photos (12 MP and 1080p, JPEG and HEIC). Run pinned to one core
+// (`taskset -c 1`): one service, one scan at a time; draw the catalogs once unpinned first, they are kept.
 //
-// Speed: median and 95th percentile of extraction, enrichment and their sum, the result's stage metrics, beside one
-// plain Tesseract pass over the same straightened card in the same run; the sum's median must stay within three
-// plain passes. Accuracy: top-1 exact printing (the face's own card id), top-5 and wrong firsts graded strong, per
-// condition, family and footer era; top-1 must reach 90 % and wrong strong firsts stay at or under 1 %. The worst
-// cases are printed with what was read.
+// Speed: median and 95th percentile of extraction, enrichment and their sum, the result's stage metrics (the search
+// stage among them), beside one plain Tesseract pass over the same straightened card in the same run; without
+// artwork the sum's median must stay within three plain passes, with it within four. Accuracy: top-1 exact printing
+// (the face's own card id), top-5 and wrong firsts graded strong, per condition, family and footer era; without
+// artwork top-1 must reach 90 % and wrong strong firsts stay at or under 1 %, with it 95 % and none. Reads the storage
+// refused are counted and said. The worst cases are printed with what was read. TESSAVANE_RECOGNITION_ARTWORK keeps
+// one row ("none" or "every").
 //
 // TESSAVANE_RECOGNITION_FACES sets the number of faces (default 240). The harder set
 // (TESSAVANE_RECOGNITION_HARDER_FACES, default 480) photographs the same catalog's cards as outside sets are made, a
@@ -23,17 +27,20 @@
 // fixture (truth.json beside them) are measured against that catalog as a first start installs it, skipped when either
 // is absent.
 #include "data/database/sqlite_database.h"
+#include "data/stores/artwork/artwork_store.h"
 #include "data/stores/catalog/catalog_row_keys.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/network/http_client.h"
+#include "foundation/storage/storage_path.h"
 #include "foundation/time/elapsed_milliseconds.h"
 #include "models/recognition/recognition_match_category.h"
 #include "recognition_fixture.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/images/image_cache_manager.h"
 #include "services/images/local_catalog_artwork_service.h"
+#include "services/recognition/engine/candidate_discovery_rules.h"
 #include "services/recognition/engine/metadata_card_recognition_service.h"
 #include "services/recognition/ocr/card_ocr_service.h"
 #include "services/recognition/ocr/footer_identity_passes.h"
@@ -57,9 +64,11 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -122,6 +131,7 @@ struct RecognitionBenchStack {
     std::shared_ptr<RecognitionCatalogStore> catalog;
     std::shared_ptr<RecognitionBenchCountingRecognizer> recognizer;
     std::unique_ptr<MetadataCardRecognitionService> service;
+    bool printsStored = false;
 
     RecognitionBenchStack(const std::filesystem::path& databaseFile, const std::filesystem::path& storageRoot)
     {
@@ -148,10 +158,21 @@ struct RecognitionBenchStack {
         dependencies.visualIndex = index;
         dependencies.similarity = similarity;
         service = std::make_unique<MetadataCardRecognitionService>(*database, std::move(dependencies));
+        printsStored = ArtworkStore(*database).countWholeFeatures(similarity->algorithm(), similarity->version()) > 0;
     }
 };
 
 // ---- One face ----
+
+// One photo's print search both ways, for the same query and limit.
+struct RecognitionBenchSearches {
+    double indexMS = 0;
+    double scanMS = 0;
+    // Of the scan's neighbours, those the index found too; and whether both put the same card first.
+    std::size_t scanned = 0;
+    std::size_t foundByIndex = 0;
+    bool sameNearest = false;
+};
 
 struct RecognitionBenchSample {
     RecognitionFace face;
@@ -174,6 +195,9 @@ struct RecognitionBenchSample {
     bool outlineFound = false;
     // Whether the outline straightened lies on the card's true corners, where the truth gives them.
     std::optional<bool> outlineOnCard;
+    // The print search of the index beside today's scan of every stored print, for the same photo, where prints are
+    // stored.
+    std::optional<RecognitionBenchSearches> searches;
     std::string error;
 
     double totalMS() const { return extractionMS + enrichmentMS; }
@@ -254,6 +278,67 @@ bool recognitionBenchOutlineOnCard(const RecognizedCardImage& images, const std:
            std::hypot(boxMaxX - maxX, boxMaxY - maxY) <= reach && std::hypot(boxMinX - minX, boxMaxY - maxY) <= reach;
 }
 
+// Today's print search, kept here to measure the index against: every stored print read, 64 rows a page, measured
+// against the query and the nearest kept.
+std::vector<VisualNeighbor> recognitionBenchScanEveryPrint(SQLiteDatabase& database,
+                                                           const ImageSimilarityProvider& similarity,
+                                                           const ImageFeatureVector& query, std::int64_t limit,
+                                                           double minimumSimilarity)
+{
+    ArtworkStore store(database);
+    std::vector<VisualNeighbor> kept;
+    ArtworkStore::FeaturePageKey after;
+    while (true) {
+        const auto page = store.indexedWholeFeatures(similarity.algorithm(), similarity.version(), 64, after);
+        for (const auto& row : page) {
+            const auto distance =
+                similarity.distance(query, {similarity.algorithm(), similarity.version(), row.featureData});
+            if (distance && featurePrintSimilarity(*distance) >= minimumSimilarity) {
+                kept.push_back({row.cardID, featurePrintSimilarity(*distance), distance});
+            }
+        }
+        if (page.size() < 64) {
+            break;
+        }
+        after = {page.back().cardID.rawValue(), page.back().rowID};
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const auto& a, const auto& b) { return a.similarity > b.similarity; });
+    kept.resize(std::min<std::size_t>(kept.size(), static_cast<std::size_t>(limit)));
+    return kept;
+}
+
+// The widest search the service makes, by the index and by scanning every print.
+std::optional<RecognitionBenchSearches> recognitionBenchSearches(RecognitionBenchStack& stack,
+                                                                 const std::vector<std::uint8_t>& normalized)
+{
+    if (!stack.printsStored) {
+        return std::nullopt;
+    }
+    ImageFeatureVector query;
+    try {
+        query = stack.similarity->feature(normalized);
+    } catch (...) {
+        return std::nullopt;
+    }
+    const auto limit = CandidateDiscoveryRules::neighborLimit(0);
+    const auto minimum = CandidateDiscoveryRules::neighborMinimumSimilarity;
+    RecognitionBenchSearches searches;
+    auto start = std::chrono::steady_clock::now();
+    const auto indexed = stack.index->nearestNeighbors(query, limit, minimum);
+    searches.indexMS = millisecondsSince(start);
+    start = std::chrono::steady_clock::now();
+    const auto scanned = recognitionBenchScanEveryPrint(*stack.database, *stack.similarity, query, limit, minimum);
+    searches.scanMS = millisecondsSince(start);
+    searches.scanned = scanned.size();
+    for (const auto& neighbor : scanned) {
+        searches.foundByIndex +=
+            std::ranges::find(indexed, neighbor.card, &VisualNeighbor::card) != indexed.end() ? 1 : 0;
+    }
+    searches.sameNearest = !scanned.empty() && !indexed.empty() && scanned.front().card == indexed.front().card;
+    return searches;
+}
+
 RecognitionBenchSample recognitionBenchMeasure(RecognitionBenchStack& stack, TesseractTextRecognizer& tesseract,
                                                const RecognitionFace& face)
 {
@@ -293,6 +378,7 @@ RecognitionBenchSample recognitionBenchMeasure(RecognitionBenchStack& stack, Tes
         sample.tesseractPasses = stack.recognizer->passes();
         sample.tesseractMS = stack.recognizer->milliseconds();
         sample.plainPassMS = recognitionBenchPlainPass(tesseract, payload.images.ocrData);
+        sample.searches = recognitionBenchSearches(stack, payload.images.normalizedData);
     } catch (const std::exception& error) {
         sample.error = error.what();
     }
@@ -640,21 +726,21 @@ RecognitionBenchVerdict recognitionBenchReport(const std::vector<RecognitionBenc
 }
 
 void recognitionBenchCounters(benchmark::State& state, const std::vector<RecognitionBenchSample>& samples,
-                              const RecognitionBenchVerdict& verdict)
+                              const RecognitionBenchVerdict& verdict, const std::string& prefix = {})
 {
     const auto totals = recognitionBenchValues(samples, [](const auto& s) { return s.totalMS(); });
-    state.counters["median_ms"] = recognitionBenchPercentile(totals, 0.5);
-    state.counters["p95_ms"] = recognitionBenchPercentile(totals, 0.95);
-    state.counters["plain_pass_ms"] =
+    state.counters[prefix + "median_ms"] = recognitionBenchPercentile(totals, 0.5);
+    state.counters[prefix + "p95_ms"] = recognitionBenchPercentile(totals, 0.95);
+    state.counters[prefix + "plain_pass_ms"] =
         recognitionBenchPercentile(recognitionBenchValues(samples, [](const auto& s) { return s.plainPassMS; }), 0.5);
-    state.counters["per_plain_pass"] = verdict.medianRatio;
-    state.counters["top1_pct"] = verdict.tally.share(verdict.tally.topOne);
-    state.counters["top5_pct"] = verdict.tally.share(verdict.tally.topFive);
-    state.counters["wrong_strong_pct"] = verdict.tally.share(verdict.tally.wrongStrong);
-    state.counters["faces"] = static_cast<double>(samples.size());
+    state.counters[prefix + "per_plain_pass"] = verdict.medianRatio;
+    state.counters[prefix + "top1_pct"] = verdict.tally.share(verdict.tally.topOne);
+    state.counters[prefix + "top5_pct"] = verdict.tally.share(verdict.tally.topFive);
+    state.counters[prefix + "wrong_strong_pct"] = verdict.tally.share(verdict.tally.wrongStrong);
+    state.counters[prefix + "faces"] = static_cast<double>(samples.size());
     const auto onCard =
         std::count_if(samples.begin(), samples.end(), [](const auto& s) { return s.outlineOnCard.value_or(false); });
-    state.counters["outline_on_card"] = static_cast<double>(onCard);
+    state.counters[prefix + "outline_on_card"] = static_cast<double>(onCard);
 }
 
 std::size_t recognitionBenchFaceCount(const char* variable, std::size_t fallback)
@@ -664,36 +750,204 @@ std::size_t recognitionBenchFaceCount(const char* variable, std::size_t fallback
     return count > 0 ? count : fallback;
 }
 
-void recognitionBenchGeneratedFaces(benchmark::State& state, const bench::RecognitionFixture& fixture,
+// ---- The two catalogs a collector may have: none of the artwork yet, or all of it ----
+
+// What the storage says while it exists: the first refusal through each link, as the application's log says it.
+class RecognitionBenchStorageLines {
+public:
+    RecognitionBenchStorageLines()
+        : m_token(AppLogger::addObserver([lines = m_lines](const AppLogRecord& record) {
+            if (record.message.starts_with("[Storage]")) {
+                std::lock_guard lock(lines->mutex);
+                lines->said.push_back(record.message);
+            }
+        }))
+    {
+    }
+    ~RecognitionBenchStorageLines() { AppLogger::removeObserver(m_token); }
+    RecognitionBenchStorageLines(const RecognitionBenchStorageLines&) = delete;
+    RecognitionBenchStorageLines& operator=(const RecognitionBenchStorageLines&) = delete;
+
+    void print() const
+    {
+        std::lock_guard lock(m_lines->mutex);
+        for (const auto& line : m_lines->said) {
+            std::printf("  %s\n", line.c_str());
+        }
+    }
+
+private:
+    struct Lines {
+        std::mutex mutex;
+        std::vector<std::string> said;
+    };
+    std::shared_ptr<Lines> m_lines = std::make_shared<Lines>();
+    int m_token;
+};
+
+// The figures one row is held to.
+struct RecognitionBenchLimits {
+    double topOneFloor = recognitionBenchTopOneFloor;
+    double wrongStrongCeiling = recognitionBenchWrongStrongCeiling;
+    double speedCeiling = recognitionBenchSpeedCeiling;
+};
+
+// With every printing's artwork the visual step decides among the printings text cannot tell apart: nothing may be
+// wrongly sure, and the comparison may cost one plain pass more.
+constexpr RecognitionBenchLimits recognitionBenchArtworkLimits{
+    .topOneFloor = 95.0, .wrongStrongCeiling = 0.0, .speedCeiling = 4.0};
+
+struct RecognitionBenchRow {
+    bench::RecognitionArtwork artwork = bench::RecognitionArtwork::none;
+    std::vector<RecognitionBenchSample> samples;
+    RecognitionBenchVerdict verdict;
+    std::optional<bench::RecognitionArtworkInstall> install;
+    // Reads the storage refused while the faces were recognised.
+    std::uint64_t refusedReads = 0;
+
+    const char* name() const { return artwork == bench::RecognitionArtwork::none ? "no artwork" : "with artwork"; }
+    RecognitionBenchLimits limits() const
+    {
+        return artwork == bench::RecognitionArtwork::none ? RecognitionBenchLimits{} : recognitionBenchArtworkLimits;
+    }
+};
+
+// TESSAVANE_RECOGNITION_ARTWORK keeps one row: "none" or "every"; both by default.
+std::vector<bench::RecognitionArtwork> recognitionBenchArtworkRows()
+{
+    const char* text = std::getenv("TESSAVANE_RECOGNITION_ARTWORK");
+    const std::string_view kept = text ? text : "";
+    if (kept == "none") {
+        return {bench::RecognitionArtwork::none};
+    }
+    if (kept == "every") {
+        return {bench::RecognitionArtwork::everyCard};
+    }
+    return {bench::RecognitionArtwork::none, bench::RecognitionArtwork::everyCard};
+}
+
+void recognitionBenchPrintArtwork(const RecognitionBenchRow& row)
+{
+    if (row.install) {
+        std::printf("artwork: %zu printings drawn and installed as downloads, %lld prints made by the index step in "
+                    "%.0f s (%llu reads refused by the storage)\n",
+                    row.install->cards, static_cast<long long>(row.install->prints), row.install->buildSeconds,
+                    static_cast<unsigned long long>(row.install->refusedReads));
+    }
+    std::printf("reads refused by the storage while recognising: %llu\n",
+                static_cast<unsigned long long>(row.refusedReads));
+}
+
+bool recognitionBenchPrintLimits(const RecognitionBenchRow& row)
+{
+    const auto limits = row.limits();
+    const auto& tally = row.verdict.tally;
+    const auto topOne = tally.share(tally.topOne);
+    const auto wrongStrong = tally.share(tally.wrongStrong);
+    const bool fast = row.verdict.medianRatio <= limits.speedCeiling;
+    const bool right = topOne >= limits.topOneFloor;
+    const bool sure = wrongStrong <= limits.wrongStrongCeiling;
+    std::printf("%s: ceiling: median photo to top = %.2f x the median plain pass (at most %.1f): %s\n", row.name(),
+                row.verdict.medianRatio, limits.speedCeiling, fast ? "met" : "MISSED");
+    std::printf("%s: floor: top-1 exact %.1f %% (at least %.0f %%): %s\n", row.name(), topOne, limits.topOneFloor,
+                right ? "met" : "MISSED");
+    std::printf("%s: ceiling: wrong strong firsts %.1f %% (at most %.0f %%): %s\n", row.name(), wrongStrong,
+                limits.wrongStrongCeiling, sure ? "met" : "MISSED");
+    return fast && right && sure;
+}
+
+// The index's print search against today's scan of every stored print, on the same photos.
+void recognitionBenchPrintSearches(const RecognitionBenchRow& row)
+{
+    std::vector<double> index;
+    std::vector<double> scan;
+    std::size_t scanned = 0;
+    std::size_t found = 0;
+    std::size_t sameNearest = 0;
+    for (const auto& sample : row.samples) {
+        if (sample.searches) {
+            index.push_back(sample.searches->indexMS);
+            scan.push_back(sample.searches->scanMS);
+            scanned += sample.searches->scanned;
+            found += sample.searches->foundByIndex;
+            sameNearest += sample.searches->sameNearest ? 1 : 0;
+        }
+    }
+    if (index.empty()) {
+        return;
+    }
+    std::printf("%s: print search of the %lld nearest, %zu photos: the index %.2f ms median (p95 %.2f), every print "
+                "scanned %.1f ms median (p95 %.1f); the index found %.1f %% of the scan's neighbours and the same "
+                "nearest for %zu\n",
+                row.name(), static_cast<long long>(CandidateDiscoveryRules::neighborLimit(0)), index.size(),
+                recognitionBenchPercentile(index, 0.5), recognitionBenchPercentile(index, 0.95),
+                recognitionBenchPercentile(scan, 0.5), recognitionBenchPercentile(scan, 0.95),
+                scanned == 0 ? 100.0 : 100.0 * static_cast<double>(found) / static_cast<double>(scanned), sameNearest);
+}
+
+// Both rows side by side: what a collector without artwork and one with all of it get from the same photos.
+void recognitionBenchPrintRows(const std::vector<RecognitionBenchRow>& rows, const char* title)
+{
+    std::printf("\n%s, both catalogs     faces   top-1 exact   top-5   wrong strong   median ms   plain passes   "
+                "search ms   prints   refused reads\n",
+                title);
+    for (const auto& row : rows) {
+        const auto& tally = row.verdict.tally;
+        const auto median = [&](auto value) {
+            return recognitionBenchPercentile(recognitionBenchValues(row.samples, value), 0.5);
+        };
+        std::printf("  %-28s %5zu   %9.1f %%  %5.1f %%  %4zu (%4.1f %%)  %9.1f   %12.2f   %9.1f   %6lld   %13llu\n",
+                    row.name(), tally.count, tally.share(tally.topOne), tally.share(tally.topFive), tally.wrongStrong,
+                    tally.share(tally.wrongStrong), median([](const auto& s) { return s.totalMS(); }),
+                    row.verdict.medianRatio, median([](const auto& s) { return s.metrics.searchMS; }),
+                    static_cast<long long>(row.install ? row.install->prints : 0),
+                    static_cast<unsigned long long>(row.refusedReads));
+    }
+    for (const auto& row : rows) {
+        recognitionBenchPrintLimits(row);
+        recognitionBenchPrintSearches(row);
+    }
+    std::printf("\n");
+}
+
+using RecognitionBenchFixtureMaker = std::function<bench::RecognitionFixture(bench::RecognitionArtwork)>;
+
+void recognitionBenchGeneratedFaces(benchmark::State& state, const RecognitionBenchFixtureMaker& make,
                                     const char* title)
 {
-    RecognitionBenchStack stack(fixture.databaseFile, fixture.storageRoot);
-    std::vector<RecognitionBenchSample> samples;
+    std::vector<RecognitionBenchRow> rows;
     for (auto _ : state) {
-        samples = recognitionBenchRun(stack, fixture.faces);
+        for (const auto artwork : recognitionBenchArtworkRows()) {
+            const auto fixture = make(artwork);
+            RecognitionBenchRow row{.artwork = artwork, .install = fixture.artwork};
+            RecognitionBenchStack stack(fixture.databaseFile, fixture.storageRoot);
+            const RecognitionBenchStorageLines said;
+            const auto refusedBefore = StoragePath::refusedOutsideCount();
+            row.samples = recognitionBenchRun(stack, fixture.faces);
+            row.refusedReads = StoragePath::refusedOutsideCount() - refusedBefore;
+            std::printf("\n%zu %s against %zu catalog cards, %s, one core\n", fixture.faces.size(), title,
+                        bench::recognitionFixtureCatalogCards, row.name());
+            recognitionBenchPrintArtwork(row);
+            said.print();
+            row.verdict = recognitionBenchReport(row.samples, *stack.database);
+            recognitionBenchPrintLimits(row);
+            rows.push_back(std::move(row));
+        }
     }
-    std::printf("\n%zu %s against %zu catalog cards (%zu with artwork and prints), one core\n", fixture.faces.size(),
-                title, bench::recognitionFixtureCatalogCards, bench::recognitionFixtureRenderedCards);
-    const auto verdict = recognitionBenchReport(samples, *stack.database);
-    std::printf("ceiling: median photo to top = %.2f x the median plain pass (at most %.1f): %s\n", verdict.medianRatio,
-                recognitionBenchSpeedCeiling, verdict.medianRatio <= recognitionBenchSpeedCeiling ? "met" : "MISSED");
-    const auto topOne = verdict.tally.share(verdict.tally.topOne);
-    const auto wrongStrong = verdict.tally.share(verdict.tally.wrongStrong);
-    std::printf("floor: top-1 exact %.1f %% (at least %.0f %%): %s\n", topOne, recognitionBenchTopOneFloor,
-                topOne >= recognitionBenchTopOneFloor ? "met" : "MISSED");
-    std::printf("ceiling: wrong strong firsts %.1f %% (at most %.0f %%): %s\n\n", wrongStrong,
-                recognitionBenchWrongStrongCeiling,
-                wrongStrong <= recognitionBenchWrongStrongCeiling ? "met" : "MISSED");
-    recognitionBenchCounters(state, samples, verdict);
+    recognitionBenchPrintRows(rows, title);
+    for (const auto& row : rows) {
+        recognitionBenchCounters(state, row.samples, row.verdict,
+                                 row.artwork == bench::RecognitionArtwork::none ? "" : "artwork_");
+    }
 }
 
 void BM_RecognitionRenderedFaces(benchmark::State& state)
 {
     AppLogger::setStandardErrorEnabled(false);
-    recognitionBenchGeneratedFaces(state,
-                                   bench::recognitionFixture(recognitionBenchFaceCount("TESSAVANE_RECOGNITION_FACES",
-                                                                                       recognitionBenchDefaultFaces)),
-                                   "unseen faces");
+    const auto faces = recognitionBenchFaceCount("TESSAVANE_RECOGNITION_FACES", recognitionBenchDefaultFaces);
+    recognitionBenchGeneratedFaces(
+        state, [&](bench::RecognitionArtwork artwork) { return bench::recognitionFixture(faces, artwork); },
+        "unseen faces");
 }
 BENCHMARK(BM_RecognitionRenderedFaces)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -713,10 +967,16 @@ void recognitionBenchKeepTrait(bench::RecognitionFixture& fixture)
 void BM_RecognitionHarderPhotos(benchmark::State& state)
 {
     AppLogger::setStandardErrorEnabled(false);
-    auto fixture = bench::harderRecognitionFixture(
-        recognitionBenchFaceCount("TESSAVANE_RECOGNITION_HARDER_FACES", recognitionBenchDefaultHarderFaces));
-    recognitionBenchKeepTrait(fixture);
-    recognitionBenchGeneratedFaces(state, fixture, "harder photos");
+    const auto faces =
+        recognitionBenchFaceCount("TESSAVANE_RECOGNITION_HARDER_FACES", recognitionBenchDefaultHarderFaces);
+    recognitionBenchGeneratedFaces(
+        state,
+        [&](bench::RecognitionArtwork artwork) {
+            auto fixture = bench::harderRecognitionFixture(faces, artwork);
+            recognitionBenchKeepTrait(fixture);
+            return fixture;
+        },
+        "harder photos");
 }
 BENCHMARK(BM_RecognitionHarderPhotos)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -790,10 +1050,19 @@ void recognitionBenchOutsideFaces(benchmark::State& state, const std::filesystem
         RecognitionBenchStack stack(folder / "catalog.sqlite", folder);
         recognitionBenchCatalogIDs(faces, *stack.catalog);
         recognitionBenchLabelFromCatalog(faces, *stack.catalog);
+        const RecognitionBenchStorageLines said;
+        const auto refusedBefore = StoragePath::refusedOutsideCount();
         for (auto _ : state) {
             samples = recognitionBenchRun(stack, faces);
         }
+        const auto refused = StoragePath::refusedOutsideCount() - refusedBefore;
         std::printf("\noutside set %s: %zu labelled pictures\n", setFolder.c_str(), faces.size());
+        std::printf(
+            "prints stored: %lld; reads refused by the storage while recognising: %llu\n",
+            static_cast<long long>(ArtworkStore(*stack.database)
+                                       .countWholeFeatures(stack.similarity->algorithm(), stack.similarity->version())),
+            static_cast<unsigned long long>(refused));
+        said.print();
         const auto verdict = recognitionBenchReport(samples, *stack.database);
         std::printf("outside set: top-1 exact %zu/%zu\n\n", verdict.tally.topOne, verdict.tally.count);
         recognitionBenchCounters(state, samples, verdict);

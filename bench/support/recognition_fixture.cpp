@@ -1,22 +1,14 @@
 #include "recognition_fixture.h"
 
 #include "data/database/sqlite_database.h"
+#include "data/stores/catalog/catalog_row_keys.h"
 #include "data/stores/catalog/catalog_store.h"
-#include "data/stores/recognition/recognition_catalog_store.h"
 #include "foundation/logging/app_logger.h"
-#include "foundation/network/curl_http_transport.h"
-#include "foundation/network/http_client.h"
 #include "models/catalog/card_name_suffix_logo.h"
 #include "models/catalog/catalog_artwork_paths.h"
 #include "models/catalog_ingest/catalog_ingest_card.h"
 #include "models/catalog_ingest/catalog_ingest_set.h"
-#include "services/images/image_cache_manager.h"
-#include "services/images/local_catalog_artwork_service.h"
-#include "services/recognition/visual/cached_candidate_image_provider.h"
-#include "services/recognition/visual/card_region_cutter.h"
-#include "services/recognition/visual/hue_gradient_grid_similarity_provider.h"
-#include "services/recognition/visual/image_feature_generation_service.h"
-#include "services/recognition/visual/visual_card_index.h"
+#include "recognition_fixture_artwork.h"
 #include "support/rendered_cards/card_image_degradation.h"
 #include "support/rendered_cards/card_photo_scene.h"
 #include "support/rendered_cards/rendered_card_design.h"
@@ -42,7 +34,7 @@ namespace tessavane::bench {
 namespace {
 
 // Bump when the catalog or the faces change: an older folder is then made again.
-constexpr std::string_view recognitionFixtureVersion = "recognition-fixture-6";
+constexpr std::string_view recognitionFixtureVersion = "recognition-fixture-7";
 // Design seeds of the catalog's rendered cards, far from the seeds the text-recognition and visual calibrations use
 // (0-299 and 50,000-51,999); photo scenes and camera noise get seeds of their own as well.
 constexpr std::uint64_t recognitionFixtureFirstDesignSeed = 200'000;
@@ -394,6 +386,8 @@ CatalogIngestCardData fixtureCardBase(const FixtureSet& set, const std::string& 
     data.setPrintedTotal = set.printedTotal;
     data.isFullyHydrated = true;
     data.language = "en";
+    // The card API's address of the card's picture: the catalog lists where artwork can be had, not that it is here.
+    data.imageURL = "https://assets.tcgdex.net/en/" + set.id + "/" + localID;
     return data;
 }
 
@@ -496,8 +490,15 @@ CatalogIngestSet fixtureSetRecord(const FixtureSet& set, const FixtureSeries& se
     return CatalogIngestSet(std::move(data));
 }
 
-// Every card of the plan stored through the catalog store; the rendered cards' identifiers in plan order.
-std::vector<CardID> fixtureStoreCatalog(SQLiteDatabase& database, const FixturePlan& plan)
+// One printing of the catalog: its record and, for a rendered card, its place in the plan's `rendered`.
+struct FixtureCatalogCard {
+    CatalogIngestCard record;
+    std::optional<std::size_t> rendered;
+};
+
+// The printings of every set in plan order; the filler printings are drawn from one seeded sequence, so the same
+// catalog comes out every time.
+std::vector<std::vector<FixtureCatalogCard>> fixtureCatalogCards(const FixturePlan& plan)
 {
     std::vector<std::string> renderedNames;
     for (const auto& card : plan.rendered) {
@@ -506,6 +507,33 @@ std::vector<CardID> fixtureStoreCatalog(SQLiteDatabase& database, const FixtureP
         }
     }
     RenderedCardRandom random(0xCA7A106ULL);
+    std::vector<std::vector<FixtureCatalogCard>> sets;
+    for (std::size_t setIndex = 0; setIndex < plan.sets.size(); ++setIndex) {
+        const auto& set = plan.sets[setIndex];
+        std::vector<std::string> localIDs;
+        for (int number = 1; number <= set.cardCount; ++number) {
+            localIDs.push_back(fixtureLocalID(set, number));
+        }
+        for (int number = 1; set.trainerGallery && number <= 30; ++number) {
+            localIDs.push_back(fmt::format("TG{:02}", number));
+        }
+        auto& cards = sets.emplace_back();
+        for (const auto& localID : localIDs) {
+            const auto rendered = plan.renderedAt.find({setIndex, localID});
+            if (rendered != plan.renderedAt.end()) {
+                cards.push_back({fixtureRenderedRecord(set, plan.rendered[rendered->second]), rendered->second});
+            } else {
+                cards.push_back({fixtureFillerRecord(set, localID, renderedNames, random), std::nullopt});
+            }
+        }
+    }
+    return sets;
+}
+
+// Every card of the plan stored through the catalog store; the rendered cards' identifiers in plan order.
+std::vector<CardID> fixtureStoreCatalog(SQLiteDatabase& database, const FixturePlan& plan)
+{
+    const auto catalog = fixtureCatalogCards(plan);
     CatalogStore store(database);
     std::vector<CardID> renderedIDs(plan.rendered.size());
     database.transaction([&] {
@@ -518,35 +546,108 @@ std::vector<CardID> fixtureStoreCatalog(SQLiteDatabase& database, const FixtureP
             const auto& set = plan.sets[setIndex];
             const auto setID =
                 store.upsertSet(fixtureSetRecord(set, plan.series[set.series]), seriesIDs[set.series], "tcgdex");
-            std::vector<std::string> localIDs;
-            for (int number = 1; number <= set.cardCount; ++number) {
-                localIDs.push_back(fixtureLocalID(set, number));
-            }
-            for (int number = 1; set.trainerGallery && number <= 30; ++number) {
-                localIDs.push_back(fmt::format("TG{:02}", number));
-            }
             std::vector<CatalogIngestCard> cards;
-            std::vector<std::optional<std::size_t>> renderedOf;
-            for (const auto& localID : localIDs) {
-                const auto rendered = plan.renderedAt.find({setIndex, localID});
-                if (rendered != plan.renderedAt.end()) {
-                    cards.push_back(fixtureRenderedRecord(set, plan.rendered[rendered->second]));
-                    renderedOf.push_back(rendered->second);
-                } else {
-                    cards.push_back(fixtureFillerRecord(set, localID, renderedNames, random));
-                    renderedOf.push_back(std::nullopt);
-                }
+            for (const auto& card : catalog[setIndex]) {
+                cards.push_back(card.record);
             }
             const auto ids = store.upsertCards(cards, setID, "tcgdex", set.printedTotal, false);
             for (std::size_t index = 0; index < ids.size(); ++index) {
-                if (renderedOf[index]) {
-                    renderedIDs[*renderedOf[index]] = ids[index];
+                if (const auto rendered = catalog[setIndex][index].rendered) {
+                    renderedIDs[*rendered] = ids[index];
                 }
             }
         }
     });
     store.rebuildCardsSearchIndex();
     return renderedIDs;
+}
+
+// ---- Every printing's face, for the catalog with its artwork ----
+
+RenderedCardFooterEra fixtureSetEra(const FixtureSet& set, const std::string& localID)
+{
+    if (localID.starts_with("TG")) {
+        return RenderedCardFooterEra::trainerGallery;
+    }
+    switch (set.style) {
+    case FixtureSetStyle::scarletViolet:
+    case FixtureSetStyle::basicEnergy:
+        return RenderedCardFooterEra::scarletViolet;
+    case FixtureSetStyle::swordShield:
+        return RenderedCardFooterEra::swordShield;
+    case FixtureSetStyle::promo:
+        return set.series == 0   ? RenderedCardFooterEra::scarletViolet
+               : set.series == 1 ? RenderedCardFooterEra::swordShield
+                                 : RenderedCardFooterEra::classic;
+    case FixtureSetStyle::classic:
+        break;
+    }
+    return RenderedCardFooterEra::classic;
+}
+
+// The face of a printing nobody renders, drawn from its record: what it names, its moves and its identity line as
+// its set prints them, with artwork, layout and illustrator of its own seed.
+RenderedCardDesign fixtureFillerDesign(const FixtureSet& set, const CatalogIngestCard& record, std::uint64_t seed)
+{
+    const auto family = record.category == "Trainer"  ? CardFamily::trainer
+                        : record.category == "Energy" ? CardFamily::energy
+                                                      : CardFamily::pokemon;
+    FixtureRenderedCard card{.design = renderedCardDesign(seed, family, fixtureSetEra(set, record.localID))};
+    auto& design = card.design;
+    design.name = record.name;
+    design.illustrator = record.illustrator.value_or(design.illustrator);
+    if (!record.types.empty()) {
+        design.type = record.types.front();
+    }
+    switch (family) {
+    case CardFamily::trainer:
+        design.classLine = record.trainerType == "Tool" ? "Pokémon Tool" : record.trainerType.value_or("Item");
+        break;
+    case CardFamily::energy:
+        design.classLine = "Basic Energy";
+        design.ruleText.clear();
+        break;
+    default:
+        design.hp = record.hp ? std::optional(static_cast<int>(*record.hp)) : std::nullopt;
+        design.stage = record.stage == "Stage1" ? "Stage 1" : "Basic";
+        design.retreat = static_cast<int>(record.retreat.value_or(1));
+        design.ability.reset();
+        design.weakness.reset();
+        design.resistance.reset();
+        design.attacks.clear();
+        for (const auto& attack : record.attacks) {
+            design.attacks.push_back({.name = attack.name,
+                                      .damage = attack.damage.value_or(""),
+                                      .cost = static_cast<int>(attack.cost.size()),
+                                      .effect = attack.text.value_or("")});
+        }
+        break;
+    }
+    const auto& localID = record.localID;
+    const auto digits = localID.find_first_of("0123456789");
+    const int number = digits == std::string::npos ? 1 : std::stoi(localID.substr(digits));
+    fixturePrintIdentity(card, set, number, localID.starts_with("TG"));
+    return design;
+}
+
+// Far from every other seed of the fixture and the calibrations.
+constexpr std::uint64_t recognitionFixtureFirstFillerSeed = 1'000'000;
+
+// Every printing of the catalog with the face its artwork shows.
+std::vector<RecognitionArtworkCard> fixtureArtworkCards(const FixturePlan& plan)
+{
+    const auto catalog = fixtureCatalogCards(plan);
+    std::vector<RecognitionArtworkCard> cards;
+    for (std::size_t setIndex = 0; setIndex < plan.sets.size(); ++setIndex) {
+        for (const auto& card : catalog[setIndex]) {
+            const CardID id(CatalogRowKeys::card("tcgdex", card.record.providerID));
+            cards.push_back({id, card.rendered
+                                     ? plan.rendered[*card.rendered].design
+                                     : fixtureFillerDesign(plan.sets[setIndex], card.record,
+                                                           recognitionFixtureFirstFillerSeed + cards.size())});
+        }
+    }
+    return cards;
 }
 
 // ---- Artwork, prints and faces ----
@@ -556,43 +657,6 @@ void fixtureWrite(const std::filesystem::path& file, const Bytes& bytes)
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Runs `work(index)` for every index on a few threads; the generation is not what the benchmark measures.
-void fixtureParallel(std::size_t count, const std::function<void(std::size_t)>& work)
-{
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> workers;
-    const auto threads = std::clamp(std::thread::hardware_concurrency(), 1U, 4U);
-    for (unsigned worker = 0; worker < threads; ++worker) {
-        workers.emplace_back([&] {
-            for (auto index = next++; index < count; index = next++) {
-                work(index);
-            }
-        });
-    }
-    for (auto& worker : workers) {
-        worker.join();
-    }
-}
-
-void fixtureStoreArtwork(SQLiteDatabase& database, const std::filesystem::path& root, const FixturePlan& plan,
-                         const std::vector<CardID>& ids)
-{
-    fixtureParallel(plan.rendered.size(), [&](std::size_t index) {
-        fixtureWrite(root / CatalogArtworkPaths::relativePath(ids[index], ImageKind::cardLarge),
-                     catalogPicture(plan.rendered[index].design));
-    });
-    const auto cache = ImageCacheManager::create(
-        {.rootURL = root,
-         .client = std::make_shared<HTTPClient>(std::make_shared<CurlHTTPTransport>(), std::chrono::milliseconds(0))});
-    const auto artwork = std::make_shared<LocalCatalogArtworkService>(database, root);
-    const auto similarity = std::make_shared<HueGradientGridSimilarityProvider>();
-    const auto features = std::make_shared<ImageFeatureGenerationService>(
-        database, std::make_shared<CachedCandidateImageProvider>(cache, artwork), similarity,
-        std::make_shared<RecognitionCatalogStore>(database), cardLayoutRegionCutter());
-    VisualCardIndex index(database, features, artwork, similarity);
-    index.indexCandidates(ids);
 }
 
 RecognitionFaceCondition fixtureFaceCondition(std::size_t face)
@@ -676,7 +740,7 @@ void fixtureMakeFaces(const std::filesystem::path& folder, const FixturePlan& pl
                          {"era", fixtureEraName(plan.rendered[card].design.era)},
                          {"design_seed", recognitionFixtureFirstDesignSeed + card}});
     }
-    fixtureParallel(faceCount, [&](std::size_t face) {
+    recognitionFixtureParallel(faceCount, [&](std::size_t face) {
         const auto card = (face * 1009) % plan.rendered.size();
         const auto condition = fixtureFaceCondition(face);
         fixtureWrite(folder / truth[face]["photo"].get<std::string>(),
@@ -863,20 +927,36 @@ FixtureHarderScene fixtureHarderScene(const FixturePlan& plan, std::size_t card,
     return {scene, scene.stackedCards > 0 ? fixtureNeighbours(plan, card, 3) : std::vector<Bytes>{}};
 }
 
-// Harder photos of the rendered cards, shared between the three face layouts; 1,013 is prime to the 2,000 cards, so
-// the set differs from the plain faces' cards.
+// The card a harder face shows and how that card is printed: its face layout, where and what its bottom line prints,
+// today's face; with the names of what was varied. The look is the card's own, so its catalog artwork shows it too.
+// 1,013 is prime to the 2,000 cards: each card is the one of exactly one face below 2,000, and the set differs from
+// the plain faces' cards.
+struct FixtureHarderLook {
+    std::size_t card = 0;
+    RenderedCardDesign design;
+    std::vector<std::string> traits;
+};
+
+FixtureHarderLook fixtureHarderLook(const FixturePlan& plan, std::size_t face)
+{
+    FixtureHarderLook look;
+    look.card = (face * 1013 + 11) % plan.rendered.size();
+    look.design = plan.rendered[look.card].design;
+    look.design.layout = fixtureHarderLayout(face);
+    look.traits = fixtureVaryHarderFooter(look.design, plan.sets[plan.rendered[look.card].set], face);
+    std::ranges::copy(fixtureTodaysFace(look.design, face), std::back_inserter(look.traits));
+    return look;
+}
+
+// Harder photos of the rendered cards, shared between the three face layouts.
 void fixtureMakeHarderFaces(const std::filesystem::path& folder, const FixturePlan& plan,
                             const std::vector<CardID>& ids, std::size_t faceCount)
 {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "photos");
     std::vector<nlohmann::json> entries(faceCount);
-    fixtureParallel(faceCount, [&](std::size_t face) {
-        const auto card = (face * 1013 + 11) % plan.rendered.size();
-        auto design = plan.rendered[card].design;
-        design.layout = fixtureHarderLayout(face);
-        auto footerTraits = fixtureVaryHarderFooter(design, plan.sets[plan.rendered[card].set], face);
-        std::ranges::copy(fixtureTodaysFace(design, face), std::back_inserter(footerTraits));
+    recognitionFixtureParallel(faceCount, [&](std::size_t face) {
+        auto [card, design, footerTraits] = fixtureHarderLook(plan, face);
         const auto [scene, neighbours] = fixtureHarderScene(plan, card, design, face);
         const auto photo = cardPhoto(renderCardJPEG(design), scene, neighbours);
         auto traits = fixtureTraitNames(cardPhotoSceneTraits(scene, photo));
@@ -1045,23 +1125,149 @@ std::vector<RecognitionFace> readRecognitionTruth(const std::filesystem::path& f
     return faces;
 }
 
-RecognitionFixture harderRecognitionFixture(std::size_t faceCount)
+namespace {
+
+std::filesystem::path fixtureFolder()
 {
-    auto fixture = recognitionFixture(0);
+    return std::filesystem::temp_directory_path() / ("tessavane-bench-" + std::string(recognitionFixtureVersion));
+}
+
+std::vector<CardID> fixtureRenderedIDs(const std::filesystem::path& folder)
+{
+    std::vector<CardID> ids;
+    std::ifstream listed(folder / "rendered-cards.txt");
+    for (std::string line; std::getline(listed, line);) {
+        ids.emplace_back(line);
+    }
+    return ids;
+}
+
+// The catalog as a first start installs it: every printing listed with the address of its picture, none here yet.
+void fixtureMakeCatalog(const std::filesystem::path& folder, const FixturePlan& plan)
+{
+    std::fprintf(stderr, "making the recognition catalog in %s (a few minutes, once)\n", folder.c_str());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "no-artwork");
+    std::vector<CardID> ids;
+    {
+        SQLiteDatabase database(folder / "no-artwork" / "catalog.sqlite");
+        database.open();
+        database.ensureSchema("1.0.0");
+        ids = fixtureStoreCatalog(database, plan);
+    }
+    std::ofstream listed(folder / "rendered-cards.txt");
+    for (const auto& id : ids) {
+        listed << id.rawValue() << "\n";
+    }
+    listed.close();
+    std::ofstream(folder / "catalog.done") << recognitionFixtureVersion << "\n";
+}
+
+// What an artwork root's install made, once it is complete.
+std::optional<RecognitionArtworkInstall> fixtureReadArtworkStamp(const std::filesystem::path& root)
+{
+    const auto stamp = fixtureReadText(root / "artwork.done");
+    const auto recorded = stamp ? nlohmann::json::parse(*stamp, nullptr, false) : nlohmann::json();
+    if (!recorded.is_object()) {
+        return std::nullopt;
+    }
+    return RecognitionArtworkInstall{.cards = recorded.value("cards", std::size_t{0}),
+                                     .prints = recorded.value("prints", std::int64_t{0}),
+                                     .buildSeconds = recorded.value("build_seconds", 0.0),
+                                     .refusedReads = recorded.value("refused_reads", std::uint64_t{0})};
+}
+
+void fixtureWriteArtworkStamp(const std::filesystem::path& root, const RecognitionArtworkInstall& install)
+{
+    const nlohmann::json stamp{{"cards", install.cards},
+                               {"prints", install.prints},
+                               {"build_seconds", install.buildSeconds},
+                               {"refused_reads", install.refusedReads}};
+    std::ofstream(root / "artwork.done") << stamp.dump();
+}
+
+// The same catalog with every printing's artwork downloaded and its prints made, kept beside the other once made.
+RecognitionArtworkInstall fixtureArtworkRoot(const std::filesystem::path& folder, const FixturePlan& plan)
+{
+    const auto root = folder / "artwork";
+    if (const auto done = fixtureReadArtworkStamp(root)) {
+        return *done;
+    }
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    std::filesystem::copy_file(folder / "no-artwork" / "catalog.sqlite", root / "catalog.sqlite");
+    const auto install = installRecognitionArtwork(root, fixtureArtworkCards(plan));
+    fixtureWriteArtworkStamp(root, install);
+    return install;
+}
+
+// The catalog with its artwork as the harder faces' cards are printed: the artwork of the other catalog, the rendered
+// cards' drawn again in their own looks and printed again by the index step.
+RecognitionArtworkInstall fixtureHarderArtworkRoot(const std::filesystem::path& folder, const FixturePlan& plan)
+{
+    const auto root = folder / "artwork-harder";
+    if (const auto done = fixtureReadArtworkStamp(root)) {
+        return *done;
+    }
+    const auto base = fixtureArtworkRoot(folder, plan);
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    std::filesystem::copy_file(folder / "artwork" / "catalog.sqlite", root / "catalog.sqlite");
+    // The pictures shared with the other catalog are linked, not copied; those drawn again replace their link.
+    std::filesystem::copy(folder / "artwork" / "Images", root / "Images",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links);
+    const auto ids = fixtureRenderedIDs(folder);
+    std::vector<RecognitionArtworkCard> restyled;
+    for (std::size_t face = 0; face < plan.rendered.size(); ++face) {
+        auto look = fixtureHarderLook(plan, face);
+        restyled.push_back({ids[look.card], std::move(look.design)});
+    }
+    auto install = installRecognitionArtwork(root, restyled);
+    install.cards = base.cards;
+    fixtureWriteArtworkStamp(root, install);
+    return install;
+}
+
+// The storage root of the row asked for, the catalog made first when it is not there; with artwork, drawn as the
+// harder faces' cards are printed when `harderLooks`.
+RecognitionFixture fixtureCatalog(RecognitionArtwork artwork, bool harderLooks)
+{
+    const auto folder = fixtureFolder();
+    std::optional<FixturePlan> plan;
+    if (!std::filesystem::exists(folder / "catalog.done")) {
+        AppLogger::setStandardErrorEnabled(false);
+        plan = fixturePlan();
+        fixtureMakeCatalog(folder, *plan);
+    }
+    RecognitionFixture fixture;
+    const auto artworkRoot = harderLooks ? "artwork-harder" : "artwork";
+    fixture.storageRoot = folder / (artwork == RecognitionArtwork::everyCard ? artworkRoot : "no-artwork");
+    fixture.databaseFile = fixture.storageRoot / "catalog.sqlite";
+    if (artwork == RecognitionArtwork::everyCard) {
+        if (!std::filesystem::exists(fixture.storageRoot / "artwork.done") && !plan) {
+            AppLogger::setStandardErrorEnabled(false);
+            plan = fixturePlan();
+        }
+        const auto& drawn = plan ? *plan : FixturePlan{};
+        fixture.artwork = harderLooks ? fixtureHarderArtworkRoot(folder, drawn) : fixtureArtworkRoot(folder, drawn);
+    }
+    return fixture;
+}
+
+} // namespace
+
+RecognitionFixture harderRecognitionFixture(std::size_t faceCount, RecognitionArtwork artwork)
+{
+    auto fixture = fixtureCatalog(artwork, true);
     // A folder per version: runs of trees at another version share the temporary directory and would otherwise
     // render their faces over these while they are read.
-    const auto folder = fixture.storageRoot / std::string(harderFixtureVersion);
+    const auto catalogFolder = fixtureFolder();
+    const auto folder = catalogFolder / std::string(harderFixtureVersion);
     const auto version = fixtureReadText(folder / "version");
     auto faces = readRecognitionTruth(folder);
     if (!version || *version != std::string(harderFixtureVersion) + "\n" || faces.size() < faceCount) {
         std::fprintf(stderr, "rendering %zu harder recognition faces\n", faceCount);
-        const auto plan = fixturePlan();
-        std::vector<CardID> ids;
-        std::ifstream listed(fixture.storageRoot / "rendered-cards.txt");
-        for (std::string line; std::getline(listed, line);) {
-            ids.emplace_back(line);
-        }
-        fixtureMakeHarderFaces(folder, plan, ids, faceCount);
+        fixtureMakeHarderFaces(folder, fixturePlan(), fixtureRenderedIDs(catalogFolder), faceCount);
         faces = readRecognitionTruth(folder);
     }
     faces.resize(std::min(faces.size(), faceCount));
@@ -1069,48 +1275,19 @@ RecognitionFixture harderRecognitionFixture(std::size_t faceCount)
     return fixture;
 }
 
-RecognitionFixture recognitionFixture(std::size_t faceCount)
+RecognitionFixture recognitionFixture(std::size_t faceCount, RecognitionArtwork artwork)
 {
-    RecognitionFixture fixture;
-    fixture.storageRoot =
-        std::filesystem::temp_directory_path() / ("tessavane-bench-" + std::string(recognitionFixtureVersion));
-    fixture.databaseFile = fixture.storageRoot / "catalog.sqlite";
-    const auto stamp = fixture.storageRoot / "catalog.done";
-    const bool catalogReady = std::filesystem::exists(stamp);
-    const auto existingFaces =
-        catalogReady ? readRecognitionTruth(fixture.storageRoot) : std::vector<RecognitionFace>{};
-    if (catalogReady && existingFaces.size() >= faceCount) {
-        fixture.faces.assign(existingFaces.begin(), existingFaces.begin() + static_cast<std::ptrdiff_t>(faceCount));
-        return fixture;
+    auto fixture = fixtureCatalog(artwork, false);
+    const auto folder = fixtureFolder();
+    auto faces = readRecognitionTruth(folder);
+    if (faces.size() < faceCount) {
+        AppLogger::setStandardErrorEnabled(false);
+        std::fprintf(stderr, "rendering %zu recognition faces\n", faceCount);
+        fixtureMakeFaces(folder, fixturePlan(), fixtureRenderedIDs(folder), faceCount);
+        faces = readRecognitionTruth(folder);
     }
-    AppLogger::setStandardErrorEnabled(false);
-    const auto plan = fixturePlan();
-    std::vector<CardID> ids;
-    if (!catalogReady) {
-        std::fprintf(stderr, "making the recognition catalog in %s (a few minutes, once)\n",
-                     fixture.storageRoot.c_str());
-        std::filesystem::remove_all(fixture.storageRoot);
-        std::filesystem::create_directories(fixture.storageRoot);
-        SQLiteDatabase database(fixture.databaseFile);
-        database.open();
-        database.ensureSchema("1.0.0");
-        ids = fixtureStoreCatalog(database, plan);
-        fixtureStoreArtwork(database, fixture.storageRoot, plan, ids);
-        std::ofstream listed(fixture.storageRoot / "rendered-cards.txt");
-        for (const auto& id : ids) {
-            listed << id.rawValue() << "\n";
-        }
-        listed.close();
-        std::ofstream(stamp) << recognitionFixtureVersion << "\n";
-    } else {
-        std::ifstream listed(fixture.storageRoot / "rendered-cards.txt");
-        for (std::string line; std::getline(listed, line);) {
-            ids.emplace_back(line);
-        }
-    }
-    std::fprintf(stderr, "rendering %zu recognition faces\n", faceCount);
-    fixtureMakeFaces(fixture.storageRoot, plan, ids, faceCount);
-    fixture.faces = readRecognitionTruth(fixture.storageRoot);
+    faces.resize(std::min(faces.size(), faceCount));
+    fixture.faces = std::move(faces);
     return fixture;
 }
 

@@ -2,6 +2,7 @@
 
 #include "models/catalog/card_family.h"
 #include "models/scanning/frame_geometry.h"
+#include "recognition_fixture_artwork.h"
 
 #include <array>
 #include <cstddef>
@@ -12,9 +13,10 @@
 
 // A generated catalog of 20,000 cards for the recognition benchmark: series, sets with printed codes and totals,
 // same-name printings across sets, Pokémon, trainers and energies. 2,000 of its cards are drawn by the rendered-card
-// renderer; their pictures lie where the application keeps catalog artwork, registered, with stored prints. The
-// measured faces are some of those cards rendered again, clean, degraded and as camera photos. Everything lives in
-// one folder under the temporary directory that later runs reuse.
+// renderer, and the measured faces are some of those cards rendered again, clean, degraded and as camera photos. The
+// catalog comes in two storage roots: as a first start installs it, with no artwork, and with every printing's face
+// drawn as its artwork, installed where downloads go and printed by the application's own index step. Everything
+// lives in one folder under the temporary directory that later runs reuse.
 namespace tessavane::bench {
 
 // How a measured face was made; the photo kinds carry the camera size and the file format.
@@ -48,25 +50,32 @@ struct RecognitionFace {
     std::optional<std::array<FramePoint, 4>> corners;
 };
 
+// Which catalog the faces are measured against: none of its artwork installed, or every printing's.
+enum class RecognitionArtwork { none, everyCard };
+
 struct RecognitionFixture {
-    // The storage root: the catalog database and the Images folder.
+    // The storage root: the catalog database and, with artwork, the Images folder.
     std::filesystem::path storageRoot;
     std::filesystem::path databaseFile;
     std::vector<RecognitionFace> faces;
+    // What the artwork install made, with artwork.
+    std::optional<RecognitionArtworkInstall> artwork;
 };
 
 inline constexpr std::size_t recognitionFixtureCatalogCards = 20'000;
 inline constexpr std::size_t recognitionFixtureRenderedCards = 2'000;
 
-// The generated catalog with at least `faceCount` faces, made on first use (several minutes) and reused after.
-RecognitionFixture recognitionFixture(std::size_t faceCount);
+// The generated catalog with at least `faceCount` faces, made on first use (several minutes; the artwork of every
+// printing a quarter of an hour more) and reused after.
+RecognitionFixture recognitionFixture(std::size_t faceCount, RecognitionArtwork artwork = RecognitionArtwork::none);
 
 // The same catalog with `faceCount` harder photos of its rendered cards (a third in each face layout), in a
 // folder of their own beside the other faces; a fixed seed makes the same set every time. The first 240 show a table,
 // a binder page, a thumb, a small card or low light; those after them a hard shadow, a toploader, a graded slab
 // whose label prints the card's name, a stack, a hand, a playmat, a flash, a webcam, defocus, barrel distortion or a
 // card turned a quarter, in turn, a third of them with a second of these.
-RecognitionFixture harderRecognitionFixture(std::size_t faceCount);
+RecognitionFixture harderRecognitionFixture(std::size_t faceCount,
+                                            RecognitionArtwork artwork = RecognitionArtwork::none);
 
 // A labelled folder: `truth.json` holds a list of {"photo": "photos/<file>" or "<file>", "card_id": "..."}, the
 // pictures lie under `photos/` when there is one, else beside the truth. Entries whose picture is missing are left out;

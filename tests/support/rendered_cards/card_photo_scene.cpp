@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <tuple>
 #include <utility>
+#include <webp/encode.h>
 
 namespace tessavane {
 namespace {
@@ -862,12 +863,35 @@ CardPhoto cardPhoto(const Bytes& cardPicture, const CardPhotoScene& scene, const
     return result;
 }
 
-Bytes catalogPicture(const RenderedCardDesign& design)
+namespace {
+
+cv::Mat catalogPictureScaled(const RenderedCardDesign& design)
 {
     const cv::Mat render = photoSceneDecoded(renderCardPNG(design));
     cv::Mat picture;
     cv::resize(render, picture, cv::Size(catalogPictureWidth, catalogPictureHeight), 0, 0, cv::INTER_AREA);
-    return testing::jpegOf(picture, 92);
+    return picture;
+}
+
+} // namespace
+
+Bytes catalogPicture(const RenderedCardDesign& design)
+{
+    return testing::jpegOf(catalogPictureScaled(design), 92);
+}
+
+Bytes catalogArtworkWebP(const RenderedCardDesign& design)
+{
+    const cv::Mat picture = catalogPictureScaled(design);
+    std::uint8_t* output = nullptr;
+    const auto size =
+        WebPEncodeBGR(picture.data, picture.cols, picture.rows, static_cast<int>(picture.step), 90.0F, &output);
+    if (size == 0 || output == nullptr) {
+        throw std::runtime_error("the WebP encoder failed");
+    }
+    Bytes webp(output, output + size);
+    WebPFree(output);
+    return webp;
 }
 
 Bytes heicCopy(const Bytes& picture, int quality)

@@ -223,6 +223,8 @@ Bytes twelveMegapixelCardPhoto(std::uint64_t seed);
 
 // The card's catalog picture: the clean render at 750 × 1050, JPEG.
 Bytes catalogPicture(const RenderedCardDesign& design);
+// The same picture as the card API serves its artwork for download: WebP.
+Bytes catalogArtworkWebP(const RenderedCardDesign& design);
 
 // A HEIC copy of a picture (HEVC at the given quality); throws std::runtime_error when no encoder is available.
 Bytes heicCopy(const Bytes& picture, int quality = 70);
