@@ -559,6 +559,19 @@ double heldBelowStrongOnAnUnsureLoneNumber(const std::vector<RecognitionReason>&
     return restsOnAnUnsureLoneNumber(reasons, metadata) ? std::min(confidence, evidenceBelowStrongCap) : confidence;
 }
 
+bool readsTheCardAndItsPrinting(const std::vector<RecognitionReason>& reasons)
+{
+    if (!evidenceHolds(reasons, Reason::collectorExact) || contradictsTheTotalRead(reasons)) {
+        return false;
+    }
+    return evidenceHolds(reasons, Reason::nameExact) || evidenceHolds(reasons, Reason::setCodeMatch);
+}
+
+double heldBelowStrongUnlessTheCardWasRead(const std::vector<RecognitionReason>& reasons, double confidence)
+{
+    return readsTheCardAndItsPrinting(reasons) ? confidence : std::min(confidence, evidenceBelowStrongCap);
+}
+
 const TextNormalizer::TitleKey& CandidateRankingScan::rowTitleKey(const std::string& name) const
 {
     auto found = m_rowTitleKeys.find(name);
@@ -609,6 +622,7 @@ double CandidateRankingEvidence::confidence(const CandidateRankingScan& scan) co
     }
     confidence = heldBelowStrongOnAContradictedTotal(reasons, confidence);
     confidence = heldBelowStrongOnAnUnsureLoneNumber(reasons, metadata, confidence);
+    confidence = heldBelowStrongUnlessTheCardWasRead(reasons, confidence);
     if (std::isnan(confidence)) {
         return 0;
     }

@@ -100,4 +100,11 @@ bool restsOnAnUnsureLoneNumber(const std::vector<RecognitionReason>& reasons, co
 double heldBelowStrongOnAnUnsureLoneNumber(const std::vector<RecognitionReason>& reasons,
                                            const ExtractedCardMetadata& metadata, double confidence);
 
+// Whether the reasons show the card itself read and its printing told apart: the name read agrees and the number
+// read is the row's, or the set code read with the number names the printing. A number alone is what the card
+// beneath in a stack or the next pocket of a binder page shows as well, and a name alone is every printing's.
+bool readsTheCardAndItsPrinting(const std::vector<RecognitionReason>& reasons);
+// The confidence held just under a strong match unless the card and its printing were read, else unchanged.
+double heldBelowStrongUnlessTheCardWasRead(const std::vector<RecognitionReason>& reasons, double confidence);
+
 } // namespace tessavane

@@ -154,7 +154,8 @@ double fusedConfidence(double fused, const CardRecognitionCandidate& candidate, 
         confidence *= 0.92 + 0.08 * *extracted.collectorConfidence;
     }
     confidence = heldBelowStrongOnAContradictedTotal(candidate.reasons, confidence);
-    return heldBelowStrongOnAnUnsureLoneNumber(candidate.reasons, extracted, confidence);
+    confidence = heldBelowStrongOnAnUnsureLoneNumber(candidate.reasons, extracted, confidence);
+    return heldBelowStrongUnlessTheCardWasRead(candidate.reasons, confidence);
 }
 
 template <typename Value> void fusionTakePresent(std::optional<Value>& field, const std::optional<Value>& value)

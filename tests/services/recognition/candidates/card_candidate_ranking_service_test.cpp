@@ -210,6 +210,50 @@ TEST(CardCandidateRankingServiceTest, AnUnsureLoneNumberIsNeverAStrongMatch)
     EXPECT_NE(fused.category, RecognitionMatchCategory::strong);
 }
 
+struct RankingStrongCase {
+    const char* label;
+    ExtractedCardMetadata scan;
+    RecognitionMatchCategory expected;
+};
+
+void PrintTo(const RankingStrongCase& testCase, std::ostream* out)
+{
+    *out << testCase.label;
+}
+
+class CardCandidateRankingStrongTest : public ::testing::TestWithParam<RankingStrongCase> {};
+
+// Of the set's two cards, the one whose printing is 090/165: whatever else was read, only reading the card itself
+// and its printing makes a strong match. The stacked card's number shows beside the top card's unread one; a name
+// read without a number is every printing of that name.
+TEST_P(CardCandidateRankingStrongTest, OnlyTheCardAndItsPrintingReadMakeAStrongMatch)
+{
+    auto read = rankingServiceRow("a-090", "Pikachu", "090");
+    auto other = rankingServiceRow("b-091", "Raichu", "091");
+    const auto ranked = CardCandidateRankingService().rank({read, other}, GetParam().scan, 10);
+    const auto fused = RecognitionScoreFusionService().fuse(ranked, {}, GetParam().scan, {});
+
+    ASSERT_FALSE(fused.candidates.empty());
+    EXPECT_EQ(fused.candidates[0].cardID, read.id) << GetParam().label;
+    EXPECT_EQ(fused.category, GetParam().expected) << GetParam().label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, CardCandidateRankingStrongTest,
+    ::testing::Values(RankingStrongCase{"number and total alone",
+                                        {.collectorNumber = "090", .setTotal = "165", .collectorConfidence = 0.95},
+                                        RecognitionMatchCategory::likely},
+                      RankingStrongCase{"name alone",
+                                        {.probableName = "Pikachu", .hp = 60, .nameConfidence = 0.95},
+                                        RecognitionMatchCategory::likely},
+                      RankingStrongCase{"name with number and total",
+                                        {.probableName = "Pikachu",
+                                         .collectorNumber = "090",
+                                         .setTotal = "165",
+                                         .nameConfidence = 0.95,
+                                         .collectorConfidence = 0.95},
+                                        RecognitionMatchCategory::strong}));
+
 TEST(CardCandidateRankingServiceTest, ANumberMatchedAgainstAContradictedTotalIsNeverAStrongMatch)
 {
     // A Water Energy 109/120 read as "108/120": another set's Water Energy 108/119 matches name and number.

@@ -12,6 +12,9 @@ namespace {
 using Reason = RecognitionReason;
 using Reasons = std::vector<RecognitionReason>;
 
+// The reasons of a candidate whose name and number were read off the card.
+const Reasons fusionReadCard{Reason::nameExact, Reason::collectorExact};
+
 // A metadata candidate as the ranking leaves it: every score equal to `score`.
 CardRecognitionCandidate fusionCandidate(const std::string& id, double score, Reasons reasons = {})
 {
@@ -86,13 +89,15 @@ TEST_P(RecognitionScoreFusionDistanceTest, CloseVisualDistancesCapTheLeader)
     firstVisual.evidence.wholeCardDistance = 0.40F;
     auto secondVisual = fusionVisual("b", std::nullopt, VisualMatchAvailability::unavailable);
     secondVisual.evidence.wholeCardDistance = GetParam().secondDistance;
-    const auto outcome = RecognitionScoreFusionService().fuse({fusionCandidate("a", 0.90), fusionCandidate("b", 0.81)},
-                                                              {firstVisual, secondVisual}, {}, fusionCleanPhoto);
+    const auto outcome =
+        RecognitionScoreFusionService().fuse({fusionCandidate("a", 0.90, fusionReadCard), fusionCandidate("b", 0.81)},
+                                             {firstVisual, secondVisual}, {}, fusionCleanPhoto);
     EXPECT_NEAR(outcome.margin, 0.09, 1e-12);
     EXPECT_DOUBLE_EQ(outcome.candidates[0].confidence, GetParam().expectedConfidence);
     EXPECT_EQ(outcome.category, GetParam().expectedCategory);
     EXPECT_EQ(outcome.candidates[0].visualDistance, 0.40F);
-    EXPECT_EQ(outcome.candidates[0].reasons, Reasons{Reason::visualUnavailable});
+    EXPECT_EQ(outcome.candidates[0].reasons,
+              (Reasons{Reason::nameExact, Reason::collectorExact, Reason::visualUnavailable}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, RecognitionScoreFusionDistanceTest,
@@ -111,7 +116,7 @@ TEST(RecognitionScoreFusionServiceTest, AnIdentityLeaderBehindOnScoreGetsANegati
 
 TEST(RecognitionScoreFusionServiceTest, ASingleCandidatesMarginIsItsFinalScore)
 {
-    auto candidate = fusionCandidate("a", 0.93);
+    auto candidate = fusionCandidate("a", 0.93, fusionReadCard);
     candidate.visualDistance = 0.4F;
     const auto outcome = RecognitionScoreFusionService().fuse({candidate}, {}, {}, fusionCleanPhoto);
     EXPECT_DOUBLE_EQ(outcome.margin, 0.93);
@@ -212,6 +217,24 @@ INSTANTIATE_TEST_SUITE_P(
                                            0.29,
                                            {Reason::nameExact, Reason::collectorExact, Reason::setCodeMatch},
                                            RecognitionMatchCategory::strong}));
+
+// The card beneath a stacked one, or in the next pocket of a binder page, shows its number as clearly as the card
+// itself: a number with its total and a perfect artwork match are still no reading of the card.
+TEST(RecognitionScoreFusionServiceTest, ANumberReadWithoutTheCardIsAtBestLikely)
+{
+    const ExtractedCardMetadata numberOnly{.collectorNumber = "090", .setTotal = "161", .collectorConfidence = 0.95};
+    const RecognitionScoreFusionService fusion;
+    const auto alone = fusion.fuse(
+        {fusionCandidate("a", 1.0, {Reason::collectorExact, Reason::setTotalMatch}), fusionCandidate("b", 0.3)},
+        {fusionVisual("a", 1.0)}, numberOnly, fusionCleanPhoto);
+    EXPECT_EQ(alone.category, RecognitionMatchCategory::likely);
+    EXPECT_LE(alone.candidates[0].confidence, 0.84);
+
+    const auto withSetCode = fusion.fuse(
+        {fusionCandidate("a", 1.0, {Reason::collectorExact, Reason::setCodeMatch}), fusionCandidate("b", 0.3)},
+        {fusionVisual("a", 1.0)}, numberOnly, fusionCleanPhoto);
+    EXPECT_EQ(withSetCode.category, RecognitionMatchCategory::strong);
+}
 
 struct FusionBlurCase {
     ExtractedCardMetadata scan;
