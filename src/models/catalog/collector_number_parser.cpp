@@ -105,6 +105,37 @@ std::string collectorNumberCleanedTotalSide(std::string_view piece)
     return CollectorNumberParser::normalizeComponent(piece.substr(0, end)) + std::string(piece.substr(end));
 }
 
+bool collectorNumberIsBoxStroke(char character)
+{
+    return std::string_view("|[](){}").find(character) != std::string_view::npos;
+}
+
+// The regulation mark's box as recognition reads it beside the number: strokes round at most one letter or digit
+// ("H|", "[1]", "|G|"). No number or set code prints a stroke.
+bool collectorNumberIsMarkBox(std::string_view word)
+{
+    const auto strokes = std::ranges::count_if(word, collectorNumberIsBoxStroke);
+    return strokes > 0 && word.size() - static_cast<std::size_t>(strokes) <= 1;
+}
+
+// The number side without the words that are a regulation mark's box: its strokes would read as ones glued before
+// the digits ("H| 017" would become "H1017").
+std::string collectorNumberWithoutMarkBoxes(std::string_view piece)
+{
+    std::string kept;
+    std::size_t start = 0;
+    while (start <= piece.size()) {
+        const auto end = std::min(piece.find(' ', start), piece.size());
+        const auto word = piece.substr(start, end - start);
+        const bool last = end == piece.size();
+        if (last || !collectorNumberIsMarkBox(word)) {
+            kept += kept.empty() ? std::string(word) : " " + std::string(word);
+        }
+        start = end + 1;
+    }
+    return kept;
+}
+
 std::string collectorNumberCleanedPieces(std::string_view line)
 {
     std::string result;
@@ -112,8 +143,8 @@ std::string collectorNumberCleanedPieces(std::string_view line)
     bool afterSlash = false;
     for (auto slash = line.find('/'); slash != std::string_view::npos; slash = line.find('/', pieceStart)) {
         const auto piece = line.substr(pieceStart, slash - pieceStart);
-        result +=
-            afterSlash ? collectorNumberCleanedTotalSide(piece) : CollectorNumberParser::normalizeComponent(piece);
+        result += afterSlash ? collectorNumberCleanedTotalSide(piece)
+                             : CollectorNumberParser::normalizeComponent(collectorNumberWithoutMarkBoxes(piece));
         result += '/';
         pieceStart = slash + 1;
         afterSlash = true;

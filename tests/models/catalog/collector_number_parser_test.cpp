@@ -93,6 +93,11 @@ TEST(CollectorNumberParserTest, FirstMatchTakesTheLeftmostPair)
         {"045/198 SVI", Match{"045", "198"}},
         {"98/130 o", Match{"98", "130"}},
         {"TG05/TG 3O", Match{"TG05", "TG30"}},
+        // The regulation mark's box before the number: its strokes are no ones of the number.
+        {"H| 017/131", Match{"017", "131"}},
+        {"[1] 068/217", Match{"068", "217"}},
+        {"|G| 172/193", Match{"172", "193"}},
+        {"H 017/131", Match{"H017", "131"}},
         {"HP 120", std::nullopt},
         {"", std::nullopt},
     };

@@ -229,8 +229,10 @@ std::optional<std::vector<std::string>> splitGluedFooter(std::string_view text)
         return std::vector<std::string>{(*groups)[1], (*groups)[2], (*groups)[3]};
     }
     if (const auto groups = codeNumber.firstMatch(upper); groups && isSetCodeShape((*groups)[1])) {
-        // Black star promos print their series in the number itself ('SWSH050'): no set code is glued on there.
-        static const std::set<std::string, std::less<>> promoNumberPrefixes{"SWSH", "SM", "XY", "BW", "DP", "HGSS"};
+        // Black star promos print their series in the number itself ('SWSH050'), galleries, vaults and subsets
+        // their own letters ("TG12", "SV92", "RC5"): no set code is glued on there.
+        static const std::set<std::string, std::less<>> promoNumberPrefixes{
+            "SWSH", "SM", "XY", "BW", "DP", "HGSS", "TG", "GG", "SV", "RC", "CC", "SH", "SL", "AR", "RT"};
         if (promoNumberPrefixes.contains((*groups)[1])) {
             return std::nullopt;
         }

@@ -69,6 +69,18 @@ bool footerPassesNumberAndTotal(const EnergyFooterMetadata& read)
            EnergyFooterParser::standaloneCollector(*read.collectorNumber) == read.collectorNumber;
 }
 
+// A number printed with letters of its own and no total, as promos, vaults and galleries print theirs ("SM179",
+// "SV92"): the whole of what such a card prints there.
+bool footerPassesLetteredNumber(const EnergyFooterMetadata& read)
+{
+    const auto& number = read.collectorNumber;
+    if (!number || EnergyFooterParser::standaloneCollector(*number) != number) {
+        return false;
+    }
+    const auto letters = number->find_first_of("0123456789");
+    return letters != std::string::npos && letters >= 2;
+}
+
 // Lines of words with no digit anywhere, one of them a word of at least four letters: a credit or copyright line,
 // never a footer's identity, which always prints its number.
 bool footerPassesWordsAlone(const std::vector<OCRObservation>& lines)
@@ -322,11 +334,13 @@ private:
         m_progress.batches.back().clear();
     }
 
-    // A crop read for an older card's number at the right is kept only when it gives a number with its total: what
-    // less it reads there (a promo code misread, the copyright) would only stand against the card-wide passes.
+    // A crop read for an older card's number at the right is kept only when it gives a number in a form cards print
+    // there: with its total, or lettered without one as promos and vaults print it. What less it reads there (a
+    // stray figure, the copyright) would only stand against the card-wide passes.
     void forgetUnlessNumberAndTotal()
     {
-        if (!footerPassesNumberAndTotal(m_judge.identity(m_progress.batches.back(), m_judge.layout.collector))) {
+        const auto read = m_judge.identity(m_progress.batches.back(), m_judge.layout.collector);
+        if (!footerPassesNumberAndTotal(read) && !footerPassesLetteredNumber(read)) {
             forgetLastReading();
         }
     }

@@ -353,6 +353,32 @@ TEST(CardMetadataParserTest, FooterLettersGluedBeforeTheDigitsAreLeftOutOfTheNum
     EXPECT_EQ(text.setTotal, "165");
 }
 
+TEST(CardMetadataParserTest, EveryNumberFormTheCatalogPrintsIsRead)
+{
+    // A regulation mark's box read beside the digits, the marks promos print before their number, galleries and
+    // vaults with their letters and no total read.
+    const struct {
+        const char* line;
+        const char* number;
+        const char* total;
+    } numberFormCases[] = {
+        {"H| 017/131", "017", "131"},  {"[1] 068/217", "068", "217"}, {"|G| 172/193", "172", "193"},
+        {"TG12", "TG12", nullptr},     {"SV92", "SV92", nullptr},     {"W SM46", "SM46", nullptr},
+        {"* SM124", "SM124", nullptr}, {"¥ XY121", "XY121", nullptr}, {"SMP EN SM191", "SM191", nullptr},
+    };
+    for (const auto& testCase : numberFormCases) {
+        for (const double centre : {0.16, 0.85}) {
+            const auto metadata = parseCardObservations({
+                cardMetadataAt("Pikachu", 0.25, 0.08),
+                cardMetadataAt(testCase.line, centre, 0.954, 0.7, 0.2),
+            });
+            EXPECT_EQ(metadata.collectorNumber, testCase.number) << testCase.line;
+            EXPECT_EQ(metadata.setTotal, testCase.total ? std::optional<std::string>(testCase.total) : std::nullopt)
+                << testCase.line;
+        }
+    }
+}
+
 TEST(CardMetadataParserTest, TheNumberAndSetCodeComeFromTheFooterNeverFromTheBodysDamage)
 {
     // Each printing era's own footer under the same body, whose attack does 80 damage.

@@ -178,8 +178,9 @@ TEST(EnergyFooterTokenizerTest, ReadsNumbersAndScoresPlaces)
     ASSERT_TRUE(standalone);
     EXPECT_EQ(standalone->number, "TG12");
     EXPECT_FALSE(standalone->total);
-    // Alone on its line, the same text is a glued set code and number.
-    EXPECT_EQ(TokenizerUnderTest::splitPieces("TG12"), (std::vector<std::string>{"TG", "12"}));
+    // Alone on its line the gallery number stays whole; a set code's letters glued to a number are split off.
+    EXPECT_EQ(TokenizerUnderTest::splitPieces("TG12"), (std::vector<std::string>{"TG12"}));
+    EXPECT_EQ(TokenizerUnderTest::splitPieces("PAL12"), (std::vector<std::string>{"PAL", "12"}));
     EXPECT_FALSE(TokenizerUnderTest::numberToken(token("2023", 0.9)));
     EXPECT_DOUBLE_EQ(token("A", 0.9).spatialScore(layout), 1.0);
     EXPECT_DOUBLE_EQ(token("A", 0.76).spatialScore(layout), 0.78);

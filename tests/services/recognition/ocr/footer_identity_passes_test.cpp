@@ -501,6 +501,31 @@ TEST_F(FooterIdentityPassesTest, AnOlderCardsOwnLineBelowTheFixedBandIsReadBefor
     EXPECT_EQ(logLines[2].find("crop=(0.500,0.800"), std::string::npos) << logLines[2];
 }
 
+// Promos and vaults print a lettered number without a total there; a stray figure or the copyright is set aside.
+TEST_F(FooterIdentityPassesTest, AnOlderCardsLineKeepsALetteredNumberWithoutATotal)
+{
+    const struct {
+        const char* read;
+        bool kept;
+    } olderLineCases[] = {{"SV92", true}, {"SM179", true}, {"58/102", true}, {"92", false}, {"©2019", false}};
+    for (const auto& testCase : olderLineCases) {
+        recognizer->requests.clear();
+        const CardOCRService service(recognizer, nullptr);
+        const auto image = footerPassesBottomRightLineImage(630, 880, 0.935);
+        const NormalizedRect ownLine{.x = 0.45, .y = 0.88, .width = 0.53, .height = 0.08};
+        recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {}},
+                               {.crop = footerPassesExpandedCrop, .cardLines = {}},
+                               {.crop = ownLine, .cardLines = {footerPassesLine(testCase.read, 0.8, 0.923, 0.1)}}};
+
+        const auto output = FooterIdentityPasses().observeFooterIdentity(
+            service, {.image = image, .seeds = {}, .setCodeVocabulary = vocabulary});
+
+        ASSERT_GE(output.batches.size(), 3U) << testCase.read;
+        EXPECT_EQ(output.batches[2].size(), testCase.kept ? 1U : 0U) << testCase.read;
+        EXPECT_EQ(output.setAsideLines.empty(), testCase.kept) << testCase.read;
+    }
+}
+
 // Only a footer in dim light is read again divided by its background, and nothing such a reading gives short of a
 // number with its total read surely is kept.
 TEST_F(FooterIdentityPassesTest, AFooterInDimLightThatReadsNothingIsReadFlattenedInBothPolarities)
