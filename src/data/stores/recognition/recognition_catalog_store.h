@@ -82,6 +82,10 @@ public:
 
     std::vector<RecognitionCatalogRow> recognitionRowsSharingMoves(const std::vector<std::string>& moveNames,
                                                                    std::int64_t limit) override;
+    // Cards whose name holds the pattern (`RecognitionCandidateSQL::namePattern`) and whose moves share a word with
+    // the moves read, those sharing most first; at most `limit`.
+    std::vector<RecognitionCatalogRow> namesakesSharingMoves(const std::string& namePattern,
+                                                             const std::vector<std::string>& moves, std::int64_t limit);
 
     // ---- Candidate pools (recognition_catalog_store_pools.cpp) ----
     RecognitionCandidatePool generalRecognitionPool(const ExtractedCardMetadata& metadata, std::int64_t limit) override;

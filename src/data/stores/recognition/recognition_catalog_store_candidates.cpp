@@ -104,13 +104,21 @@ std::string stagedSearchMovesMatch(const std::vector<std::string>& words)
     return match + ")";
 }
 
-bool stagedSearchSharesMoveWords(const RecognitionCatalogRow& row, const std::vector<std::string>& words)
+std::size_t stagedSearchSharedMoveWords(const RecognitionCatalogRow& row, const std::vector<std::string>& words)
 {
     const auto own = stagedSearchMoveWords(row.attackNames, stagedSearchMostMoveWords);
-    const auto shared = std::ranges::count_if(
-        words, [&](const std::string& word) { return std::ranges::find(own, word) != own.end(); });
-    return static_cast<std::size_t>(shared) >= stagedSearchLeastSharedMoveWords;
+    return static_cast<std::size_t>(std::ranges::count_if(
+        words, [&](const std::string& word) { return std::ranges::find(own, word) != own.end(); }));
 }
+
+bool stagedSearchSharesMoveWords(const RecognitionCatalogRow& row, const std::vector<std::string>& words)
+{
+    return stagedSearchSharedMoveWords(row, words) >= stagedSearchLeastSharedMoveWords;
+}
+
+// How many printings of the name read the moves read may bring forward: a common name has hundreds, and only those
+// printing what was read tell them apart.
+constexpr std::int64_t stagedSearchNamesakesByMoves = 6;
 
 } // namespace
 
@@ -244,6 +252,31 @@ RecognitionCatalogStore::recognitionRowsSharingMoves(const std::vector<std::stri
     return rows;
 }
 
+std::vector<RecognitionCatalogRow> RecognitionCatalogStore::namesakesSharingMoves(const std::string& namePattern,
+                                                                                  const std::vector<std::string>& moves,
+                                                                                  std::int64_t limit)
+{
+    const auto words = stagedSearchMoveWords(moves, stagedSearchMostMoveWords);
+    if (words.empty()) {
+        return {};
+    }
+    auto rows = [&]() -> std::vector<RecognitionCatalogRow> {
+        try {
+            return queryRecognition(
+                "cards_fts MATCH ? AND " + CandidateSQL::namePredicate() + " ORDER BY cards_fts.rank", true,
+                [&](StatementBinder& bind) { bind(stagedSearchMovesMatch(words), namePattern); }, limit * 4);
+        } catch (const SQLiteError&) {
+            return {};
+        }
+    }();
+    std::ranges::stable_sort(rows, std::ranges::greater{},
+                             [&](const RecognitionCatalogRow& row) { return stagedSearchSharedMoveWords(row, words); });
+    if (static_cast<std::int64_t>(rows.size()) > limit) {
+        rows.resize(static_cast<std::size_t>(limit));
+    }
+    return rows;
+}
+
 std::vector<RecognitionCatalogRow>
 RecognitionCatalogStore::recognitionRowsUngated(const ExtractedCardMetadata& metadata, std::int64_t limit)
 {
@@ -253,6 +286,14 @@ RecognitionCatalogStore::recognitionRowsUngated(const ExtractedCardMetadata& met
     const auto name = CandidateSQL::usableName(metadata);
     const auto pattern = name ? CandidateSQL::namePattern(*name) : std::string();
     const auto& number = metadata.collectorNumber;
+
+    // The printings of the name that print the moves read come first: a name alone is every printing of it, and a
+    // misread number would otherwise leave out the one the moves name.
+    if (name && !metadata.attackNames.empty()) {
+        pool.add(
+            namesakesSharingMoves(pattern, metadata.attackNames,
+                                  stagedSearchCap(stagedSearchNamesakesByMoves, std::max<std::int64_t>(limit / 2, 1))));
+    }
 
     if (number) {
         const auto cleaned = CollectorNumberParser::normalizeComponent(*number);
@@ -277,10 +318,12 @@ RecognitionCatalogStore::recognitionRowsUngated(const ExtractedCardMetadata& met
         if (numberAndTotalHit) {
             return std::move(pool).take(limit);
         }
+        // Beside a name read, the cards bearing only the number leave room for those bearing the name: a number
+        // read alone names cards of every name.
         if (pool.hasRoom(limit)) {
             pool.add(queryRecognition(
                 CandidateSQL::numberPredicate(), false, [&](StatementBinder& bind) { bind(cleaned, integerNumber); },
-                stagedSearchCap(limit, 25)));
+                stagedSearchCap(name ? std::max<std::int64_t>(limit / 2, 1) : limit, 25)));
         }
     }
 

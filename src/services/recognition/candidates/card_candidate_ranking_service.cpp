@@ -42,6 +42,16 @@ bool rankingNamesAndNumbers(const CardRecognitionCandidate& candidate)
     return rankingHasReason(candidate, Reason::nameExact) && rankingHasReason(candidate, Reason::collectorExact);
 }
 
+// How much of the card's identity the name and the number read give: both, then the name alone, then the number
+// alone. A number matched on a card whose name is not the name read is what a misread digit or another card's footer
+// gives, so it puts that card behind one bearing the name; where no card bears the name read, the number decides.
+double rankingNameAndNumberStanding(const CardRecognitionCandidate& candidate)
+{
+    const bool name = rankingHasReason(candidate, Reason::nameExact) || rankingHasReason(candidate, Reason::nameFuzzy);
+    const bool number = rankingHasReason(candidate, Reason::collectorExact);
+    return number ? (name ? 3 : 1) : (name ? 2 : 0);
+}
+
 CardRecognitionCandidate rankingCandidate(const RecognitionCatalogRow& row, const CandidateRankingScan& scan,
                                           const RankingWeights& weights)
 {
@@ -167,10 +177,12 @@ std::optional<bool> CardCandidateRankingService::identityAwareLead(const CardRec
     if (auto first = rankingFirstByFlag(rankingIsPrintingIdentity(lhs), rankingIsPrintingIdentity(rhs))) {
         return *first;
     }
-    for (const auto reason : {Reason::setCodeMatch, Reason::collectorExact}) {
-        if (auto first = rankingFirstByFlag(rankingHasReason(lhs, reason), rankingHasReason(rhs, reason))) {
-            return *first;
-        }
+    if (auto first = rankingFirstByFlag(rankingHasReason(lhs, Reason::setCodeMatch),
+                                        rankingHasReason(rhs, Reason::setCodeMatch))) {
+        return *first;
+    }
+    if (auto first = rankingFirstByHigher(rankingNameAndNumberStanding(lhs), rankingNameAndNumberStanding(rhs))) {
+        return *first;
     }
     for (const auto field : {&CardRecognitionCandidate::finalScore, &CardRecognitionCandidate::score,
                              &CardRecognitionCandidate::confidence, &CardRecognitionCandidate::setCodeScore,

@@ -331,6 +331,39 @@ std::vector<RecognitionCatalogRow> rowsNotContradicted(const ExtractedCardMetada
     return kept;
 }
 
+bool movesContradictTheNumber(const ExtractedCardMetadata& metadata, const std::vector<RecognitionCatalogRow>& rows)
+{
+    const auto& name = metadata.probableName;
+    const auto& number = metadata.collectorNumber;
+    if (!name || !number || metadata.attackNames.size() < 2 ||
+        CardClassificationLexicon::genericTitles().contains(CardClassificationLexicon::folded(*name))) {
+        return false;
+    }
+    const auto key = TextNormalizer::titleKey(*name);
+    const auto movesPrinted = [&](const RecognitionCatalogRow& row) {
+        return std::ranges::count_if(metadata.attackNames,
+                                     [&](const std::string& read) { return attackNameFound(read, row.attackNames); });
+    };
+    bool numbered = false;
+    bool movesNameAnother = false;
+    for (const auto& row : rows) {
+        if (TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name)) < misreadSameName) {
+            continue;
+        }
+        const auto printed = movesPrinted(row);
+        if (row.collectorNumber && CollectorNumberParser::numbersMatch(
+                                       *number, CollectorNumberParser::normalizeComponent(*row.collectorNumber))) {
+            if (row.attackNames.empty() || printed > 0) {
+                return false;
+            }
+            numbered = true;
+        } else if (printed >= 2) {
+            movesNameAnother = true;
+        }
+    }
+    return numbered && movesNameAnother;
+}
+
 ExtractedCardMetadata mended(ExtractedCardMetadata metadata, const std::vector<RecognitionCatalogRow>& rows)
 {
     if (auto number = numberOfTheNameRead(metadata, rows)) {
@@ -344,6 +377,12 @@ ExtractedCardMetadata mended(ExtractedCardMetadata metadata, const std::vector<R
 ExtractedCardMetadata mended(ExtractedCardMetadata metadata, const std::vector<RecognitionCatalogRow>& rows,
                              const std::vector<std::string>& footerLines)
 {
+    if (movesContradictTheNumber(metadata, rows)) {
+        metadata.collectorNumber.reset();
+        metadata.setTotal.reset();
+        metadata.collectorConfidence.reset();
+        return metadata;
+    }
     const auto consistent = rowsNotContradicted(metadata, rows);
     auto found = numberInTheFooterLines(metadata, footerLines, consistent);
     if (!found) {

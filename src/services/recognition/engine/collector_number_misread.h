@@ -43,11 +43,17 @@ inline constexpr double mendedConfidenceCeiling = 0.84;
 std::vector<RecognitionCatalogRow> rowsNotContradicted(const ExtractedCardMetadata& metadata,
                                                        const std::vector<RecognitionCatalogRow>& rows);
 
+// Whether the number read is one the moves read contradict: a name and at least two moves were read, a row bearing
+// the name prints two or more of those moves, and every row bearing the name and the number prints moves, none of
+// them read. A digit misread, or another card's footer, gives such a number; the moves are the card's own.
+bool movesContradictTheNumber(const ExtractedCardMetadata& metadata, const std::vector<RecognitionCatalogRow>& rows);
+
 // The metadata with the number taken from the row the name read points to, read no more surely than a guess; the
 // metadata unchanged when `numberOfTheNameRead` finds none.
 ExtractedCardMetadata mended(ExtractedCardMetadata metadata, const std::vector<RecognitionCatalogRow>& rows);
 // As above among the rows not contradicted, and when no number was read, the number and total
-// `numberInTheFooterLines` finds among them, read as surely.
+// `numberInTheFooterLines` finds among them, read as surely. A number the moves read contradict is set aside first,
+// its total with it.
 ExtractedCardMetadata mended(ExtractedCardMetadata metadata, const std::vector<RecognitionCatalogRow>& rows,
                              const std::vector<std::string>& footerLines);
 

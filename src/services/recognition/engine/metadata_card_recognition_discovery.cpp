@@ -105,13 +105,15 @@ bool discoveryRowsBearTheName(const std::vector<RecognitionCatalogRow>& rows, co
 
 constexpr std::int64_t discoveryMostRowsByMoves = 16;
 
-// With neither the number nor the name to find the card by, the cards whose moves were read come first; the rows
-// found by letters of the misread name stay behind them, within the limit.
+// When the name read finds no card bearing it, or neither the number nor a name was read, the cards whose moves were
+// read come first; the rows found by the number or by letters of the misread name stay behind them, within the
+// limit. A number read beside a name no card bears is as doubtful as the name.
 void discoveryRowsByMovesAhead(EnrichmentState& state, RecognitionCatalogRepository& catalog)
 {
     const auto& metadata = state.workingMetadata;
-    if (metadata.collectorNumber || metadata.attackNames.empty() ||
-        (metadata.probableName && discoveryRowsBearTheName(state.candidateRows, *metadata.probableName))) {
+    const auto& name = metadata.probableName;
+    if (metadata.attackNames.empty() || (name && discoveryRowsBearTheName(state.candidateRows, *name)) ||
+        (metadata.collectorNumber && !name)) {
         return;
     }
     auto rows = catalog.recognitionRowsSharingMoves(metadata.attackNames,

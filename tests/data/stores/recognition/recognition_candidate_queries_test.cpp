@@ -222,6 +222,47 @@ TEST_F(RecognitionCandidateQueriesTest, MovesReadFindTheCardsSharingTwoOfTheirWo
     EXPECT_TRUE(store.recognitionRowsSharingMoves({"\" OR \"", "\"Whip"}, 16).empty());
 }
 
+// A name printed in many sets, read with its moves: the printings of the moves come among the first rows, ahead of
+// those that only bear the name, whatever number was read beside it.
+TEST_F(RecognitionCandidateQueriesTest, ANameReadWithItsMovesFindsThePrintingOfThoseMoves)
+{
+    const auto addDratini = [&](const std::string& id, const std::string& number, std::vector<std::string> moves) {
+        addCard(id, "set.tcgdex.base1", "Dratini", number, 100);
+        for (std::size_t index = 0; index < moves.size(); ++index) {
+            database.run("INSERT INTO card_attacks (id, card_id, name, display_order) VALUES (?, ?, ?, ?);",
+                         bindValues(id + ".attack." + std::to_string(index), id, moves[index],
+                                    static_cast<std::int64_t>(index)));
+        }
+        database.run(CardsSearchIndexSQL::insertCard(), bindValues(id));
+    };
+    for (int number = 1; number <= 60; ++number) {
+        addDratini("plain-" + std::to_string(number), std::to_string(number), {number % 2 ? "Tackle" : "Wrap"});
+    }
+    addDratini("one-move", "61", {"Body Slam"});
+    addDratini("both-moves", "74", {"Body Slam", "Slash"});
+    for (const auto& number : {std::optional<std::string>(), std::optional<std::string>("12")}) {
+        auto scanned = scan("Dratini", number);
+        scanned.attackNames = {"Body Slam", "Body Slam", "Slash"};
+        const auto ids = testing::rawIDs(store.recognitionRowsUngated(scanned, number ? 10 : 50));
+        ASSERT_GE(ids.size(), 2U) << number.value_or("-");
+        EXPECT_EQ(ids[0], "both-moves") << number.value_or("-");
+        EXPECT_EQ(ids[1], "one-move") << number.value_or("-");
+    }
+}
+
+// "Tapu Fini-GX" read with "92" for its "SV92": the cards numbered 92 leave room for those bearing the name.
+TEST_F(RecognitionCandidateQueriesTest, ANumberReadBesideANameLeavesRoomForTheCardsBearingTheName)
+{
+    database.execute("DROP TABLE cards_fts;");
+    for (int set = 1; set <= 12; ++set) {
+        addCard("numbered-" + std::to_string(set), "set.tcgdex.base1", "Buizel", "92", 140 + set);
+    }
+    addCard("sma-SV92", "set.tcgdex.base1", "Tapu Fini-GX", "SV92", 94);
+    const auto ids = testing::rawIDs(store.recognitionRowsUngated(scan("Tapu Fini-GX", "92"), 10));
+    EXPECT_NE(std::ranges::find(ids, "sma-SV92"), ids.end());
+    EXPECT_LE(ids.size(), 10U);
+}
+
 TEST_F(RecognitionCandidateQueriesTest, AFailingFullTextStatementLeavesTheNameRows)
 {
     database.execute("DROP TABLE cards_fts;");

@@ -189,6 +189,30 @@ TEST(CardCandidateRankingServiceTest, OfTwoPrintingsSharingTheAttackReadTheOneWi
     EXPECT_DOUBLE_EQ(ranked[1].textScore, ranked[0].textScore);
 }
 
+// "Sentret" read with 004/030: the trainer kits' Water Energy bears the number and total too, the name read
+// contradicts it. A printing of the name read misnumbered comes first; the number alone puts no card ahead.
+TEST(CardCandidateRankingServiceTest, ACardWhoseNameContradictsTheNameReadNeverComesFirstOnItsNumber)
+{
+    auto energy = rankingServiceRow("tk-a-4", "Water Energy", "4");
+    energy.setTotal = 30;
+    energy.supertype = "Energy";
+    energy.hp.reset();
+    energy.stage.reset();
+    auto sentret = rankingServiceRow("tk-b-5", "Sentret", "5");
+    sentret.setTotal = 30;
+    const ExtractedCardMetadata scan{.probableName = "Sentret",
+                                     .collectorNumber = "004",
+                                     .setTotal = "030",
+                                     .nameConfidence = 0.9,
+                                     .collectorConfidence = 0.9};
+
+    const auto ranked = CardCandidateRankingService().rank({energy, sentret}, scan, 10);
+    ASSERT_EQ(ranked.size(), 2U);
+    EXPECT_EQ(ranked[0].cardID, sentret.id);
+    const auto fused = RecognitionScoreFusionService().fuse(ranked, {}, scan, {});
+    EXPECT_EQ(fused.candidates[0].cardID, sentret.id);
+}
+
 TEST(CardCandidateRankingServiceTest, AnUnsureLoneNumberIsNeverAStrongMatch)
 {
     // An Umbreon 68/124 whose blurred footer was read as the lone "124" meets the Umbreon 124/150 of another set.

@@ -142,18 +142,19 @@ TEST(RecognitionScoreFusionServiceTest, BlendsTheVisualScoreByMetadataQualityAnd
     EXPECT_EQ(fusedIdentity.cardID, CardID("identity"));
     EXPECT_NEAR(fusedIdentity.finalScore, 0.28 * 0.4 + 0.72 * 0.9, 1e-12);
     EXPECT_EQ(fusedIdentity.visualScore, 0.4);
+    EXPECT_EQ(outcome.candidates[1].cardID, CardID("seen"));
+    EXPECT_NEAR(outcome.candidates[1].finalScore, 0.45 * 0.6 + 0.55 * 0.8, 1e-12);
+    EXPECT_EQ(outcome.candidates[1].reasons, (Reasons{Reason::nameExact, Reason::artworkMatch}));
+    EXPECT_EQ(outcome.candidates[1].artworkRegionScore, 0.6);
+    EXPECT_EQ(outcome.candidates[1].visualAvailability, VisualMatchAvailability::matched);
+    EXPECT_EQ(outcome.candidates[1].evidence, seen.evidence);
+    EXPECT_EQ(outcome.candidates[2].cardID, CardID("unseen"));
+    EXPECT_NEAR(outcome.candidates[2].finalScore, 0.55 * 0.8 + 0.45 * 0.5, 1e-12);
+    EXPECT_EQ(outcome.candidates[2].reasons, (Reasons{Reason::nameExact, Reason::visualUnavailable}));
+    // Its number and total are another name's than the name read: it comes after the cards bearing that name.
     // Unmeasured is unknown: the identity blend with the prior, not the whole metadata score.
-    EXPECT_EQ(outcome.candidates[1].cardID, CardID("unseen-identity"));
-    EXPECT_NEAR(outcome.candidates[1].finalScore, 0.72 * 0.7 + 0.28 * 0.5, 1e-12);
-    EXPECT_EQ(outcome.candidates[2].cardID, CardID("seen"));
-    EXPECT_NEAR(outcome.candidates[2].finalScore, 0.45 * 0.6 + 0.55 * 0.8, 1e-12);
-    EXPECT_EQ(outcome.candidates[2].reasons, (Reasons{Reason::nameExact, Reason::artworkMatch}));
-    EXPECT_EQ(outcome.candidates[2].artworkRegionScore, 0.6);
-    EXPECT_EQ(outcome.candidates[2].visualAvailability, VisualMatchAvailability::matched);
-    EXPECT_EQ(outcome.candidates[2].evidence, seen.evidence);
-    EXPECT_EQ(outcome.candidates[3].cardID, CardID("unseen"));
-    EXPECT_NEAR(outcome.candidates[3].finalScore, 0.55 * 0.8 + 0.45 * 0.5, 1e-12);
-    EXPECT_EQ(outcome.candidates[3].reasons, (Reasons{Reason::nameExact, Reason::visualUnavailable}));
+    EXPECT_EQ(outcome.candidates[3].cardID, CardID("unseen-identity"));
+    EXPECT_NEAR(outcome.candidates[3].finalScore, 0.72 * 0.7 + 0.28 * 0.5, 1e-12);
 }
 
 TEST(RecognitionScoreFusionServiceTest, ANumberMatchedAgainstAContradictedTotalIsNoIdentityAndAtBestLikely)

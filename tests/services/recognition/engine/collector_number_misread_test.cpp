@@ -70,7 +70,8 @@ TEST(CollectorNumberMisreadTest, TheMendedNumberRanksTheCardOfTheNameReadFirst)
                                      .setTotal = "146",
                                      .collectorConfidence = 0.8};
     const CardCandidateRankingService ranking;
-    EXPECT_NE(ranking.rank(misreadRows(), read, 3).front().cardID, CardID("card.base-12"));
+    // Wartortle bears the number and total read but not the name: the name read puts its printing ahead already.
+    EXPECT_EQ(ranking.rank(misreadRows(), read, 3).front().cardID, CardID("card.base-12"));
 
     const auto mended = CollectorNumberMisread::mended(read, misreadRows());
     EXPECT_EQ(mended.collectorNumber, "12");
@@ -189,6 +190,41 @@ TEST(CollectorNumberMisreadTest, AFooterNumberNamingAPrintingWhoseAttacksContrad
     ASSERT_EQ(ranked.size(), 2u);
     EXPECT_EQ(ranked.front().cardID, CardID("card.shadows-112"));
     EXPECT_LT(ranked.back().confidence, 0.75);
+}
+
+// An Eevee promo read with both its moves and a number one of the name's other printings bears: those moves are the
+// promo's, and the number another card's.
+TEST(CollectorNumberMisreadTest, ANumberTheMovesReadContradictIsSetAside)
+{
+    const auto eevee = [](const std::string& id, const std::string& number, std::vector<std::string> moves) {
+        auto row = misreadRow(id, "Eevee", number, 64);
+        row.attackNames = std::move(moves);
+        return row;
+    };
+    const std::vector<RecognitionCatalogRow> rows{eevee("card.jungle-51", "51", {"Tail Wag", "Quick Attack"}),
+                                                  eevee("card.promo-SWSH087", "SWSH087", {"Call for Family", "Bite"})};
+    const struct {
+        const char* label;
+        std::vector<std::string> moves;
+        bool setAside;
+    } movesCases[] = {
+        {"both of the promo's moves", {"Call for Family", "Bite"}, true},
+        {"one of them", {"Bite"}, false},
+        {"one of the numbered card's", {"Quick Attack", "Bite"}, false},
+        {"moves no printing carries", {"Tackle", "Growl"}, false},
+    };
+    for (const auto& testCase : movesCases) {
+        ExtractedCardMetadata metadata{
+            .probableName = "Eevee", .collectorNumber = "51", .setTotal = "64", .collectorConfidence = 0.9};
+        metadata.attackNames = testCase.moves;
+        const auto mended = CollectorNumberMisread::mended(metadata, rows, {});
+        EXPECT_EQ(!mended.collectorNumber && !mended.setTotal, testCase.setAside) << testCase.label;
+        if (testCase.setAside) {
+            const auto ranked = CardCandidateRankingService().rank(rows, mended, 10);
+            ASSERT_FALSE(ranked.empty());
+            EXPECT_EQ(ranked.front().cardID, CardID("card.promo-SWSH087"));
+        }
+    }
 }
 
 } // namespace

@@ -136,8 +136,8 @@ TEST_F(MetadataCardRecognitionDiscoveryTest,
     }
 }
 
-// A name bar misread past finding ("Sage 2") leaves the moves read to find the card by; a name or a number found
-// leaves them to the ranking.
+// A name bar misread past finding ("Sage 2") leaves the moves read to find the card by, whatever number was read
+// beside it; a name found, or a number read with no name, leaves them to the ranking.
 TEST_F(MetadataCardRecognitionDiscoveryTest, TheMovesReadFindTheCardOnlyWhenNeitherNameNorNumberFoundIt)
 {
     const struct {
@@ -148,7 +148,8 @@ TEST_F(MetadataCardRecognitionDiscoveryTest, TheMovesReadFindTheCardOnlyWhenNeit
         {"Sage 2", std::nullopt, 1},
         {std::nullopt, std::nullopt, 1},
         {"Pikachu", std::nullopt, 0},
-        {"Sage 2", "58", 0},
+        {"Sage 2", "58", 1},
+        {std::nullopt, "58", 0},
     };
     for (const auto& testCase : cases) {
         ExtractedCardMetadata metadata{.probableName = testCase.name, .collectorNumber = testCase.number};
