@@ -137,10 +137,39 @@ std::string nameRulesWithoutEdgeMarks(std::string text)
     return text;
 }
 
+// A line of a grader's label: its certificate's long number, a "#" before the card's number, the year before the
+// set's name ("2003 SANDSTORM", "#003 HOLO"). No card name holds a year, a "#" or five digits in a row.
+bool nameRulesIsGradersLabelLine(const std::string& line)
+{
+    const auto hash = line.find('#');
+    if (hash != std::string::npos && hash + 1 < line.size() && nameRulesIsDigit(line[hash + 1])) {
+        return true;
+    }
+    // Runs of digits: five or more are a certificate's, four from 1990 on a year's.
+    for (std::size_t start = 0; start < line.size();) {
+        if (!nameRulesIsDigit(line[start])) {
+            ++start;
+            continue;
+        }
+        auto end = start;
+        while (end < line.size() && nameRulesIsDigit(line[end])) {
+            ++end;
+        }
+        const auto digits = std::string_view(line).substr(start, end - start);
+        if (digits.size() >= 5 ||
+            (digits.size() == 4 && (digits.starts_with("19") || digits.starts_with("20")) && digits >= "1990")) {
+            return true;
+        }
+        start = end;
+    }
+    return false;
+}
+
 // The checks of a name that come after the label test, in their order.
 bool nameRulesReadsAsNonName(const std::string& line, const std::string& foldedLine)
 {
-    if (nameRulesContains(foldedLine, "hp") || CollectorNumberParser::firstMatch(line) || StageParser::parse(line)) {
+    if (nameRulesContains(foldedLine, "hp") || CollectorNumberParser::firstMatch(line) || StageParser::parse(line) ||
+        nameRulesIsGradersLabelLine(line)) {
         return true;
     }
     const auto compactUpper = nameRulesWithoutEdgeMarks(nameRulesWithoutSpaces(Text::uppercased(line)));

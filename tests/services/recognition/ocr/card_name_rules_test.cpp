@@ -84,6 +84,7 @@ TEST(CardNameRulesTest, CleansLinesIntoNamesOrRejectsThem)
         {"Weakness", std::nullopt},
         {"Ability: Drizzle", std::nullopt},
         {"Copyright", std::nullopt},
+        {"Porygon2", "Porygon2"},
         {"Mr", std::nullopt},
         {"", std::nullopt},
     };
@@ -92,6 +93,11 @@ TEST(CardNameRulesTest, CleansLinesIntoNamesOrRejectsThem)
     }
     EXPECT_EQ(CardNameRules::candidateName("Professor's Research", true), "Professor's Research");
     EXPECT_EQ(CardNameRules::candidateName("“Lucky” Helmet", true), "\"Lucky\" Helmet");
+    EXPECT_EQ(CardNameRules::candidateName("Pokémon Catcher", true), "Pokemon Catcher");
+    // The lines of a grader's label printed above a slabbed card.
+    for (const char* label : {"#003 HOLO", "2003 SANDSTORM", "2019 POKEMON SWSH PROMO", "CERT 40007919"}) {
+        EXPECT_EQ(CardNameRules::candidateName(label, true), std::nullopt) << label;
+    }
     EXPECT_EQ(CardNameRules::candidateName("Rotom Pokémon Ability", true), std::nullopt);
     // The evolution mark read before the stage word.
     EXPECT_EQ(CardNameRules::candidateName("> Basic", true), std::nullopt);
