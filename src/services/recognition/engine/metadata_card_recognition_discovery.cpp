@@ -116,8 +116,10 @@ void discoveryRowsByMovesAhead(EnrichmentState& state, RecognitionCatalogReposit
         (metadata.collectorNumber && !name)) {
         return;
     }
-    auto rows = catalog.recognitionRowsSharingMoves(metadata.attackNames,
-                                                    std::min(discoveryMostRowsByMoves, state.candidateLimit));
+    // Beside a number read they take at most half the room: the number may be right where the name is not.
+    const auto room =
+        metadata.collectorNumber ? std::max<std::int64_t>(state.candidateLimit / 2, 1) : state.candidateLimit;
+    auto rows = catalog.recognitionRowsSharingMoves(metadata.attackNames, std::min(discoveryMostRowsByMoves, room));
     if (rows.empty()) {
         return;
     }
