@@ -4,6 +4,7 @@
 #include "models/catalog/text_normalizer.h"
 #include "models/recognition/scan_pipeline_error.h"
 #include "services/images/codec/platform_image_codec.h"
+#include "services/recognition/candidates/ranking_weights.h"
 #include "services/recognition/engine/metadata_card_recognition_service.h"
 #include "services/recognition/image_processing/card_perspective_correction.h"
 #include "services/recognition/ocr/card_metadata_parser.h"
@@ -242,6 +243,22 @@ int extractionIdentityEvidence(const ExtractedCardMetadata& metadata)
 // A name this short is found inside too many catalog names to tell a reading from a misreading.
 constexpr std::size_t extractionShortestCheckedName = 4;
 
+constexpr std::int64_t extractionNameBearersAsked = 8;
+
+// Whether a catalog card bears the name read, as the ranking would call it the same name. Letters found inside
+// catalog names are no such confirmation: print read upside down gives fragments ("Pi ch") that some name holds.
+bool extractionCatalogBearsTheName(RecognitionCatalogRepository& catalog, const std::string& name)
+{
+    ExtractedCardMetadata nameOnly;
+    nameOnly.probableName = name;
+    const auto key = TextNormalizer::titleKey(name);
+    const auto rows = catalog.generalRecognitionPool(nameOnly, extractionNameBearersAsked).rows;
+    return std::ranges::any_of(rows, [&](const RecognitionCatalogRow& row) {
+        return TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name)) >=
+               RankingWeights::exactNameSimilarity;
+    });
+}
+
 // What of a resolved reading the catalog confirms: a name printed on some card, a footer naming a card of its set, or
 // a number with its total that a card of a set of that total bears. A card read upside down gives lines of text too,
 // but the catalog knows none of them.
@@ -252,9 +269,7 @@ int extractionCatalogEvidence(RecognitionCatalogRepository& catalog, const Extra
         const auto name = metadata.probableName ? extractionNameCore(*metadata.probableName) : std::string();
         // Counted once folded: marks read round three letters ("[ale") would find them inside hundreds of names.
         if (TextNormalizer::folded(name).size() >= extractionShortestCheckedName) {
-            ExtractedCardMetadata nameOnly;
-            nameOnly.probableName = name;
-            evidence += catalog.recognitionMatchBreakdown(nameOnly).like > 0 ? 2 : 0;
+            evidence += extractionCatalogBearsTheName(catalog, name) ? 2 : 0;
         }
         const auto& footer = metadata.energyFooter;
         if (footer && metadata.collectorNumber) {

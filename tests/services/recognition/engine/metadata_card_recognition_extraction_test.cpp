@@ -302,6 +302,8 @@ TEST_F(MetadataCardRecognitionExtractionTest, TheCardIsReadTurnedOverUnlessTheCa
     const auto markedName = extractionReading({"i. Pikachu", "HP 60"});
     // Marks round three letters that many names hold ("chu" of Pikachu): no name read.
     const auto marksRoundThreeLetters = extractionReading({"Q [chu"});
+    // Print read upside down gives letters that some name holds ("Pi" and "ch" of Pikachu): no card bears that name.
+    const auto lettersOfAName = extractionReading({"Pi ch", "HPo9"});
     struct Case {
         const char* label;
         bool sideways;
@@ -324,6 +326,7 @@ TEST_F(MetadataCardRecognitionExtractionTest, TheCardIsReadTurnedOverUnlessTheCa
          "AVAU AWD"},
         {"sideways, confirmed", true, {card}, 1, 1, "Pikachu"},
         {"sideways, a name and number no card carries", true, {upsideDown, card}, 2, 3, "Pikachu"},
+        {"sideways, letters some name holds", true, {lettersOfAName, card}, 2, 3, "Pikachu"},
         {"sideways, nothing either way", true, {nothing, nothing}, 2, 1, std::nullopt},
     };
     for (const auto& testCase : cases) {
