@@ -52,13 +52,16 @@ struct HueGridBlock {
     double weight;
 };
 
-// Whole-picture colour, colour by place, grey layout, gradient orientation, identity band; the weights add up to 1.
+// Whole-picture colour, colour by place, grey layout, gradient orientation, identity band; the distance divides by
+// the weights of the blocks it compares. The identity band weighs least: it is what sets apart printings that share
+// all their artwork, and on a photo it is the first thing blur, light and distance take away, where its noise would
+// outweigh the layout and colour that survive and push a card's own printing behind its namesakes.
 constexpr std::array<HueGridBlock, 5> hueGridBlocks{{
     {hueGridColourBins, 0.1125},
     {hueGridColourBins * hueGridColourColumns * hueGridColourRows, 0.1875},
     {hueGridGreyColumns * hueGridGreyRows, 0.225},
     {hueGridGradientCells * hueGridGradientCells * hueGridOrientationBins, 0.225},
-    {hueGridIdentityColumns * hueGridIdentityRows, 0.25},
+    {hueGridIdentityColumns * hueGridIdentityRows, 0.05},
 }};
 
 constexpr std::size_t hueGridValueCount()
@@ -381,7 +384,7 @@ std::optional<float> HueGradientGridSimilarityProvider::distance(const ImageFeat
         const std::span<const float> first(a->data() + offset, static_cast<std::size_t>(block.length));
         const std::span<const float> second(b->data() + offset, static_cast<std::size_t>(block.length));
         offset += first.size();
-        // A band either picture lacks is left out, and the other weights are scaled up to 1.
+        // A band either picture lacks is left out, and the other blocks carry the distance alone.
         if (blockIndex == hueGridIdentityBlock && (hueGridEmpty(first) || hueGridEmpty(second))) {
             continue;
         }

@@ -34,7 +34,7 @@ public:
     // projection, the same in every run): distances between prints are kept within a few per cent.
     std::optional<std::vector<float>> searchKey(const ImageFeatureVector& print) const override;
     std::size_t searchKeyLength() const override { return searchKeyDimensions; }
-    static constexpr std::size_t searchKeyDimensions = 96;
+    static constexpr std::size_t searchKeyDimensions = 128;
 
     // The print of a decoded picture; throws AppError::featureUnavailable below the minimum dimension.
     ImageFeatureVector feature(const ImageBitmap& image) const;

@@ -52,8 +52,8 @@ public:
     static constexpr std::int64_t searchPageSize = 256;
     // The graph shortlists this many times the neighbours asked for, at least `minimumShortlist`, before they are
     // measured exactly.
-    static constexpr std::int64_t shortlistFactor = 4;
-    static constexpr std::int64_t minimumShortlist = 128;
+    static constexpr std::int64_t shortlistFactor = 8;
+    static constexpr std::int64_t minimumShortlist = 256;
 
     // `artwork` may be null: the counts then come from the store alone.
     VisualCardIndex(SQLiteDatabase& database, std::shared_ptr<ImageFeatureGenerationService> features,

@@ -88,7 +88,7 @@ TEST_F(VisualCardIndexTest, SearchMeasuresOnlyTheShortlistAndFindsWhatEveryPrint
                      [](const auto& a, const auto& b) { return a.similarity > b.similarity; });
     measured.resize(24);
     EXPECT_EQ(neighbors, measured);
-    EXPECT_EQ(searchLog(log), std::vector<std::string>{"visual_index_search compared=128 kept=24"});
+    EXPECT_EQ(searchLog(log), std::vector<std::string>{"visual_index_search compared=256 kept=24"});
 }
 
 TEST_F(VisualCardIndexTest, ThresholdIsInclusiveTiesFollowCardIDsAndForeignQueriesKeepNothing)
