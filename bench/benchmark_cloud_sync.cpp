@@ -6,10 +6,21 @@
 //   (bare_bulk_docs_s; first_over_bare, the ceiling is 2; first_pass_posts_s is the pass's own posts), after a round of
 //   1,000 copies has warmed the server; then a pass with nothing changed on either side: idle_kb and idle_requests are
 //   what it read from the server (the ceiling is 100 kB), first_pass_kb what the first pass read;
+// - BM_CloudSyncTwoWayPass: two computers holding the same copies, 1,000 and 100,000 of them. The first uploads its
+//   copies to a fresh database (first_pass_s, beside a bare _bulk_docs of the same documents in batches of 100 to a
+//   database of their own in the same run: bare_bulk_docs_s and first_over_bare); then the second, a tenth of its
+//   copies with notes of its own, makes its first pass with that database, as a computer moving to the server the
+//   other moved to: it downloads every copy, compares each with its own and sends its tenth (two_way_s, uploaded).
+//   first_peak_mb and two_way_peak_mb are the process's resident high-water mark during each pass, heap trimmed and
+//   the mark reset through /proc/self/clear_refs before it (*_rise_mb: above the size before the pass); run each
+//   size in a process of its own to compare them (the ceiling is 2, two_way_peak_mb of 100,000 over that of 1,000);
 // - BM_ConflictResolverPairs: the conflict resolver over 10,000 pairs.
 //
 //     build/bench/benchmark_cloud_sync
+//     build/bench/benchmark_cloud_sync --benchmark_filter=TwoWayPass/1000/
+//     build/bench/benchmark_cloud_sync --benchmark_filter=TwoWayPass/100000/
 //
+// The scratch databases go to the system's temporary folder (TMPDIR).
 // Needs Node and the test server's modules (scripts/setup.sh); the pass benchmark is skipped without them.
 
 #include "data/providers/cloud_sync/couch_personal_sync_provider.h"
@@ -17,6 +28,7 @@
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/notifications/notification_center.h"
 #include "generated_collection.h"
+#include "resident_peak_watch.h"
 #include "scratch_database.h"
 #include "services/cloud_sync/cloud_sync_coordinator.h"
 #include "services/cloud_sync/sync_conflict_resolver.h"
@@ -25,6 +37,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <ctime>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -361,6 +374,181 @@ void BM_CloudSyncFirstUploadAndIdlePass(benchmark::State& state)
     state.counters["first_pass_client_cpu_s"] = round.firstCPU;
 }
 BENCHMARK(BM_CloudSyncFirstUploadAndIdlePass)->Arg(5'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The real transport, writing every _bulk_docs body to a file as one line, so what the pass sent is kept without
+// the benchmark holding it in memory beside the pass.
+class BodyLogTransport : public HTTPTransport {
+public:
+    explicit BodyLogTransport(const std::filesystem::path& file)
+        : m_file(file, std::ios::binary)
+    {
+    }
+    HTTPResponse send(const HTTPRequest& request, const CancellationToken& cancellation = {}) override
+    {
+        log(request);
+        return transport.send(request, cancellation);
+    }
+    HTTPResponse download(const HTTPRequest& request, const std::filesystem::path& destination,
+                          const HTTPProgressHandler& progress = {}, const CancellationToken& cancellation = {}) override
+    {
+        return transport.download(request, destination, progress, cancellation);
+    }
+    HTTPResponse stream(const HTTPRequest& request, const HTTPBodyConsumer& consume,
+                        const CancellationToken& cancellation = {}) override
+    {
+        log(request);
+        return transport.stream(request, consume, cancellation);
+    }
+    void close() { m_file.close(); }
+
+    CurlHTTPTransport transport;
+
+private:
+    void log(const HTTPRequest& request)
+    {
+        if (request.method == "POST" && request.url.find("/_bulk_docs") != std::string::npos) {
+            std::lock_guard lock(m_mutex);
+            m_file << request.body << '\n';
+        }
+    }
+
+    std::mutex m_mutex;
+    std::ofstream m_file;
+};
+
+// Seconds to post the logged bodies' documents, without revisions, in batches of 100 to a new database of the
+// server; each is read when its turn comes. 0 when a post fails.
+double bareUploadOfLog(const testing::CouchTestServer& server, HTTPTransport& transport,
+                       const std::filesystem::path& log)
+{
+    const std::string database = testing::CouchTestServer::freshDatabaseName();
+    const std::string authorization =
+        CouchPersonalSyncProvider::basicAuthorization({server.url(), server.username(), server.password(), database});
+    transport.send(
+        {.method = "PUT", .url = server.url() + "/" + database, .headers = {{"Authorization", authorization}}});
+    std::ifstream lines(log, std::ios::binary);
+    std::string body;
+    nlohmann::json batch = nlohmann::json::array();
+    double seconds = 0;
+    const auto post = [&] {
+        HTTPRequest request{.method = "POST", .url = server.url() + "/" + database + "/_bulk_docs"};
+        request.headers = {{"Authorization", authorization}, {"Content-Type", "application/json"}};
+        request.body = nlohmann::json{{"docs", std::move(batch)}}.dump();
+        batch = nlohmann::json::array();
+        const auto start = Clock::now();
+        const bool posted = transport.send(request).status == 201;
+        seconds += secondsSince(start);
+        return posted;
+    };
+    while (std::getline(lines, body)) {
+        auto parsed = nlohmann::json::parse(body);
+        for (auto& document : parsed["docs"]) {
+            document.erase("_rev");
+            batch.push_back(std::move(document));
+            if (batch.size() == 100 && !post()) {
+                return 0;
+            }
+        }
+    }
+    if (!batch.empty() && !post()) {
+        return 0;
+    }
+    return seconds;
+}
+
+struct MeasuredPass {
+    CollectionCloudSyncStatus status;
+    double seconds = 0;
+    double peakMB = 0;
+    double riseMB = 0;
+};
+
+MeasuredPass measuredPass(CloudSyncCoordinator& coordinator)
+{
+    const bench::ResidentPeakWatch watch;
+    MeasuredPass pass;
+    const auto start = Clock::now();
+    pass.status = coordinator.syncNow();
+    pass.seconds = secondsSince(start);
+    pass.peakMB = static_cast<double>(bench::processStatusKilobytes("VmHWM:")) / 1024.0;
+    pass.riseMB = watch.riseMegabytes();
+    return pass;
+}
+
+// A computer's profile holding the generated copies, with cloud sync on.
+std::unique_ptr<bench::ScratchDatabase> computerWithCopies(const char* name, int items)
+{
+    auto scratch = std::make_unique<bench::ScratchDatabase>(name);
+    bench::fillGeneratedCollection(*scratch->database, {.cards = 2'000, .items = items, .ownedInTurn = true});
+    // Both computers' copies alike, to the time each was added.
+    scratch->database->execute("UPDATE collection_items SET created_at = '2025-06-01T00:00:00.000Z';");
+    SettingsStore(*scratch->database).setSetting("cloud_sync_enabled", "1");
+    return scratch;
+}
+
+void BM_CloudSyncTwoWayPass(benchmark::State& state)
+{
+    if (!testing::CouchTestServer::isAvailable()) {
+        state.SkipWithError("the CouchDB-protocol test server is not installed (scripts/setup.sh)");
+        return;
+    }
+    const int items = static_cast<int>(state.range(0));
+    const auto idle = CollectionCloudSyncStatus::of(CollectionCloudSyncStatus::Kind::idle);
+    testing::CouchTestServer server;
+    NotificationCenter notifications;
+    MeasuredPass first;
+    MeasuredPass twoWay;
+    double bare = 0;
+    std::int64_t uploaded = 0;
+    for (auto _ : state) {
+        const CouchSyncLogin login{server.url(), server.username(), server.password(),
+                                   testing::CouchTestServer::freshDatabaseName()};
+        {
+            auto scratch = computerWithCopies("cloud-sync-first", items);
+            auto transport = std::make_shared<BodyLogTransport>(scratch->folder() / "posted.jsonl");
+            auto provider = std::make_shared<CouchPersonalSyncProvider>(
+                CouchPersonalSyncProvider::Options{.login = [login] { return std::optional(login); },
+                                                   .transport = transport,
+                                                   .database = scratch->database});
+            CloudSyncCoordinator coordinator({.database = scratch->database, .provider = provider}, notifications);
+            first = measuredPass(coordinator);
+            transport->close();
+            if (first.status != idle) {
+                state.SkipWithError("the first computer's pass did not end idle");
+                return;
+            }
+            bare = bareUploadOfLog(server, transport->transport, scratch->folder() / "posted.jsonl");
+            if (bare <= 0) {
+                state.SkipWithError("the bare upload failed");
+                return;
+            }
+        }
+        auto scratch = computerWithCopies("cloud-sync-second", items);
+        scratch->database->execute("UPDATE collection_items SET notes = 'in the second binder' WHERE "
+                                   "CAST(substr(id, 6) AS INTEGER) % 10 = 0;");
+        auto provider = std::make_shared<CouchPersonalSyncProvider>(
+            CouchPersonalSyncProvider::Options{.login = [login] { return std::optional(login); },
+                                               .transport = std::make_shared<CurlHTTPTransport>(),
+                                               .database = scratch->database});
+        CloudSyncCoordinator coordinator({.database = scratch->database, .provider = provider}, notifications);
+        twoWay = measuredPass(coordinator);
+        uploaded = coordinator.currentReport().uploadsSucceeded;
+        if (twoWay.status != idle) {
+            state.SkipWithError("the second computer's pass did not end idle");
+            return;
+        }
+    }
+    state.counters["first_pass_s"] = first.seconds;
+    state.counters["bare_bulk_docs_s"] = bare;
+    state.counters["first_over_bare"] = first.seconds / bare;
+    state.counters["first_peak_mb"] = first.peakMB;
+    state.counters["first_rise_mb"] = first.riseMB;
+    state.counters["two_way_s"] = twoWay.seconds;
+    state.counters["two_way_peak_mb"] = twoWay.peakMB;
+    state.counters["two_way_rise_mb"] = twoWay.riseMB;
+    state.counters["uploaded"] = static_cast<double>(uploaded);
+}
+BENCHMARK(BM_CloudSyncTwoWayPass)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 PersonalSyncRecord pairSide(int index, bool remote)
 {

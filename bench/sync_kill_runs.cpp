@@ -3,18 +3,26 @@
 // first. Between passes each installation adds a copy, deletes one and edits the notes of one, only among the
 // copies it owns, so no edit meets another. Then plain passes, and the check: every copy the edits leave is on both
 // installations and the server with its notes, none deleted came back, neither has a conflict or a row waiting.
+// With "move", both then move to a second server, one after the other as a collector with two computers does
+// (Reset Sync, its first pass killed too), the later one having edited on the first server meanwhile; then killed
+// rounds on the second server with the second installation's clock two hours behind, and the check against that
+// server. A review the moves open (notes that differ on both sides with nothing to tell which came first) is settled
+// as the collector would, keeping the copy of the installation that edited it last, and counted.
 //
-//     build/bench/sync_kill_runs [runs, 20] [seed]
+//     build/bench/sync_kill_runs [runs, 20] [seed] [move]
 //
 // One line per run; the exit status is 1 when a run ends unequal. Needs Node and the test server's modules
-// (scripts/setup.sh). Internally `sync_kill_runs --pass <database file> <url> <user> <password> <database>` is the
-// child: one pass, then "pass <status kind>".
+// (scripts/setup.sh). Internally `sync_kill_runs --pass <database file> <url> <user> <password> <database>
+// <clock offset in minutes>` is the child: one pass, then "pass <status kind>".
 
 #include "data/providers/cloud_sync/couch_personal_sync_provider.h"
+#include "data/stores/cloud_sync/cloud_sync_state_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/settings/settings_store.h"
+#include "data/stores/sync_outbox/collection_sync_record_store.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/notifications/notification_center.h"
+#include "foundation/time/clock_offset.h"
 #include "generated_collection.h"
 #include "services/cloud_sync/cloud_sync_coordinator.h"
 #include "support/child_process.h"
@@ -51,8 +59,9 @@ std::shared_ptr<SQLiteDatabase> openDatabase(const std::filesystem::path& file)
     return database;
 }
 
-int runOnePass(const std::filesystem::path& file, const CouchSyncLogin& login)
+int runOnePass(const std::filesystem::path& file, const CouchSyncLogin& login, std::chrono::minutes clockOffset)
 {
+    ISO8601::setClockOffset(clockOffset);
     // The passes' log lines stay beside the database, for a run that ends unequal.
     if (!std::freopen((file.parent_path() / "passes.log").c_str(), "a", stderr)) {
         return 3;
@@ -83,6 +92,30 @@ public:
         : name(std::move(name))
         , file(std::move(file))
     {
+    }
+
+    // Reset Sync, as the account change card offers it after the server address changed.
+    void resetSync()
+    {
+        const auto database = openDatabase(file);
+        CloudSyncStateStore(*database).resetSyncState();
+        CollectionSyncRecordStore(*database).enqueueExistingPersonalEntitiesIfNeeded();
+    }
+
+    // Each open review settled with this installation's copy; how many there were.
+    int keepOwnCopies()
+    {
+        const auto database = openDatabase(file);
+        NotificationCenter notifications;
+        auto provider = std::make_shared<CouchPersonalSyncProvider>(
+            CouchPersonalSyncProvider::Options{.login = [] { return std::optional<CouchSyncLogin>(); },
+                                               .transport = std::make_shared<CurlHTTPTransport>()});
+        CloudSyncCoordinator coordinator({.database = database, .provider = provider}, notifications);
+        const auto open = CloudSyncStateStore(*database).openConflicts();
+        for (const auto& conflict : open) {
+            coordinator.resolveConflict(conflict.id, true);
+        }
+        return static_cast<int>(open.size());
     }
 
     // The generated catalog (the same on both), the first installation's copies, sync on.
@@ -137,6 +170,7 @@ public:
     {
         std::vector<std::string> arguments{"--pass", file.string()};
         arguments.insert(arguments.end(), login.begin(), login.end());
+        arguments.push_back(std::to_string(clockOffset.count()));
         testing::ChildProcess child(self, arguments, {});
         if (!killAfter) {
             const auto ended = child.waitForLineStartingWith("pass ", std::chrono::seconds(120));
@@ -188,19 +222,22 @@ public:
 
     std::string name;
     std::filesystem::path file;
+    // How far this installation's clock is off, in its passes and its edits.
+    std::chrono::minutes clockOffset{0};
 };
 
 struct RunResult {
     int passes = 0;
     int killed = 0;
+    int reviews = 0;
     bool equal = false;
 };
 
-RunResult oneRun(int run, const testing::CouchTestServer& server, const std::string& self,
-                 const std::filesystem::path& folder, std::mt19937& random)
+RunResult oneRun(int run, const testing::CouchTestServer& server, const testing::CouchTestServer* movedTo,
+                 const std::string& self, const std::filesystem::path& folder, std::mt19937& random)
 {
     const auto database = testing::CouchTestServer::freshDatabaseName();
-    const std::vector<std::string> login{server.url(), server.username(), server.password(), database};
+    std::vector<std::string> login{server.url(), server.username(), server.password(), database};
     std::filesystem::create_directories(folder / "a");
     std::filesystem::create_directories(folder / "b");
     Installation first("a", folder / "a" / "device.sqlite");
@@ -219,19 +256,54 @@ RunResult oneRun(int run, const testing::CouchTestServer& server, const std::str
     second.pass(self, login, std::nullopt);
 
     std::uniform_int_distribution<int> killMilliseconds(10, 400);
-    for (int round = 0; round < killedRounds; ++round) {
-        for (auto* installation : {&first, &second}) {
-            installation->edit(expected, owned[installation->name], std::to_string(run) + "-" + std::to_string(round),
-                               random);
-            result.passes += 1;
-            if (installation->pass(self, login, std::chrono::milliseconds(killMilliseconds(random)))) {
-                result.killed += 1;
+    const auto edit = [&](Installation& installation, const std::string& tag) {
+        ISO8601::setClockOffset(installation.clockOffset);
+        installation.edit(expected, owned[installation.name], std::to_string(run) + "-" + tag, random);
+        ISO8601::setClockOffset(std::chrono::milliseconds(0));
+    };
+    const auto killedPass = [&](Installation& installation, const std::vector<std::string>& on) {
+        result.passes += 1;
+        if (installation.pass(self, on, std::chrono::milliseconds(killMilliseconds(random)))) {
+            result.killed += 1;
+        }
+    };
+    const auto killedRoundsOn = [&](const std::vector<std::string>& on, const std::string& prefix) {
+        for (int round = 0; round < killedRounds; ++round) {
+            for (auto* installation : {&first, &second}) {
+                edit(*installation, prefix + std::to_string(round));
+                killedPass(*installation, on);
             }
         }
-    }
-    for (int round = 0; round < settlingRounds; ++round) {
-        first.pass(self, login, std::nullopt);
-        second.pass(self, login, std::nullopt);
+    };
+    const auto settle = [&](const std::vector<std::string>& on) {
+        for (int round = 0; round < settlingRounds; ++round) {
+            first.pass(self, on, std::nullopt);
+            second.pass(self, on, std::nullopt);
+        }
+    };
+    killedRoundsOn(login, "");
+    settle(login);
+    if (movedTo) {
+        const std::vector<std::string> moved{movedTo->url(), movedTo->username(), movedTo->password(), database};
+        // The first moves; its first pass there stops at the account change, the reset queues everything.
+        first.pass(self, moved, std::nullopt);
+        first.resetSync();
+        killedPass(first, moved);
+        first.pass(self, moved, std::nullopt);
+        // The other goes on with the first server a while, its last edit never sent there, then moves.
+        edit(second, "before-move");
+        killedPass(second, login);
+        edit(second, "unsent");
+        second.pass(self, moved, std::nullopt);
+        second.resetSync();
+        killedPass(second, moved);
+        second.pass(self, moved, std::nullopt);
+        second.clockOffset = std::chrono::hours(-2);
+        killedRoundsOn(moved, "moved-");
+        settle(moved);
+        result.reviews = first.keepOwnCopies() + second.keepOwnCopies();
+        settle(moved);
+        login = moved;
     }
 
     const auto a = first.state();
@@ -272,8 +344,8 @@ RunResult oneRun(int run, const testing::CouchTestServer& server, const std::str
     std::cout << "run " << run << ": passes=" << result.passes << " killed=" << result.killed
               << " copies=" << expected.live.size() << " deleted=" << expected.deleted.size() << " lost=" << lost
               << " revived=" << revived << " notes_wrong=" << notesWrong
-              << " server_equal=" << (onServer == expectedNames ? "yes" : "no") << " conflicts=" << a.conflicts << "/"
-              << b.conflicts << " waiting=" << a.waiting << "/" << b.waiting
+              << " server_equal=" << (onServer == expectedNames ? "yes" : "no") << " reviews=" << result.reviews
+              << " conflicts=" << a.conflicts << "/" << b.conflicts << " waiting=" << a.waiting << "/" << b.waiting
               << " equal=" << (result.equal ? "yes" : "NO") << std::endl;
     if (!result.equal) {
         first.describe();
@@ -282,7 +354,7 @@ RunResult oneRun(int run, const testing::CouchTestServer& server, const std::str
     return result;
 }
 
-int runAll(int runs, unsigned seed)
+int runAll(int runs, unsigned seed, bool move)
 {
     if (!testing::CouchTestServer::isAvailable()) {
         std::cerr << "the CouchDB-protocol test server is not installed (scripts/setup.sh)\n";
@@ -291,13 +363,18 @@ int runAll(int runs, unsigned seed)
     const auto self = std::filesystem::read_symlink("/proc/self/exe").string();
     const auto folder = std::filesystem::temp_directory_path() / ("tessavane-sync-kill-" + std::to_string(seed));
     testing::CouchTestServer server;
+    std::optional<testing::CouchTestServer> second;
+    if (move) {
+        second.emplace();
+    }
     std::mt19937 random(seed);
     int unequal = 0;
     int killed = 0;
     int passes = 0;
     std::cout << "seed " << seed << std::endl;
     for (int run = 1; run <= runs; ++run) {
-        const auto result = oneRun(run, server, self, folder / std::to_string(run), random);
+        const auto result =
+            oneRun(run, server, second ? &*second : nullptr, self, folder / std::to_string(run), random);
         unequal += result.equal ? 0 : 1;
         killed += result.killed;
         passes += result.passes;
@@ -320,10 +397,11 @@ int runAll(int runs, unsigned seed)
 
 int main(int argc, char** argv)
 {
-    if (argc == 7 && std::string(argv[1]) == "--pass") {
-        return tessavane::runOnePass(argv[2], tessavane::loginFrom(argv + 3));
+    if (argc == 8 && std::string(argv[1]) == "--pass") {
+        return tessavane::runOnePass(argv[2], tessavane::loginFrom(argv + 3), std::chrono::minutes(std::stoi(argv[7])));
     }
     const int runs = argc > 1 ? std::stoi(argv[1]) : 20;
     const unsigned seed = argc > 2 ? static_cast<unsigned>(std::stoul(argv[2])) : std::random_device{}();
-    return tessavane::runAll(runs, seed);
+    const bool move = argc > 3 && std::string(argv[3]) == "move";
+    return tessavane::runAll(runs, seed, move);
 }

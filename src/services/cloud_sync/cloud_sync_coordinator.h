@@ -235,7 +235,7 @@ private:
     bool settleBesideWaitingChange(const PersonalSyncRecord& record, const std::string& device,
                                    DownloadPageStats& stats);
     // The server holds what this computer would send: its waiting rows are settled and the entity is in step.
-    void acknowledgeAgreed(const PersonalSyncRecord& server, std::int64_t localVersion);
+    void acknowledgeAgreed(const PersonalSyncRecord& server);
     // Whether the local copy changed since the cloud last acknowledged it: queued rows, or a newer version.
     SyncConflictResolver::LocalEdits localEdits(const PersonalSyncRecord& record, std::int64_t pendingRows);
     // Whether the received record is this computer's own save of a version it has held since.

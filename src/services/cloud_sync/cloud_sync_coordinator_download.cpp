@@ -198,9 +198,9 @@ void CloudSyncCoordinator::downloadOwnedCopy(const PersonalSyncRecord& record, s
     }
     const auto received = withImpliedOwnedCopyValues(record);
     if (local && local->hasSameSemanticPayload(received)) {
-        if (pending > 0) {
-            // What waits to go up is on the server already.
-            m_options.database->transaction([&] { acknowledgeAgreed(record, local->syncVersion); });
+        if (pending > 0 || localEdits(record, 0) == SyncConflictResolver::LocalEdits::present) {
+            // What waits to go up, or was never sent from here, is on the server already.
+            m_options.database->transaction([&] { acknowledgeAgreed(record); });
             return;
         }
         if (record.originDeviceID == device && local->syncVersion >= record.syncVersion) {
@@ -242,7 +242,7 @@ bool CloudSyncCoordinator::settleBesideWaitingChange(const PersonalSyncRecord& r
         switch (resolution.kind) {
         case SyncResolution::Kind::keepLocal:
             if (local->hasSameSemanticPayload(record)) {
-                acknowledgeAgreed(record, local->syncVersion);
+                acknowledgeAgreed(record);
             }
             // Otherwise the waiting change goes up as it is.
             return;
@@ -272,10 +272,14 @@ bool CloudSyncCoordinator::settleBesideWaitingChange(const PersonalSyncRecord& r
     return true;
 }
 
-void CloudSyncCoordinator::acknowledgeAgreed(const PersonalSyncRecord& server, std::int64_t localVersion)
+void CloudSyncCoordinator::acknowledgeAgreed(const PersonalSyncRecord& server)
 {
+    const auto metadata = m_outbox.entityMetadataRaw(server.recordType, server.recordName);
     m_outbox.settleOutstandingOutbox(server.recordType, server.recordName);
-    m_outbox.markEntitySynced(server.recordType, server.recordName, localVersion);
+    if (!metadata) {
+        m_outbox.upsertEntityMetadata(server, false);
+    }
+    m_outbox.markEntitySynced(server.recordType, server.recordName, metadata ? metadata->version : server.syncVersion);
     if (server.recordType == SyncEntityType::collectionItem) {
         m_outbox.setSyncedBases({server});
     }
@@ -601,6 +605,8 @@ std::int64_t CloudSyncCoordinator::reconcileSnapshotPage(const PersonalSyncColle
     for (const auto& record : plan.apply) {
         applyCollectionRecord(record);
     }
+    // The revisions the page brought, kept as a downloaded page's are, so memory does not gather a zone's worth.
+    m_options.provider->storePushedState();
     // What differs from the server's copy is read again as it stands now, a batch of items per transaction.
     const auto now = ISO8601::nowString();
     std::int64_t queued = 0;

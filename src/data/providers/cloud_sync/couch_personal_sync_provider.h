@@ -2,6 +2,7 @@
 
 #include "data/providers/cloud_sync/cloud_provider_error.h"
 #include "data/providers/cloud_sync/personal_sync_provider.h"
+#include "data/stores/sync_outbox/sync_outbox_store.h"
 #include "foundation/concurrency/cancellable_wait.h"
 #include "foundation/json/json_array_stream.h"
 #include "foundation/logging/app_logger.h"
@@ -14,8 +15,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tessavane {
@@ -189,6 +192,8 @@ private:
     // Kept in memory and stored in one transaction, or with `storeLater` kept for storePushedState.
     void rememberRevisions(const std::vector<SeenRevision>& seen, const std::string& generation,
                            bool storeLater = false);
+    // Drops from memory the revisions the database took as they are kept there.
+    void forgetStored(const std::vector<SyncServerChangeTag>& tags, const std::set<std::string>& stored);
     // One `_bulk_docs` body encoded ahead, with the revisions it carries.
     struct EncodedBatch {
         std::vector<std::optional<std::string>> revisions;
@@ -241,13 +246,16 @@ private:
 
     Options m_options;
     AppLogger m_log{AppLogCategory::cloudSync};
-    // The revisions seen in this process, by record name: the stored ones cover what was seen before it.
+    // The revisions seen in this process and not stored yet (all of them without a database), by record name: the
+    // stored ones cover the rest.
     mutable std::mutex m_mutex;
     std::map<std::string, std::string> m_revisions;
     // Saves in m_revisions whose storing waits for storePushedState, each with its stored form of the revision.
     std::vector<SeenRevision> m_unstoredRevisions;
-    // By record name, the generation and revision of saves whose change rows are still to come.
-    std::map<std::string, std::string> m_awaitedSaves;
+    // The saves whose change rows are still to come, of one generation of the zone: by the hash of the record's name,
+    // the hash of the revision saved. Hashes, so a large upload's saves cost a few bytes each.
+    std::string m_awaitedGeneration;
+    std::unordered_map<std::uint64_t, std::uint64_t> m_awaitedSaves;
     struct KeptZone {
         std::string serverURL;
         std::string username;

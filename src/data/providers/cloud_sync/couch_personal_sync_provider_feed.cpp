@@ -412,33 +412,49 @@ void CouchPersonalSyncProvider::readChangedDocuments(const CouchSyncLogin& login
     }
 }
 
+namespace {
+
+std::uint64_t awaitedHash(std::string_view text)
+{
+    return std::hash<std::string_view>{}(text);
+}
+
+} // namespace
+
 void CouchPersonalSyncProvider::awaitSaves(const std::vector<SeenRevision>& saved, const std::string& generation)
 {
     std::lock_guard lock(m_mutex);
+    if (m_awaitedGeneration != generation) {
+        m_awaitedSaves.clear();
+        m_awaitedGeneration = generation;
+    }
     for (const auto& save : saved) {
-        if (m_awaitedSaves.size() >= maximumAwaitedSaves && !m_awaitedSaves.contains(save.name)) {
+        const auto name = awaitedHash(save.name);
+        if (m_awaitedSaves.size() >= maximumAwaitedSaves && !m_awaitedSaves.contains(name)) {
             return;
         }
-        m_awaitedSaves[save.name] = generation + "|" + save.revision;
+        m_awaitedSaves[name] = awaitedHash(save.revision);
     }
 }
 
 bool CouchPersonalSyncProvider::awaitsSaves(const std::string& generation) const
 {
     std::lock_guard lock(m_mutex);
-    return std::any_of(m_awaitedSaves.begin(), m_awaitedSaves.end(),
-                       [&](const auto& save) { return save.second.starts_with(generation + "|"); });
+    return m_awaitedGeneration == generation && !m_awaitedSaves.empty();
 }
 
 bool CouchPersonalSyncProvider::takeAwaitedSave(const std::string& name, const std::string& revision,
                                                 const std::string& generation)
 {
     std::lock_guard lock(m_mutex);
-    const auto found = m_awaitedSaves.find(name);
+    if (m_awaitedGeneration != generation) {
+        return false;
+    }
+    const auto found = m_awaitedSaves.find(awaitedHash(name));
     if (found == m_awaitedSaves.end()) {
         return false;
     }
-    const bool own = !revision.empty() && found->second == generation + "|" + revision;
+    const bool own = !revision.empty() && found->second == awaitedHash(revision);
     m_awaitedSaves.erase(found);
     return own;
 }

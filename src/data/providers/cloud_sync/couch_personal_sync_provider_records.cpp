@@ -173,7 +173,21 @@ void CouchPersonalSyncProvider::rememberRevisions(const std::vector<SeenRevision
         }
     }
     if (m_options.database && !tags.empty()) {
-        SyncOutboxStore(*m_options.database).setServerChangeTags(tags);
+        forgetStored(tags, SyncOutboxStore(*m_options.database).setServerChangeTags(tags));
+    }
+}
+
+void CouchPersonalSyncProvider::forgetStored(const std::vector<SyncServerChangeTag>& tags,
+                                             const std::set<std::string>& stored)
+{
+    // What is stored is read from the database from here on, so memory holds only what it could not keep: a
+    // revision waiting to be stored, or one of an entity without metadata.
+    std::lock_guard lock(m_mutex);
+    for (const auto& tag : tags) {
+        const auto current = m_revisions.find(tag.entity.id);
+        if (stored.contains(tag.entity.id) && current != m_revisions.end() && current->second == tag.tag) {
+            m_revisions.erase(current);
+        }
     }
 }
 
@@ -195,13 +209,15 @@ void CouchPersonalSyncProvider::storePushedState()
     if (tags.empty()) {
         return;
     }
+    std::set<std::string> stored;
     try {
-        SyncOutboxStore(*m_options.database).setServerChangeTags(tags);
+        stored = SyncOutboxStore(*m_options.database).setServerChangeTags(tags);
     } catch (...) {
         std::lock_guard lock(m_mutex);
         m_unstoredRevisions.insert(m_unstoredRevisions.begin(), unstored.begin(), unstored.end());
         throw;
     }
+    forgetStored(tags, stored);
 }
 
 std::optional<std::filesystem::path> CouchPersonalSyncProvider::attachableAsset(const PersonalSyncRecord& record) const

@@ -205,18 +205,30 @@ void CollectionSyncRecordStore::enqueueNewCollectionItems(const std::vector<Coll
 void CollectionSyncRecordStore::enqueueExistingCollectionIfNeeded()
 {
     const auto lock = m_db.exclusiveAccess();
-    // One read finds them: most passes find none, and a question per item would read the outbox thousands of times.
-    const auto ids = m_db.query(
-        "SELECT id FROM collection_items AS item\n"
-        "WHERE NOT EXISTS (SELECT 1 FROM sync_entity_metadata WHERE entity_type = 'collectionItem' AND entity_id = "
-        "item.id AND last_synced_version IS NOT NULL)\n"
-        "AND NOT EXISTS (SELECT 1 FROM sync_outbox WHERE entity_id = item.id AND entity_type = 'collectionItem' AND "
-        "status IN ('pending', 'failed', 'inFlight'));",
-        {}, [](SQLiteStatement& row) { return CollectionItemID(row.text(0).value_or("")); });
-    for (const auto& id : ids) {
-        if (const auto record =
-                localSyncRecord(id, m_outbox.entityMetadataRaw(SyncEntityType::collectionItem, id.rawValue()))) {
-            m_outbox.enqueueOutbox(*record, SyncOperation::create);
+    // A batch at a time in id order, each read with one query and queued in one transaction: most passes find none,
+    // and a first pass of a large collection holds one batch, not the collection.
+    constexpr std::int64_t batch = 500;
+    std::string after;
+    while (true) {
+        const auto ids = m_db.query(
+            "SELECT id FROM collection_items AS item WHERE id > ?\n"
+            "AND NOT EXISTS (SELECT 1 FROM sync_entity_metadata WHERE entity_type = 'collectionItem' AND entity_id = "
+            "item.id AND last_synced_version IS NOT NULL)\n"
+            "AND NOT EXISTS (SELECT 1 FROM sync_outbox WHERE entity_id = item.id AND entity_type = 'collectionItem' "
+            "AND status IN ('pending', 'failed', 'inFlight'))\nORDER BY id LIMIT ?;",
+            bindValues(after, batch), [](SQLiteStatement& row) { return row.text(0).value_or(""); });
+        if (ids.empty()) {
+            return;
+        }
+        after = ids.back();
+        const auto records = localCollectionSyncRecords(ids);
+        m_db.transaction([&] {
+            for (const auto& record : records) {
+                m_outbox.enqueueOutbox(record, SyncOperation::create);
+            }
+        });
+        if (static_cast<std::int64_t>(ids.size()) < batch) {
+            return;
         }
     }
 }

@@ -69,8 +69,8 @@ public:
     // The revisions of many entities in one read, in their order.
     std::vector<std::optional<std::string>> serverChangeTags(const std::vector<SyncEntityReference>& entities);
     // Sets many revisions in one statement, as a page of saves or changes brings them; of an entity named twice the
-    // later revision holds.
-    void setServerChangeTags(const std::vector<SyncServerChangeTag>& tags);
+    // later revision holds. Answers the ids of the entities whose revision was stored (those with metadata).
+    std::set<std::string> setServerChangeTags(const std::vector<SyncServerChangeTag>& tags);
     // The live copy of the record last agreed with the server (pushed and saved, or received and taken); none before
     // the first agreement or when the stored text cannot be read.
     std::optional<PersonalSyncRecord> syncedBase(SyncEntityType type, std::string_view id);

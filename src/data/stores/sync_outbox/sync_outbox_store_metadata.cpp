@@ -190,14 +190,17 @@ SQLiteInList lastValueRows(const std::vector<Entry>& entries, const ValueOf& val
 
 } // namespace
 
-void SyncOutboxStore::setServerChangeTags(const std::vector<SyncServerChangeTag>& tags)
+std::set<std::string> SyncOutboxStore::setServerChangeTags(const std::vector<SyncServerChangeTag>& tags)
 {
     if (tags.empty()) {
-        return;
+        return {};
     }
-    m_db.run("UPDATE sync_entity_metadata SET server_change_tag = tag.value ->> 2 FROM json_each(?) AS tag\n"
-             "WHERE entity_type = tag.value ->> 0 AND entity_id = tag.value ->> 1;",
-             bindValues(lastValueRows(tags, [](const SyncServerChangeTag& tag) { return tag.tag; })));
+    auto stored =
+        m_db.query("UPDATE sync_entity_metadata SET server_change_tag = tag.value ->> 2 FROM json_each(?) AS tag\n"
+                   "WHERE entity_type = tag.value ->> 0 AND entity_id = tag.value ->> 1 RETURNING entity_id;",
+                   bindValues(lastValueRows(tags, [](const SyncServerChangeTag& tag) { return tag.tag; })),
+                   [](SQLiteStatement& row) { return row.string(0); });
+    return {std::make_move_iterator(stored.begin()), std::make_move_iterator(stored.end())};
 }
 
 void SyncOutboxStore::markEntitiesSynced(const std::vector<SyncedEntityVersion>& entities)
