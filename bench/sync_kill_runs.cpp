@@ -28,6 +28,7 @@
 #include "support/child_process.h"
 #include "support/couch_test_server.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -102,8 +103,9 @@ public:
         CollectionSyncRecordStore(*database).enqueueExistingPersonalEntitiesIfNeeded();
     }
 
-    // Each open review settled with this installation's copy; how many there were.
-    int keepOwnCopies()
+    // Each open review settled as the collector would, keeping the copy of the installation that owns (and so last
+    // edited) it; how many there were.
+    int settleReviews(const std::vector<std::string>& owned)
     {
         const auto database = openDatabase(file);
         NotificationCenter notifications;
@@ -113,7 +115,8 @@ public:
         CloudSyncCoordinator coordinator({.database = database, .provider = provider}, notifications);
         const auto open = CloudSyncStateStore(*database).openConflicts();
         for (const auto& conflict : open) {
-            coordinator.resolveConflict(conflict.id, true);
+            coordinator.resolveConflict(conflict.id,
+                                        std::find(owned.begin(), owned.end(), conflict.entityID) != owned.end());
         }
         return static_cast<int>(open.size());
     }
@@ -215,7 +218,7 @@ public:
                              [](SQLiteStatement& row) { return std::make_pair(row.string(0), row.string(1)); })) {
             read.live[id] = notes;
         }
-        read.conflicts = database->scalarInt("SELECT COUNT(*) FROM sync_conflicts;");
+        read.conflicts = database->scalarInt("SELECT COUNT(*) FROM sync_conflicts WHERE resolution = 'unresolved';");
         read.waiting = database->scalarInt("SELECT COUNT(*) FROM sync_outbox WHERE status != 'acknowledged';");
         return read;
     }
@@ -301,7 +304,7 @@ RunResult oneRun(int run, const testing::CouchTestServer& server, const testing:
         second.clockOffset = std::chrono::hours(-2);
         killedRoundsOn(moved, "moved-");
         settle(moved);
-        result.reviews = first.keepOwnCopies() + second.keepOwnCopies();
+        result.reviews = first.settleReviews(owned["a"]) + second.settleReviews(owned["b"]);
         settle(moved);
         login = moved;
     }

@@ -392,7 +392,14 @@ void CloudSyncCoordinator::applyConflictChoice(const SyncConflictID& id, bool ke
         m_outbox.setSyncedBases({*remote});
     }
     if (keepLocal && local) {
+        // This computer's copy as it is now: an edit made since the conflict was met is part of it.
         auto kept = *local;
+        auto current = local->recordType == SyncEntityType::collectionItem
+                           ? m_store.localSyncRecord(CollectionItemID(local->recordName))
+                           : m_store.localCollectionRecord(local->recordType, local->recordName);
+        if (current && !current->deleted) {
+            kept = std::move(*current);
+        }
         // Written over the server's copy the user saw, so the choice is not met as a new conflict.
         if (remote) {
             const auto tag = remote->unknownFields.find("serverChangeTag");

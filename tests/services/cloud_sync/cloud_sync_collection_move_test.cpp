@@ -153,6 +153,8 @@ TEST_F(CloudSyncCollectionMoveTest, TwoComputersMovingOneAfterTheOtherEndEqualWi
     // Notes that differ on both sides, with nothing to tell which came first, are the collector's to choose.
     EXPECT_EQ(moveWithReset(later, second), CollectionCloudSyncStatus::conflict(1));
     ASSERT_EQ(later.openConflicts("notes"), 1);
+    // Edited again before the review is settled: this computer's copy is kept as it is now.
+    later.editNotes("item-3", "in the red binder, second sleeve");
     const auto conflict = later.text("SELECT id FROM sync_conflicts WHERE resolution = 'unresolved';");
     later.coordinator().resolveConflict(SyncConflictID(*conflict), true);
     for (int round = 0; round < 2; ++round) {
@@ -164,7 +166,7 @@ TEST_F(CloudSyncCollectionMoveTest, TwoComputersMovingOneAfterTheOtherEndEqualWi
     EXPECT_EQ(onFirst, localCopies(later));
     EXPECT_EQ(onFirst, serverCopies(second));
     EXPECT_EQ(field(onFirst, "item-0", "notes"), "from the later one");
-    EXPECT_EQ(field(onFirst, "item-3", "notes"), "in the red binder");
+    EXPECT_EQ(field(onFirst, "item-3", "notes"), "in the red binder, second sleeve");
     EXPECT_EQ(field(onFirst, "item-1", "quantity"), "4");
     EXPECT_EQ(field(onFirst, "item-2", "purchasePrice"), "9");
     EXPECT_FALSE(onFirst.contains("item-4"));
