@@ -241,6 +241,9 @@ RunResult oneRun(int run, const testing::CouchTestServer& server, const testing:
 {
     const auto database = testing::CouchTestServer::freshDatabaseName();
     std::vector<std::string> login{server.url(), server.username(), server.password(), database};
+    // What an earlier run of the same seed kept is no start for this one.
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     std::filesystem::create_directories(folder / "a");
     std::filesystem::create_directories(folder / "b");
     Installation first("a", folder / "a" / "device.sqlite");
