@@ -20,10 +20,12 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync_outbox/collection_sync_record_store.h"
+#include "data/stores/sync_outbox/sync_record_values.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/time/clock_offset.h"
 #include "generated_collection.h"
+#include "models/cloud_sync/sync_json.h"
 #include "services/cloud_sync/cloud_sync_coordinator.h"
 #include "support/child_process.h"
 #include "support/couch_test_server.h"
@@ -103,9 +105,9 @@ public:
         CollectionSyncRecordStore(*database).enqueueExistingPersonalEntitiesIfNeeded();
     }
 
-    // Each open review settled as the collector would, keeping the copy of the installation that owns (and so last
-    // edited) it; how many there were.
-    int settleReviews(const std::vector<std::string>& owned)
+    // Each open review settled as the collector would, choosing the copy of the installation that last edited or
+    // deleted it; how many there were.
+    int settleReviews(const Expected& expected)
     {
         const auto database = openDatabase(file);
         NotificationCenter notifications;
@@ -115,8 +117,14 @@ public:
         CloudSyncCoordinator coordinator({.database = database, .provider = provider}, notifications);
         const auto open = CloudSyncStateStore(*database).openConflicts();
         for (const auto& conflict : open) {
-            coordinator.resolveConflict(conflict.id,
-                                        std::find(owned.begin(), owned.end(), conflict.entityID) != owned.end());
+            const auto local = SyncJSON::decodeRecord(conflict.localPayloadJSON);
+            const auto live = expected.live.find(conflict.entityID);
+            const bool keepLocal =
+                local && (expected.deleted.contains(conflict.entityID)
+                              ? local->deleted
+                              : !local->deleted && live != expected.live.end() &&
+                                    SyncRecordValues::field(local->fields, "notes").value_or("") == live->second);
+            coordinator.resolveConflict(conflict.id, keepLocal);
         }
         return static_cast<int>(open.size());
     }
@@ -307,7 +315,7 @@ RunResult oneRun(int run, const testing::CouchTestServer& server, const testing:
         second.clockOffset = std::chrono::hours(-2);
         killedRoundsOn(moved, "moved-");
         settle(moved);
-        result.reviews = first.settleReviews(owned["a"]) + second.settleReviews(owned["b"]);
+        result.reviews = first.settleReviews(expected) + second.settleReviews(expected);
         settle(moved);
         login = moved;
     }

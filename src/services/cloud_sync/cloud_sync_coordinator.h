@@ -234,6 +234,8 @@ private:
     // as its upload would be, so neither side's change is lost. False when the record is simply applied.
     bool settleBesideWaitingChange(const PersonalSyncRecord& record, const std::string& device,
                                    DownloadPageStats& stats);
+    // A review a downloaded record opens, counted once.
+    void recordDownloadedReview(const SyncResolution& resolution, DownloadPageStats& stats);
     // The server holds what this computer would send: its waiting rows are settled and the entity is in step.
     void acknowledgeAgreed(const PersonalSyncRecord& server);
     // Whether the local copy changed since the cloud last acknowledged it: queued rows, or a newer version.

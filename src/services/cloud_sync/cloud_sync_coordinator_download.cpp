@@ -192,6 +192,12 @@ void CloudSyncCoordinator::downloadOwnedCopy(const PersonalSyncRecord& record, s
     if (!local && pending > 0) {
         // Deleted here and not yet taken by the server: the deletion is this computer's side.
         local = m_outbox.outstandingDeletion(record.recordType, record.recordName);
+        // A server never agreed with on this copy (one moved to) holds no edit this computer missed, as far as
+        // anything can tell: the deletion stands and goes up, over the copy the server holds.
+        if (local && !record.deleted && !m_outbox.syncedBase(record.recordType, record.recordName)) {
+            m_options.database->transaction([&] { m_outbox.setSyncedBases({record}); });
+            return;
+        }
     }
     if (local) {
         local = withImpliedOwnedCopyValues(std::move(*local));
@@ -256,15 +262,9 @@ bool CloudSyncCoordinator::settleBesideWaitingChange(const PersonalSyncRecord& r
             m_outbox.enqueueOutbox(merged, merged.deleted ? SyncOperation::remove : SyncOperation::update, true);
             break;
         }
-        case SyncResolution::Kind::needsReview: {
-            bool inserted = false;
-            recordReviewConflict(resolution.conflictType, *resolution.local, *resolution.remote, inserted);
-            if (inserted) {
-                m_conflictLog.info("conflict_detected");
-                stats.conflicts += 1;
-            }
+        case SyncResolution::Kind::needsReview:
+            recordDownloadedReview(resolution, stats);
             return;
-        }
         }
         updateReport([](CloudSyncPassReport& report) { report.rowsUpdated += 1; });
         stats.downloaded += 1;
@@ -305,18 +305,22 @@ void CloudSyncCoordinator::settleDownloaded(const PersonalSyncRecord& record, co
         stats.downloaded += 1;
         break;
     }
-    case SyncResolution::Kind::needsReview: {
-        bool inserted = false;
-        recordReviewConflict(resolution.conflictType, *resolution.local, *resolution.remote, inserted);
-        if (inserted) {
-            m_conflictLog.info("conflict_detected");
-            stats.conflicts += 1;
-        }
+    case SyncResolution::Kind::needsReview:
+        recordDownloadedReview(resolution, stats);
         break;
-    }
     case SyncResolution::Kind::keepLocal:
         m_outbox.setSyncedBases({record});
         break;
+    }
+}
+
+void CloudSyncCoordinator::recordDownloadedReview(const SyncResolution& resolution, DownloadPageStats& stats)
+{
+    bool inserted = false;
+    recordReviewConflict(resolution.conflictType, *resolution.local, *resolution.remote, inserted);
+    if (inserted) {
+        m_conflictLog.info("conflict_detected");
+        stats.conflicts += 1;
     }
 }
 

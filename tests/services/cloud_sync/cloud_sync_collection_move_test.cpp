@@ -195,7 +195,10 @@ TEST_F(CloudSyncCollectionMoveTest, ADeletionSurvivesTheOtherComputersMoveInEith
             EXPECT_EQ(moveWithReset(keeping, second), idle);
         } else {
             ASSERT_EQ(moveWithReset(keeping, second), idle);
-            // Deleted, and an edit made, before the move and never synced with the first server.
+            // Edited and synced with the first server after the other computer left it, then deleted, and another
+            // edit made, before the move and never synced there.
+            deleting.editNotes("item-2", "edited before deleting");
+            ASSERT_EQ(deleting.coordinator().syncNow(), idle);
             deleting.deleteCopy("item-2");
             deleting.editNotes("item-0", "moved with me");
             EXPECT_EQ(moveWithReset(deleting, second), idle);
