@@ -15,17 +15,16 @@
 // (scripts/setup.sh). Internally `sync_kill_runs --pass <database file> <url> <user> <password> <database>
 // <clock offset in minutes>` is the child: one pass, then "pass <status kind>".
 
+#include "data/database/statement_values.h"
 #include "data/providers/cloud_sync/couch_personal_sync_provider.h"
 #include "data/stores/cloud_sync/cloud_sync_state_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync_outbox/collection_sync_record_store.h"
-#include "data/stores/sync_outbox/sync_record_values.h"
 #include "foundation/network/curl_http_transport.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/time/clock_offset.h"
 #include "generated_collection.h"
-#include "models/cloud_sync/sync_json.h"
 #include "services/cloud_sync/cloud_sync_coordinator.h"
 #include "support/child_process.h"
 #include "support/couch_test_server.h"
@@ -117,13 +116,14 @@ public:
         CloudSyncCoordinator coordinator({.database = database, .provider = provider}, notifications);
         const auto open = CloudSyncStateStore(*database).openConflicts();
         for (const auto& conflict : open) {
-            const auto local = SyncJSON::decodeRecord(conflict.localPayloadJSON);
+            // The copy this installation holds now, as the collector sees it.
+            const auto held =
+                database->queryOne("SELECT COALESCE(notes, '') FROM collection_items WHERE id = ?;",
+                                   bindValues(conflict.entityID), [](SQLiteStatement& row) { return row.string(0); });
             const auto live = expected.live.find(conflict.entityID);
-            const bool keepLocal =
-                local && (expected.deleted.contains(conflict.entityID)
-                              ? local->deleted
-                              : !local->deleted && live != expected.live.end() &&
-                                    SyncRecordValues::field(local->fields, "notes").value_or("") == live->second);
+            const bool keepLocal = expected.deleted.contains(conflict.entityID)
+                                       ? !held
+                                       : held && live != expected.live.end() && *held == live->second;
             coordinator.resolveConflict(conflict.id, keepLocal);
         }
         return static_cast<int>(open.size());

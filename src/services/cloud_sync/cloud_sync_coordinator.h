@@ -240,6 +240,8 @@ private:
     void acknowledgeAgreed(const PersonalSyncRecord& server);
     // Whether the local copy changed since the cloud last acknowledged it: queued rows, or a newer version.
     SyncConflictResolver::LocalEdits localEdits(const PersonalSyncRecord& record, std::int64_t pendingRows);
+    // Whether this server ever acknowledged a version of the entity from here or agreed a copy with it.
+    bool everAgreedHere(const PersonalSyncRecord& record);
     // Whether the received record is this computer's own save of a version it has held since.
     static bool isOwnEarlierSave(const PersonalSyncRecord& local, const PersonalSyncRecord& received,
                                  const std::string& device);

@@ -194,7 +194,7 @@ void CloudSyncCoordinator::downloadOwnedCopy(const PersonalSyncRecord& record, s
         local = m_outbox.outstandingDeletion(record.recordType, record.recordName);
         // A server never agreed with on this copy (one moved to) holds no edit this computer missed, as far as
         // anything can tell: the deletion stands and goes up, over the copy the server holds.
-        if (local && !record.deleted && !m_outbox.syncedBase(record.recordType, record.recordName)) {
+        if (local && !record.deleted && !everAgreedHere(record)) {
             m_options.database->transaction([&] { m_outbox.setSyncedBases({record}); });
             return;
         }
@@ -347,6 +347,12 @@ SyncConflictResolver::LocalEdits CloudSyncCoordinator::localEdits(const Personal
     const auto metadata = m_outbox.entityMetadataRaw(record.recordType, record.recordName);
     const bool acknowledged = metadata && metadata->lastSynced && metadata->version <= *metadata->lastSynced;
     return acknowledged ? SyncConflictResolver::LocalEdits::none : SyncConflictResolver::LocalEdits::present;
+}
+
+bool CloudSyncCoordinator::everAgreedHere(const PersonalSyncRecord& record)
+{
+    const auto metadata = m_outbox.entityMetadataRaw(record.recordType, record.recordName);
+    return (metadata && metadata->lastSynced) || m_outbox.syncedBase(record.recordType, record.recordName);
 }
 
 bool CloudSyncCoordinator::isOwnEarlierSave(const PersonalSyncRecord& local, const PersonalSyncRecord& received,
