@@ -299,19 +299,8 @@ LocalCollectionBatchReceiver::runReceiveRestOfPush(std::shared_ptr<const LocalCo
                 rest.insert(image.checksum);
             }
         }
-        // A responder that pushes fewer than it lists sends the others when asked; one on its way is not asked for.
-        std::vector<std::string> unannounced;
-        for (const auto& checksum : rest) {
-            if (!files.hasParkedImage(checksum) && !files.isAnnounced(checksum)) {
-                unannounced.push_back(checksum);
-            }
-        }
-        if (!unannounced.empty()) {
-            for (const auto& message : LocalCollectionSyncLimits::imagesNeededMessages(unannounced)) {
-                m_parts.channel.send(message);
-            }
-            CollectionSyncLog::image("requested-rest", std::to_string(unannounced.size()), 0);
-        }
+        // Waited for, never asked for: the responder pushes every image it lists, and one asked for while it is
+        // merely next in the responder's queue would cross twice.
         for (const auto& checksum : rest) {
             auto fileStep = files.imageFile(checksum);
             const auto file = co_await fileStep;

@@ -58,8 +58,8 @@ public:
                       std::optional<Timestamp> lastSuccessfulSync);
     CollectionSyncWait<bool> installImages(std::shared_ptr<const LocalCollectionReceivedBatch> batch);
     // Once its needed images are installed, an initiator also takes in the other images the responder's batch lists
-    // (asking for those not announced yet) and drops them: its own batch then never comes before the receipt of the
-    // responder's last image, where the responder starts waiting for it.
+    // and drops them: its own batch then never comes before the receipt of the responder's last image, where the
+    // responder starts waiting for it.
     CollectionSyncWait<bool> receiveRestOfPush(std::shared_ptr<const LocalCollectionReceivedBatch> batch);
 
 private:

@@ -8,7 +8,6 @@
 #include "services/phone_collection_sync/local_collection_session_scheduler.h"
 #include "services/phone_collection_sync/local_collection_session_state.h"
 
-#include <algorithm>
 #include <system_error>
 #include <vector>
 
@@ -73,12 +72,6 @@ void LocalCollectionIncomingFiles::acceptImageBegin(const LocalCollectionImageBe
     CollectionSyncLines::resource("image-begin", begin.transferID, begin.byteCount,
                                   CollectionSyncLines::prefix(begin.checksum, 16));
     deliverPendingImageFile(begin.transferID);
-}
-
-bool LocalCollectionIncomingFiles::isAnnounced(const std::string& checksum) const
-{
-    return std::any_of(m_incomingImageBegins.begin(), m_incomingImageBegins.end(),
-                       [&](const auto& entry) { return entry.second.checksum == checksum; });
 }
 
 void LocalCollectionIncomingFiles::announceBatch(const LocalCollectionBatchBeginPayload& begin)

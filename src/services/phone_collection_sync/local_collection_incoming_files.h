@@ -53,8 +53,6 @@ public:
     CollectionSyncWait<std::filesystem::path> imageFile(std::string checksum);
     bool isWaiting() const { return m_batchWaiter || !m_imageWaitersByChecksum.empty(); }
     bool hasParkedImage(const std::string& checksum) const { return m_incomingImagesByChecksum.contains(checksum); }
-    // An image whose begin came and whose file is still on its way.
-    bool isAnnounced(const std::string& checksum) const;
     void failWaiters(const LocalCollectionSyncError& error);
 
     // The images installed in this transfer.

@@ -592,6 +592,9 @@ TEST(IndependentPhoneTest, APhoneThatWaitsForTheBatchWhereTheDocumentSaysReceive
     EXPECT_TRUE(phone.linesStartingWith("batch-missed").empty()) << phone.transcript();
     EXPECT_TRUE(phone.recordKeys().contains("location/loc-binder")) << "the phone applied the desktop's batch";
     EXPECT_FALSE(fs::exists(desktop.root() / "Images/Collection/item-nobody"));
+    // Waited for while the phone paused, never asked for: asked, the phone would send it a second time.
+    const auto stray = Checksum::sha256(std::string("bytes no record names"));
+    EXPECT_EQ(countContaining(phone.linesStartingWith("images-needed "), stray), 0U) << phone.transcript();
 }
 
 } // namespace
