@@ -41,7 +41,7 @@ constexpr std::uint64_t recognitionFixtureFirstDesignSeed = 200'000;
 constexpr std::uint64_t recognitionFixtureFirstSceneSeed = 5'000'000;
 constexpr std::uint64_t recognitionFixtureFirstNoiseSeed = 6'000'000;
 // The harder faces: their own folder, version and scene seeds.
-constexpr std::string_view harderFixtureVersion = "harder-faces-12";
+constexpr std::string_view harderFixtureVersion = "harder-faces-13";
 constexpr std::uint64_t harderFixtureFirstSceneSeed = 7'000'000;
 
 enum class FixtureSetStyle { scarletViolet, swordShield, classic, basicEnergy, promo };
@@ -821,6 +821,27 @@ std::vector<std::string> fixtureTodaysFace(RenderedCardDesign& design, std::size
     return drawn;
 }
 
+// How the regulation mark and a promo's number are printed varies between printings: every other harder face with a
+// mark prints its box tight against the identity line; of the Black Star promos, one in three prints the star alone
+// before the number and one in three the number alone at the bottom right, as the older series do. The names of what
+// was varied.
+std::vector<std::string> fixtureVaryHarderIdentityPrint(RenderedCardDesign& design, std::size_t face)
+{
+    std::vector<std::string> varied;
+    if (design.regulationMark && (face / 2) % 2 == 0) {
+        design.tightRegulationMark = true;
+        varied.emplace_back("tight-mark");
+    }
+    if (design.promoStamp && face % 3 == 0) {
+        design.promoStarWithoutMark = true;
+        varied.emplace_back("promo-star");
+    } else if (design.promoStamp && face % 3 == 1) {
+        design.promoNumberAtRight = true;
+        varied.emplace_back("promo-at-right");
+    }
+    return varied;
+}
+
 // The face layouts in turn, three faces each: the raised footers (every third face) fall on every layout.
 RenderedCardLayout fixtureHarderLayout(std::size_t face)
 {
@@ -945,6 +966,7 @@ FixtureHarderLook fixtureHarderLook(const FixturePlan& plan, std::size_t face)
     look.design.layout = fixtureHarderLayout(face);
     look.traits = fixtureVaryHarderFooter(look.design, plan.sets[plan.rendered[look.card].set], face);
     std::ranges::copy(fixtureTodaysFace(look.design, face), std::back_inserter(look.traits));
+    std::ranges::copy(fixtureVaryHarderIdentityPrint(look.design, face), std::back_inserter(look.traits));
     return look;
 }
 
@@ -1201,11 +1223,17 @@ RecognitionArtworkInstall fixtureArtworkRoot(const std::filesystem::path& folder
     return install;
 }
 
+// Drawn again whenever the harder faces' looks change.
+std::string fixtureHarderArtworkFolder()
+{
+    return "artwork-" + std::string(harderFixtureVersion);
+}
+
 // The catalog with its artwork as the harder faces' cards are printed: the artwork of the other catalog, the rendered
 // cards' drawn again in their own looks and printed again by the index step.
 RecognitionArtworkInstall fixtureHarderArtworkRoot(const std::filesystem::path& folder, const FixturePlan& plan)
 {
-    const auto root = folder / "artwork-harder";
+    const auto root = folder / fixtureHarderArtworkFolder();
     if (const auto done = fixtureReadArtworkStamp(root)) {
         return *done;
     }
@@ -1240,7 +1268,7 @@ RecognitionFixture fixtureCatalog(RecognitionArtwork artwork, bool harderLooks)
         fixtureMakeCatalog(folder, *plan);
     }
     RecognitionFixture fixture;
-    const auto artworkRoot = harderLooks ? "artwork-harder" : "artwork";
+    const auto artworkRoot = harderLooks ? fixtureHarderArtworkFolder() : std::string("artwork");
     fixture.storageRoot = folder / (artwork == RecognitionArtwork::everyCard ? artworkRoot : "no-artwork");
     fixture.databaseFile = fixture.storageRoot / "catalog.sqlite";
     if (artwork == RecognitionArtwork::everyCard) {

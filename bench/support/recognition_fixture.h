@@ -44,7 +44,7 @@ struct RecognitionFace {
     // What the harder photo shows: "landscape", "quarter-turn", "glare", "strong-blur", "clutter-touching",
     // "low-quality", "fine-texture", "photo-edge", "binder", "thumb", "small", "low-light-sheet", "shadow",
     // "toploader", "slab", "stack", "hand", "playmat", "flash", "webcam", "defocus", "barrel"; and how its card
-    // prints the bottom line: "raised-footer", "code-footer".
+    // prints the bottom line: "raised-footer", "code-footer", "tight-mark", "promo-star", "promo-at-right".
     std::vector<std::string> traits;
     // The card's four corners in photo pixels, when the truth gives them ("corners": four [x, y] pairs).
     std::optional<std::array<FramePoint, 4>> corners;

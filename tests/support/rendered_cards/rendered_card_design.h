@@ -92,6 +92,13 @@ struct RenderedCardDesign {
     // A Black Star promo: a "PROMO" stamp beside the number, which is printed without a total and after the
     // regulation mark and a star when the design has a mark ("D ★ SWSH095").
     bool promoStamp = false;
+    // The regulation mark's box drawn close round its letter and right against the identity line, as most printings
+    // have it: recognition then reads the box's sides beside the digits.
+    bool tightRegulationMark = false;
+    // A promo's number printed with the star before it and no mark, as the older series' promos print it.
+    bool promoStarWithoutMark = false;
+    // A promo's number printed alone at the bottom right, where older Black Star promos print it.
+    bool promoNumberAtRight = false;
 };
 
 // A card drawn from built-in tables; the same seed always gives the same card. Within one family and era, seeds

@@ -621,8 +621,10 @@ private:
         if (!m_design.regulationMark) {
             return left;
         }
-        // Room around the letter, so the box's sides are not read as strokes of it.
-        constexpr double width = 40, height = 44;
+        // Room around the letter, so the box's sides are not read as strokes of it; a tight box has as little as
+        // printings leave.
+        const double width = m_design.tightRegulationMark ? 28 : 40;
+        const double height = m_design.tightRegulationMark ? 34 : 44;
         cairo_rectangle(cr(), left, centerY - height / 2, width, height);
         setColor({0.98, 0.98, 0.98});
         cairo_fill_preserve(cr());
@@ -632,7 +634,7 @@ private:
         const CardRendererFont letter{26, true};
         const double letterWidth = advance(*m_design.regulationMark, letter);
         drawText(*m_design.regulationMark, left + (width - letterWidth) / 2, centerY, letter);
-        return left + width + 12;
+        return left + width + (m_design.tightRegulationMark ? 2 : 12);
     }
 
     void drawRaritySymbol(double centerX, double centerY)
@@ -715,9 +717,17 @@ private:
     // A Black Star promo's line: the regulation mark and a star before the number, the number alone, the stamp.
     void paintPromoLine(double identityLeft, double identityCenter, const CardRendererFont& identity)
     {
+        if (m_design.promoNumberAtRight) {
+            drawText(renderedCardFooterLine(m_design), cardRendererRight - 40, m_layout.illustratorCenter, identity,
+                     CardRendererAlign::right);
+            drawPromoStamp(m_layout.artLeft + m_layout.artWidth - 60, m_layout.artTop + m_layout.artHeight - 54);
+            return;
+        }
         double left = identityLeft;
-        if (m_design.regulationMark) {
+        if (m_design.regulationMark && !m_design.promoStarWithoutMark) {
             left = drawRegulationMark(left, identityCenter) + 4;
+        }
+        if (m_design.regulationMark || m_design.promoStarWithoutMark) {
             drawStar(left + 14, identityCenter, 14, cardRendererInk);
             left += 40;
         }
