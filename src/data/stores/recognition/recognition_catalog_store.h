@@ -76,6 +76,9 @@ public:
     // Energy cards of any set with the collector number, leading zeros or not, whose name holds the name.
     std::vector<RecognitionCatalogRow> queryEnergyCollectorName(std::string_view collectorNumber, std::string_view name,
                                                                 std::int64_t limit);
+    // Cards of any kind bearing the number with the printed total.
+    std::vector<RecognitionCatalogRow> queryNumberAndTotal(std::string_view collectorNumber, std::string_view total,
+                                                           std::int64_t limit);
     // Cards of any kind bearing the number and the name.
     std::vector<RecognitionCatalogRow> queryCollectorName(std::string_view collectorNumber, std::string_view name,
                                                           std::int64_t limit);

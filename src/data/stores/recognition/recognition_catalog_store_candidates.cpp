@@ -216,6 +216,19 @@ std::vector<RecognitionCatalogRow> RecognitionCatalogStore::queryEnergyCollector
         [&](StatementBinder& bind) { bind(number, CandidateSQL::strippedLeadingZeros(number), pattern); }, limit);
 }
 
+std::vector<RecognitionCatalogRow> RecognitionCatalogStore::queryNumberAndTotal(std::string_view collectorNumber,
+                                                                                std::string_view total,
+                                                                                std::int64_t limit)
+{
+    const auto number = CollectorNumberParser::normalizeComponent(collectorNumber);
+    const auto integerNumber = CandidateSQL::integerComparableNumber(collectorNumber);
+    const auto cleanedTotal = CollectorNumberParser::normalizeComponent(total);
+    const auto totalValue = CollectorNumberParser::numericValue(cleanedTotal).value_or(-1);
+    return queryRecognition(
+        CandidateSQL::numberAndTotalPredicate(), false,
+        [&](StatementBinder& bind) { bind(number, integerNumber, cleanedTotal, totalValue); }, limit);
+}
+
 std::vector<RecognitionCatalogRow>
 RecognitionCatalogStore::queryCollectorName(std::string_view collectorNumber, std::string_view name, std::int64_t limit)
 {

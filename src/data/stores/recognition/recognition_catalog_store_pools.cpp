@@ -257,6 +257,16 @@ RecognitionCatalogStore::energyRecognitionPool(const ExtractedCardMetadata& meta
         }
     }
 
+    // Energy words in a trainer's title send it here too ("Superior Energy Retrieval"): the card bearing the number
+    // with the total read comes ahead whatever its kind, or a misread name would leave only energies.
+    if (metadata.collectorNumber && metadata.setTotal) {
+        if (auto bearers =
+                queryNumberAndTotal(*metadata.collectorNumber, *metadata.setTotal, std::min<std::int64_t>(limit, 8));
+            !bearers.empty()) {
+            pool = poolWithExactRowsAhead(pool, footerCount, std::move(bearers));
+        }
+    }
+
     const auto pooledCount = pool.size();
     auto finalRows = pool.rows();
     if (footer && footer->mappedSetID && !footer->collectorNumber) {

@@ -186,5 +186,25 @@ TEST_F(RecognitionCandidatePoolsTest, AnEnergyBearingTheNumberReadBeatsThePlainL
     }
 }
 
+// A trainer whose title speaks of energy is read as an energy: with its name misread, its number and total still bring
+// it ahead of the energies that bear only the number.
+TEST_F(RecognitionCandidatePoolsTest, TheCardBearingTheNumberAndTotalReadComesWhateverItsKind)
+{
+    for (int index = 0; index < 12; ++index) {
+        addCard("card.energy-103-" + std::to_string(index), keys::jungleSet, "Grass Energy", "103", "Energy");
+    }
+    addCard("card.retrieval", keys::scarletVioletSet, "Superior Energy Retrieval", "103", "Trainer");
+    database.run("UPDATE cards SET set_total = 116 WHERE id = 'card.retrieval';");
+    ExtractedCardMetadata scanned;
+    scanned.probableName = "Supenor Enerqy Retrieva1";
+    scanned.collectorNumber = "103";
+    scanned.setTotal = "116";
+    scanned.energyCategory = EnergyCategoryEvidence{.strength = EnergyCategoryStrength::medium};
+
+    const auto pool = store.energyRecognitionPool(scanned, 10, std::nullopt);
+    ASSERT_FALSE(pool.rows.empty());
+    EXPECT_EQ(pool.rows.front().id.rawValue(), "card.retrieval");
+}
+
 } // namespace
 } // namespace tessavane
