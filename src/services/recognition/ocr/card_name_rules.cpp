@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <string_view>
 #include <unordered_set>
@@ -187,6 +188,44 @@ bool nameRulesEndsInMechanic(const std::string& foldedLine)
     return mechanicEnding.isFound(foldedLine);
 }
 
+bool nameRulesHoldsLetter(std::string_view word)
+{
+    return std::ranges::any_of(word, [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Hit points as printed: tens from 30 to 400.
+bool nameRulesIsHitPoints(std::string_view word)
+{
+    std::string digits;
+    std::ranges::copy_if(word, std::back_inserter(digits), nameRulesIsDigit);
+    if (digits.size() < 2 || digits.size() > 3 || digits.back() != '0') {
+        return false;
+    }
+    const int value = std::stoi(digits);
+    return value >= 30 && value <= 400;
+}
+
+// The title line read together with the hit points printed right of it ("Venusaur VSTAR «© 340 ©"): the words after
+// the name that hold no letter, hit points among them, are the hit points and their marks, not the name.
+std::string nameRulesWithoutTrailingHitPoints(std::string line)
+{
+    const auto words = Text::whitespaceSeparatedWords(line);
+    std::size_t kept = words.size();
+    bool hitPoints = false;
+    while (kept > 1 && !nameRulesHoldsLetter(words[kept - 1])) {
+        hitPoints = hitPoints || nameRulesIsHitPoints(words[kept - 1]);
+        --kept;
+    }
+    if (!hitPoints) {
+        return line;
+    }
+    std::string name;
+    for (std::size_t index = 0; index < kept; ++index) {
+        name += (index == 0 ? "" : " ") + words[index];
+    }
+    return name;
+}
+
 } // namespace
 
 std::string displayForm(std::string_view text)
@@ -255,7 +294,8 @@ std::string collapseRepeatedHeaderName(std::string_view text)
 
 std::optional<std::string> candidateName(std::string_view text, bool allowMultiWord)
 {
-    const auto line = repairExSuffix(nameRulesWithoutLeadingMarks(Text::trimmed(text)));
+    const auto line = repairExSuffix(
+        nameRulesWithoutTrailingHitPoints(std::string(nameRulesWithoutLeadingMarks(Text::trimmed(text)))));
     const auto foldedLine = Text::fold(line);
     if (isKnownNonNameLabel(line) || nameRulesReadsAsNonName(line, foldedLine)) {
         return std::nullopt;

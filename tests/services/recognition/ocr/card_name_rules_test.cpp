@@ -94,6 +94,10 @@ TEST(CardNameRulesTest, CleansLinesIntoNamesOrRejectsThem)
     EXPECT_EQ(CardNameRules::candidateName("Professor's Research", true), "Professor's Research");
     EXPECT_EQ(CardNameRules::candidateName("“Lucky” Helmet", true), "\"Lucky\" Helmet");
     EXPECT_EQ(CardNameRules::candidateName("Pokémon Catcher", true), "Pokemon Catcher");
+    // The hit points printed right of the name, read on its line.
+    EXPECT_EQ(CardNameRules::candidateName("Venusaur VSTAR «© 340 ©", true), "Venusaur VSTAR");
+    EXPECT_EQ(CardNameRules::candidateName("Sprigatito VMAX 290 0", true), "Sprigatito VMAX");
+    EXPECT_EQ(CardNameRules::candidateName("Porygon2", true), "Porygon2");
     // The lines of a grader's label printed above a slabbed card.
     for (const char* label : {"#003 HOLO", "2003 SANDSTORM", "2019 POKEMON SWSH PROMO", "CERT 40007919"}) {
         EXPECT_EQ(CardNameRules::candidateName(label, true), std::nullopt) << label;
