@@ -25,7 +25,9 @@
 // SQLite's backup (what its write-ahead log holds included) and never written. Its truth may name a card by the
 // catalog's id ("card.tcgdex.sm11-225") or by the provider's ("sm11-225"). The outside photos beside the real catalog
 // fixture (truth.json beside them) are measured against that catalog as a first start installs it, skipped when either
-// is absent.
+// is absent. Outside sets come in both rows too: the second gives every card of their catalog a face drawn from its
+// row, installed and printed as the generated catalog's are (support/installed_catalog_artwork.h), made once under the
+// temporary directory.
 #include "data/database/sqlite_database.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/catalog/catalog_row_keys.h"
@@ -35,6 +37,7 @@
 #include "foundation/network/http_client.h"
 #include "foundation/storage/storage_path.h"
 #include "foundation/time/elapsed_milliseconds.h"
+#include "installed_catalog_artwork.h"
 #include "models/recognition/recognition_match_category.h"
 #include "recognition_fixture.h"
 #include "services/images/codec/platform_image_codec.h"
@@ -70,7 +73,6 @@
 #include <memory>
 #include <mutex>
 #include <random>
-#include <sqlite3.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -886,7 +888,8 @@ void recognitionBenchPrintSearches(const RecognitionBenchRow& row)
 }
 
 // Both rows side by side: what a collector without artwork and one with all of it get from the same photos.
-void recognitionBenchPrintRows(const std::vector<RecognitionBenchRow>& rows, const char* title)
+void recognitionBenchPrintRows(const std::vector<RecognitionBenchRow>& rows, const char* title,
+                               bool heldToLimits = true)
 {
     std::printf("\n%s, both catalogs     faces   top-1 exact   top-5   wrong strong   median ms   plain passes   "
                 "search ms   prints   refused reads\n",
@@ -904,13 +907,40 @@ void recognitionBenchPrintRows(const std::vector<RecognitionBenchRow>& rows, con
                     static_cast<unsigned long long>(row.refusedReads));
     }
     for (const auto& row : rows) {
-        recognitionBenchPrintLimits(row);
+        if (heldToLimits) {
+            recognitionBenchPrintLimits(row);
+        }
         recognitionBenchPrintSearches(row);
     }
     std::printf("\n");
 }
 
 using RecognitionBenchFixtureMaker = std::function<bench::RecognitionFixture(bench::RecognitionArtwork)>;
+
+// One row: the faces recognised against one storage root, reported as it ends.
+void recognitionBenchMeasureRow(RecognitionBenchRow& row, RecognitionBenchStack& stack,
+                                const std::vector<RecognitionFace>& faces, const std::string& heading)
+{
+    const RecognitionBenchStorageLines said;
+    const auto refusedBefore = StoragePath::refusedOutsideCount();
+    row.samples = recognitionBenchRun(stack, faces);
+    row.refusedReads = StoragePath::refusedOutsideCount() - refusedBefore;
+    std::printf("\n%s, %s, one core\n", heading.c_str(), row.name());
+    recognitionBenchPrintArtwork(row);
+    std::printf("prints stored: %lld\n", static_cast<long long>(ArtworkStore(*stack.database)
+                                                                    .countWholeFeatures(stack.similarity->algorithm(),
+                                                                                        stack.similarity->version())));
+    said.print();
+    row.verdict = recognitionBenchReport(row.samples, *stack.database);
+}
+
+void recognitionBenchRowCounters(benchmark::State& state, const std::vector<RecognitionBenchRow>& rows)
+{
+    for (const auto& row : rows) {
+        recognitionBenchCounters(state, row.samples, row.verdict,
+                                 row.artwork == bench::RecognitionArtwork::none ? "" : "artwork_");
+    }
+}
 
 void recognitionBenchGeneratedFaces(benchmark::State& state, const RecognitionBenchFixtureMaker& make,
                                     const char* title)
@@ -921,24 +951,15 @@ void recognitionBenchGeneratedFaces(benchmark::State& state, const RecognitionBe
             const auto fixture = make(artwork);
             RecognitionBenchRow row{.artwork = artwork, .install = fixture.artwork};
             RecognitionBenchStack stack(fixture.databaseFile, fixture.storageRoot);
-            const RecognitionBenchStorageLines said;
-            const auto refusedBefore = StoragePath::refusedOutsideCount();
-            row.samples = recognitionBenchRun(stack, fixture.faces);
-            row.refusedReads = StoragePath::refusedOutsideCount() - refusedBefore;
-            std::printf("\n%zu %s against %zu catalog cards, %s, one core\n", fixture.faces.size(), title,
-                        bench::recognitionFixtureCatalogCards, row.name());
-            recognitionBenchPrintArtwork(row);
-            said.print();
-            row.verdict = recognitionBenchReport(row.samples, *stack.database);
+            recognitionBenchMeasureRow(row, stack, fixture.faces,
+                                       fmt::format("{} {} against {} catalog cards", fixture.faces.size(), title,
+                                                   bench::recognitionFixtureCatalogCards));
             recognitionBenchPrintLimits(row);
             rows.push_back(std::move(row));
         }
     }
     recognitionBenchPrintRows(rows, title);
-    for (const auto& row : rows) {
-        recognitionBenchCounters(state, row.samples, row.verdict,
-                                 row.artwork == bench::RecognitionArtwork::none ? "" : "artwork_");
-    }
+    recognitionBenchRowCounters(state, rows);
 }
 
 void BM_RecognitionRenderedFaces(benchmark::State& state)
@@ -980,32 +1001,6 @@ void BM_RecognitionHarderPhotos(benchmark::State& state)
 }
 BENCHMARK(BM_RecognitionHarderPhotos)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A page-by-page copy through SQLite itself: a plain file copy would miss what the write-ahead log still holds.
-void recognitionBenchBackUp(const std::filesystem::path& from, const std::filesystem::path& to)
-{
-    sqlite3* source = nullptr;
-    sqlite3* target = nullptr;
-    const auto close = [&] {
-        sqlite3_close(target);
-        sqlite3_close(source);
-    };
-    if (sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-        sqlite3_open_v2(to.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        const std::string message = sqlite3_errmsg(target ? target : source);
-        close();
-        throw std::runtime_error("cannot open the catalog copy: " + message);
-    }
-    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
-    const int stepped = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
-    const int finished = backup ? sqlite3_backup_finish(backup) : SQLITE_ERROR;
-    if (stepped != SQLITE_DONE || finished != SQLITE_OK) {
-        const std::string message = sqlite3_errmsg(target);
-        close();
-        throw std::runtime_error("the catalog backup failed: " + message);
-    }
-    close();
-}
-
 // A truth naming a card by the provider's id ("sm11-225") gets the catalog's id ("card.tcgdex.sm11-225").
 void recognitionBenchCatalogIDs(std::vector<RecognitionFace>& faces, RecognitionCatalogStore& catalog)
 {
@@ -1026,7 +1021,7 @@ std::filesystem::path recognitionBenchCopyCatalog(const std::filesystem::path& c
     const auto folder =
         std::filesystem::temp_directory_path() / ("tessavane-bench-outside-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(folder);
-    recognitionBenchBackUp(catalogFile, folder / "catalog.sqlite");
+    bench::backUpCatalog(catalogFile, folder / "catalog.sqlite");
     const auto images = catalogFile.parent_path() / "Images";
     std::error_code ignored;
     if (std::filesystem::is_directory(images, ignored)) {
@@ -1035,40 +1030,52 @@ std::filesystem::path recognitionBenchCopyCatalog(const std::filesystem::path& c
     return folder;
 }
 
+// One row of an outside set: its faces against a private copy of the catalog, its Images folder linked.
+RecognitionBenchRow recognitionBenchOutsideRow(RecognitionBenchRow row, const std::filesystem::path& catalogFile,
+                                               std::vector<RecognitionFace> faces,
+                                               const std::filesystem::path& setFolder)
+{
+    const auto folder = recognitionBenchCopyCatalog(catalogFile);
+    {
+        RecognitionBenchStack stack(folder / "catalog.sqlite", folder);
+        recognitionBenchCatalogIDs(faces, *stack.catalog);
+        recognitionBenchLabelFromCatalog(faces, *stack.catalog);
+        recognitionBenchMeasureRow(
+            row, stack, faces, fmt::format("outside set {}: {} labelled pictures", setFolder.string(), faces.size()));
+        std::printf("outside set: top-1 exact %zu/%zu\n", row.verdict.tally.topOne, row.verdict.tally.count);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return row;
+}
+
+// Both rows, as for the generated sets: the catalog as installed, and the same catalog with a face drawn for every
+// card as its artwork (made once, see installed_catalog_artwork.h). The outside photos show failures; the floors
+// are the generated sets'.
 void recognitionBenchOutsideFaces(benchmark::State& state, const std::filesystem::path& setFolder,
                                   const std::filesystem::path& catalogFile)
 {
-    auto faces = bench::readRecognitionTruth(setFolder);
+    const auto faces = bench::readRecognitionTruth(setFolder);
     if (faces.empty()) {
         state.SkipWithError("no labelled picture found in the outside set; skipped");
         return;
     }
     AppLogger::setStandardErrorEnabled(false);
-    const auto folder = recognitionBenchCopyCatalog(catalogFile);
-    std::vector<RecognitionBenchSample> samples;
-    {
-        RecognitionBenchStack stack(folder / "catalog.sqlite", folder);
-        recognitionBenchCatalogIDs(faces, *stack.catalog);
-        recognitionBenchLabelFromCatalog(faces, *stack.catalog);
-        const RecognitionBenchStorageLines said;
-        const auto refusedBefore = StoragePath::refusedOutsideCount();
-        for (auto _ : state) {
-            samples = recognitionBenchRun(stack, faces);
+    std::vector<RecognitionBenchRow> rows;
+    for (auto _ : state) {
+        for (const auto artwork : recognitionBenchArtworkRows()) {
+            RecognitionBenchRow row{.artwork = artwork};
+            auto measured = catalogFile;
+            if (artwork == bench::RecognitionArtwork::everyCard) {
+                const auto installed = bench::installedCatalogArtwork(catalogFile);
+                row.install = installed.install;
+                measured = installed.storageRoot / "catalog.sqlite";
+            }
+            rows.push_back(recognitionBenchOutsideRow(std::move(row), measured, faces, setFolder));
         }
-        const auto refused = StoragePath::refusedOutsideCount() - refusedBefore;
-        std::printf("\noutside set %s: %zu labelled pictures\n", setFolder.c_str(), faces.size());
-        std::printf(
-            "prints stored: %lld; reads refused by the storage while recognising: %llu\n",
-            static_cast<long long>(ArtworkStore(*stack.database)
-                                       .countWholeFeatures(stack.similarity->algorithm(), stack.similarity->version())),
-            static_cast<unsigned long long>(refused));
-        said.print();
-        const auto verdict = recognitionBenchReport(samples, *stack.database);
-        std::printf("outside set: top-1 exact %zu/%zu\n\n", verdict.tally.topOne, verdict.tally.count);
-        recognitionBenchCounters(state, samples, verdict);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    recognitionBenchPrintRows(rows, setFolder.filename().c_str(), false);
+    recognitionBenchRowCounters(state, rows);
 }
 
 void BM_RecognitionOutsideSet(benchmark::State& state)

@@ -585,49 +585,16 @@ RenderedCardFooterEra fixtureSetEra(const FixtureSet& set, const std::string& lo
     return RenderedCardFooterEra::classic;
 }
 
-// The face of a printing nobody renders, drawn from its record: what it names, its moves and its identity line as
-// its set prints them, with artwork, layout and illustrator of its own seed.
+// The face of a printing nobody renders, drawn from its record (see `recognitionArtworkFace`) with its identity line
+// as its set prints it.
 RenderedCardDesign fixtureFillerDesign(const FixtureSet& set, const CatalogIngestCard& record, std::uint64_t seed)
 {
-    const auto family = record.category == "Trainer"  ? CardFamily::trainer
-                        : record.category == "Energy" ? CardFamily::energy
-                                                      : CardFamily::pokemon;
-    FixtureRenderedCard card{.design = renderedCardDesign(seed, family, fixtureSetEra(set, record.localID))};
-    auto& design = card.design;
-    design.name = record.name;
-    design.illustrator = record.illustrator.value_or(design.illustrator);
-    if (!record.types.empty()) {
-        design.type = record.types.front();
-    }
-    switch (family) {
-    case CardFamily::trainer:
-        design.classLine = record.trainerType == "Tool" ? "Pokémon Tool" : record.trainerType.value_or("Item");
-        break;
-    case CardFamily::energy:
-        design.classLine = "Basic Energy";
-        design.ruleText.clear();
-        break;
-    default:
-        design.hp = record.hp ? std::optional(static_cast<int>(*record.hp)) : std::nullopt;
-        design.stage = record.stage == "Stage1" ? "Stage 1" : "Basic";
-        design.retreat = static_cast<int>(record.retreat.value_or(1));
-        design.ability.reset();
-        design.weakness.reset();
-        design.resistance.reset();
-        design.attacks.clear();
-        for (const auto& attack : record.attacks) {
-            design.attacks.push_back({.name = attack.name,
-                                      .damage = attack.damage.value_or(""),
-                                      .cost = static_cast<int>(attack.cost.size()),
-                                      .effect = attack.text.value_or("")});
-        }
-        break;
-    }
+    FixtureRenderedCard card{.design = recognitionArtworkFace(record, fixtureSetEra(set, record.localID), seed)};
     const auto& localID = record.localID;
     const auto digits = localID.find_first_of("0123456789");
     const int number = digits == std::string::npos ? 1 : std::stoi(localID.substr(digits));
     fixturePrintIdentity(card, set, number, localID.starts_with("TG"));
-    return design;
+    return card.design;
 }
 
 // Far from every other seed of the fixture and the calibrations.
@@ -1185,41 +1152,18 @@ void fixtureMakeCatalog(const std::filesystem::path& folder, const FixturePlan& 
     std::ofstream(folder / "catalog.done") << recognitionFixtureVersion << "\n";
 }
 
-// What an artwork root's install made, once it is complete.
-std::optional<RecognitionArtworkInstall> fixtureReadArtworkStamp(const std::filesystem::path& root)
-{
-    const auto stamp = fixtureReadText(root / "artwork.done");
-    const auto recorded = stamp ? nlohmann::json::parse(*stamp, nullptr, false) : nlohmann::json();
-    if (!recorded.is_object()) {
-        return std::nullopt;
-    }
-    return RecognitionArtworkInstall{.cards = recorded.value("cards", std::size_t{0}),
-                                     .prints = recorded.value("prints", std::int64_t{0}),
-                                     .buildSeconds = recorded.value("build_seconds", 0.0),
-                                     .refusedReads = recorded.value("refused_reads", std::uint64_t{0})};
-}
-
-void fixtureWriteArtworkStamp(const std::filesystem::path& root, const RecognitionArtworkInstall& install)
-{
-    const nlohmann::json stamp{{"cards", install.cards},
-                               {"prints", install.prints},
-                               {"build_seconds", install.buildSeconds},
-                               {"refused_reads", install.refusedReads}};
-    std::ofstream(root / "artwork.done") << stamp.dump();
-}
-
 // The same catalog with every printing's artwork downloaded and its prints made, kept beside the other once made.
 RecognitionArtworkInstall fixtureArtworkRoot(const std::filesystem::path& folder, const FixturePlan& plan)
 {
     const auto root = folder / "artwork";
-    if (const auto done = fixtureReadArtworkStamp(root)) {
+    if (const auto done = readRecognitionArtworkStamp(root)) {
         return *done;
     }
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
     std::filesystem::copy_file(folder / "no-artwork" / "catalog.sqlite", root / "catalog.sqlite");
     const auto install = installRecognitionArtwork(root, fixtureArtworkCards(plan));
-    fixtureWriteArtworkStamp(root, install);
+    writeRecognitionArtworkStamp(root, install);
     return install;
 }
 
@@ -1234,7 +1178,7 @@ std::string fixtureHarderArtworkFolder()
 RecognitionArtworkInstall fixtureHarderArtworkRoot(const std::filesystem::path& folder, const FixturePlan& plan)
 {
     const auto root = folder / fixtureHarderArtworkFolder();
-    if (const auto done = fixtureReadArtworkStamp(root)) {
+    if (const auto done = readRecognitionArtworkStamp(root)) {
         return *done;
     }
     const auto base = fixtureArtworkRoot(folder, plan);
@@ -1252,7 +1196,7 @@ RecognitionArtworkInstall fixtureHarderArtworkRoot(const std::filesystem::path& 
     }
     auto install = installRecognitionArtwork(root, restyled);
     install.cards = base.cards;
-    fixtureWriteArtworkStamp(root, install);
+    writeRecognitionArtworkStamp(root, install);
     return install;
 }
 

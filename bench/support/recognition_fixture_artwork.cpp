@@ -21,9 +21,49 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 namespace tessavane::bench {
+
+RenderedCardDesign recognitionArtworkFace(const CatalogIngestCard& record, RenderedCardFooterEra era,
+                                          std::uint64_t seed)
+{
+    const auto family = record.category == "Trainer"  ? CardFamily::trainer
+                        : record.category == "Energy" ? CardFamily::energy
+                                                      : CardFamily::pokemon;
+    auto design = renderedCardDesign(seed, family, era);
+    design.name = record.name;
+    design.illustrator = record.illustrator.value_or(design.illustrator);
+    if (!record.types.empty()) {
+        design.type = record.types.front();
+    }
+    switch (family) {
+    case CardFamily::trainer:
+        design.classLine = record.trainerType == "Tool" ? "Pokémon Tool" : record.trainerType.value_or("Item");
+        break;
+    case CardFamily::energy:
+        design.classLine = "Basic Energy";
+        design.ruleText.clear();
+        break;
+    default:
+        design.hp = record.hp ? std::optional(static_cast<int>(*record.hp)) : std::nullopt;
+        design.stage = record.stage == "Stage1" ? "Stage 1" : "Basic";
+        design.retreat = static_cast<int>(record.retreat.value_or(1));
+        design.ability.reset();
+        design.weakness.reset();
+        design.resistance.reset();
+        design.attacks.clear();
+        for (const auto& attack : record.attacks) {
+            design.attacks.push_back({.name = attack.name,
+                                      .damage = attack.damage.value_or(""),
+                                      .cost = static_cast<int>(attack.cost.size()),
+                                      .effect = attack.text.value_or("")});
+        }
+        break;
+    }
+    return design;
+}
 
 void recognitionFixtureParallel(std::size_t count, const std::function<void(std::size_t)>& work)
 {
@@ -55,8 +95,7 @@ void artworkWrite(const std::filesystem::path& file, const std::vector<std::uint
 
 } // namespace
 
-RecognitionArtworkInstall installRecognitionArtwork(const std::filesystem::path& root,
-                                                    const std::vector<RecognitionArtworkCard>& cards)
+void drawRecognitionArtwork(const std::filesystem::path& root, const std::vector<RecognitionArtworkCard>& cards)
 {
     std::fprintf(stderr, "drawing the artwork of %zu printings into %s\n", cards.size(), root.c_str());
     std::atomic<std::size_t> drawn{0};
@@ -67,7 +106,10 @@ RecognitionArtworkInstall installRecognitionArtwork(const std::filesystem::path&
             std::fprintf(stderr, "  %zu drawn\n", done);
         }
     });
+}
 
+RecognitionArtworkInstall indexRecognitionArtwork(const std::filesystem::path& root)
+{
     SQLiteDatabase database(root / "catalog.sqlite");
     database.open();
     // Offline: the index step reads what lies on disk and downloads nothing.
@@ -87,12 +129,42 @@ RecognitionArtworkInstall installRecognitionArtwork(const std::filesystem::path&
         std::fprintf(stderr, "  indexed %lld, %lld pending\n", static_cast<long long>(progress.indexed),
                      static_cast<long long>(progress.pending));
     });
+    const auto status = index.detailedStatus();
     RecognitionArtworkInstall install;
-    install.cards = cards.size();
+    install.cards = static_cast<std::size_t>(status.artwork.artworkRegistered);
     install.buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    install.prints = index.detailedStatus().progress.indexed;
+    install.prints = status.progress.indexed;
     install.refusedReads = StoragePath::refusedOutsideCount() - refusedBefore;
     return install;
+}
+
+RecognitionArtworkInstall installRecognitionArtwork(const std::filesystem::path& root,
+                                                    const std::vector<RecognitionArtworkCard>& cards)
+{
+    drawRecognitionArtwork(root, cards);
+    return indexRecognitionArtwork(root);
+}
+
+std::optional<RecognitionArtworkInstall> readRecognitionArtworkStamp(const std::filesystem::path& root)
+{
+    std::ifstream in(root / "artwork.done", std::ios::binary);
+    const auto recorded = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+    if (!recorded.is_object()) {
+        return std::nullopt;
+    }
+    return RecognitionArtworkInstall{.cards = recorded.value("cards", std::size_t{0}),
+                                     .prints = recorded.value("prints", std::int64_t{0}),
+                                     .buildSeconds = recorded.value("build_seconds", 0.0),
+                                     .refusedReads = recorded.value("refused_reads", std::uint64_t{0})};
+}
+
+void writeRecognitionArtworkStamp(const std::filesystem::path& root, const RecognitionArtworkInstall& install)
+{
+    const nlohmann::json stamp{{"cards", install.cards},
+                               {"prints", install.prints},
+                               {"build_seconds", install.buildSeconds},
+                               {"refused_reads", install.refusedReads}};
+    std::ofstream(root / "artwork.done") << stamp.dump();
 }
 
 } // namespace tessavane::bench
