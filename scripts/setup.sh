@@ -14,6 +14,8 @@ packages=(
     libopencv-dev libopencv-contrib-dev libjpeg-dev libpng-dev libwebp-dev libheif-dev libcairo2-dev libhnswlib-dev
     libtesseract-dev tesseract-ocr-eng
     xvfb xauth fonts-dejavu-core fonts-dejavu-extra
+    # The desktop families the drawn-contrast tests measure beside the DejaVu the application carries.
+    fonts-noto-core fonts-liberation2
     python3 openssl
 )
 

@@ -4,6 +4,8 @@
 // object and its event loop. Benchmarks that build widgets need a widget application (run them with
 // QT_QPA_PLATFORM=offscreen when there is no display).
 #ifdef TESSAVANE_BENCH_WIDGETS
+#include "ui/theme/application_typeface.h"
+
 #include <QApplication>
 using BenchmarkApplication = QApplication;
 #else
@@ -14,6 +16,10 @@ using BenchmarkApplication = QCoreApplication;
 int main(int argc, char** argv)
 {
     BenchmarkApplication application(argc, argv);
+#ifdef TESSAVANE_BENCH_WIDGETS
+    // Widgets drawn and laid out in the typeface the application draws with.
+    tessavane::ApplicationTypeface::install(QApplication::font());
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

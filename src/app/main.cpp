@@ -6,6 +6,7 @@
 #include "foundation/storage/storage_root.h"
 #include "tessavane/build_config.h"
 #include "ui/concurrency/worker_pool.h"
+#include "ui/theme/application_typeface.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +21,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QString::fromUtf8(tessavane::build::applicationVersion));
     tessavane::AppLogger::setLogFolder(tessavane::StorageRoot::applicationSupportFolder());
     tessavane::TessavaneDesktopApp::installEmbeddedResources();
+    // Before the first widget, from the font the desktop gave the application.
+    tessavane::ApplicationTypeface::install(QApplication::font());
     tessavane::TessavaneDesktopApp::installTypeSymbolRenderer();
     tessavane::TessavaneDesktopApp app({.policy = tessavane::LaunchPolicy::forProcess()});
     // Logging out or Ctrl+C in a terminal quits as Ctrl+Q does, so the database closes cleanly.

@@ -8,7 +8,6 @@
 #include "ui/theme/tessavane_surface.h"
 #include "ui/theme/tessavane_typography.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
@@ -32,10 +31,7 @@ constexpr qreal cardRadius = 10;
 
 QFont keysFont()
 {
-    QFont font = TessavaneTypography::callout();
-    font.setFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
-    font.setStyleHint(QFont::Monospace);
-    return font;
+    return TessavaneTypography::fixedPitch(TessavaneTypography::callout());
 }
 
 // One row drawn as a single element: the description at the leading edge, the keys right-aligned at the trailing

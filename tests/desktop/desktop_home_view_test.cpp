@@ -17,6 +17,7 @@
 #include "foundation/preferences/preference_store.h"
 #include "services/catalog_distribution/release_controller_harness.h"
 #include "support/appearance_switches.h"
+#include "support/desktop_font_families.h"
 #include "support/drawn_contrast.h"
 #include "support/manual_timer_source.h"
 #include "support/test_environment.h"
@@ -106,21 +107,24 @@ TEST_F(DesktopHomeViewTest, EveryTileCaptionAndTextReadsAsDrawnInBothAppearances
     testing::TemporaryDirectory folder;
     PreferenceStore defaults(folder / "defaults.json");
     ThemeController theme(defaults, nullptr);
-    auto page = makePage();
-    showAndLoad(*page);
-    testing::afterEachAppearanceSwitch(theme, AppAppearance::light, [&](AppAppearance appearance) {
-        const auto cards = page->findChildren<TzStatCard*>();
-        ASSERT_FALSE(cards.empty());
-        for (auto* card : cards) {
-            if (card->labelRect().isEmpty()) {
-                continue;
+    int loads = 0;
+    testing::onEachDesktopFamily([&](const char*) {
+        auto page = makePage();
+        showAndLoad(*page, ++loads);
+        testing::afterEachAppearanceSwitch(theme, AppAppearance::light, [&](AppAppearance appearance) {
+            const auto cards = page->findChildren<TzStatCard*>();
+            ASSERT_FALSE(cards.empty());
+            for (auto* card : cards) {
+                if (card->labelRect().isEmpty()) {
+                    continue;
+                }
+                const auto drawn = testing::drawnColours(*card, card->labelRect());
+                EXPECT_GE(drawn.contrast(), 4.5)
+                    << card->label().toStdString() << " in " << storedText(appearance) << ": "
+                    << drawn.ink.name().toStdString() << " on " << drawn.background.name().toStdString();
             }
-            const auto drawn = testing::drawnColours(*card, card->labelRect());
-            EXPECT_GE(drawn.contrast(), 4.5)
-                << card->label().toStdString() << " in " << storedText(appearance) << ": "
-                << drawn.ink.name().toStdString() << " on " << drawn.background.name().toStdString();
-        }
-        EXPECT_EQ(testing::unreadableTexts(*page), std::vector<std::string>{}) << storedText(appearance);
+            EXPECT_EQ(testing::unreadableTexts(*page), std::vector<std::string>{}) << storedText(appearance);
+        });
     });
 }
 

@@ -16,6 +16,7 @@
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/notices/notice_detail_view.h"
 #include "features/owned_copies/owned_copy_row.h"
+#include "support/desktop_font_families.h"
 #include "support/drawn_contrast.h"
 #include "support/manual_timer_source.h"
 #include "ui/theme/app_appearance.h"
@@ -165,22 +166,24 @@ TEST_F(AppearanceSwitchContrastTest, EverySurfaceReadsAsDrawnInBothAppearancesAn
         AppAppearance built;
         AppAppearance switched;
     } runs[] = {{AppAppearance::light, AppAppearance::dark}, {AppAppearance::dark, AppAppearance::light}};
-    for (const auto& surface : surfaces()) {
-        for (const auto& [built, switched] : runs) {
-            theme.setAppearance(built);
-            QCoreApplication::processEvents();
-            auto widget = surface.make();
-            widget->resize(std::max(widget->sizeHint().width(), 640), std::max(widget->sizeHint().height(), 160));
-            widget->show();
-            QCoreApplication::processEvents();
-            EXPECT_EQ(testing::unreadableTexts(*widget), std::vector<std::string>{})
-                << surface.name << " built in " << storedText(built);
-            theme.setAppearance(switched);
-            QCoreApplication::processEvents();
-            EXPECT_EQ(testing::unreadableTexts(*widget), std::vector<std::string>{})
-                << surface.name << " built in " << storedText(built) << ", then " << storedText(switched);
+    testing::onEachDesktopFamily([&](const char*) {
+        for (const auto& surface : surfaces()) {
+            for (const auto& [built, switched] : runs) {
+                theme.setAppearance(built);
+                QCoreApplication::processEvents();
+                auto widget = surface.make();
+                widget->resize(std::max(widget->sizeHint().width(), 640), std::max(widget->sizeHint().height(), 160));
+                widget->show();
+                QCoreApplication::processEvents();
+                EXPECT_EQ(testing::unreadableTexts(*widget), std::vector<std::string>{})
+                    << surface.name << " built in " << storedText(built);
+                theme.setAppearance(switched);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(testing::unreadableTexts(*widget), std::vector<std::string>{})
+                    << surface.name << " built in " << storedText(built) << ", then " << storedText(switched);
+            }
         }
-    }
+    });
 }
 
 } // namespace

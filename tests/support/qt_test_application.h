@@ -2,6 +2,7 @@
 
 #include "ui/concurrency/thread_pool_start.h"
 #include "ui/concurrency/worker_pool.h"
+#include "ui/theme/application_typeface.h"
 
 #include <QApplication>
 
@@ -23,6 +24,8 @@ public:
     {
         m_application = std::make_unique<QApplication>(m_argc, m_argv);
         reserveWorkerPoolThreads();
+        // As the application starts, so every machine draws what it draws.
+        ApplicationTypeface::install(QApplication::font());
     }
     void TearDown() override
     {

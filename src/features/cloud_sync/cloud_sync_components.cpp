@@ -289,7 +289,7 @@ CloudSyncDiagnosticRow::CloudSyncDiagnosticRow(const QString& label, const QStri
     row->addWidget(title, 0, Qt::AlignTop);
     row->addStretch(1);
     QFont valueFont = TessavaneTypography::callout();
-    valueFont.setStyleHint(QFont::Monospace);
+    valueFont.setStyleHint(QFont::Monospace, valueFont.styleStrategy());
     m_value = desktopBrandLabel(value, valueFont, &TessavaneColor::textSecondary, this);
     m_value->setObjectName("cloud.diagnostic.value");
     m_value->setAlignment(Qt::AlignRight | Qt::AlignTop);

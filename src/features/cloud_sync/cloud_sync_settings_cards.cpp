@@ -138,10 +138,8 @@ CloudSyncCard* CloudSyncSettingsView::buildPrimaryCard(QWidget* parent)
     m_schemaBlockedText = cloudCardCaption("cloud.schema_blocked_detail", &TessavaneColor::textSecondary, card);
     m_schemaBlockedText->setObjectName("cloud.schemaBlocked");
     card->content()->addWidget(m_schemaBlockedText);
-    QFont mono = TessavaneTypography::caption();
-    mono.setStyleHint(QFont::Monospace);
-    mono.setFamily("monospace");
-    m_schemaReasonText = desktopBrandLabel(QString(), mono, &TessavaneColor::textSecondary, card);
+    m_schemaReasonText = desktopBrandLabel(QString(), TessavaneTypography::fixedPitch(TessavaneTypography::caption()),
+                                           &TessavaneColor::textSecondary, card);
     m_schemaReasonText->setObjectName("cloud.schemaReason");
     m_schemaReasonText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     card->content()->addWidget(m_schemaReasonText);
@@ -270,10 +268,7 @@ CloudSyncCard* CloudSyncSettingsView::buildDiagnosticsCard(QWidget* parent)
     m_exportText->setObjectName("cloud.diagnosticsExport");
     m_exportText->setReadOnly(true);
     m_exportText->setMaximumHeight(cloudCardExportMaximumHeight);
-    QFont footnote = TessavaneTypography::caption();
-    footnote.setStyleHint(QFont::Monospace);
-    footnote.setFamily("monospace");
-    m_exportText->setFont(footnote);
+    m_exportText->setFont(TessavaneTypography::fixedPitch(TessavaneTypography::caption()));
     m_exportText->hide();
     card->content()->addWidget(m_exportText);
     return card;

@@ -9,7 +9,6 @@
 #include "ui/theme/tessavane_typography.h"
 
 #include <QEvent>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,7 +54,7 @@ QWidget* sectionWidget(const MemoryDiagnosticsSection& section, const QString& i
         rows->addWidget(new QLabel(line.label, box), row, 0);
         auto* value = new QLabel(line.text, box);
         // Fixed-width digits keep the figures aligned between refreshes.
-        value->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        value->setFont(TessavaneTypography::fixedPitch(TessavaneTypography::body()));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setObjectName("memory.value." + line.label);
         rows->addWidget(value, row++, 1);

@@ -248,7 +248,7 @@ void PokemonAssociatedCardDelegate::paint(QPainter* painter, const QStyleOptionV
 
     if (const auto badge = PokemonDetailPresentation::ownedBadge(card.ownedQuantity)) {
         QFont badgeFont = TessavaneTypography::body();
-        badgeFont.setStyleHint(QFont::Monospace);
+        badgeFont.setStyleHint(QFont::Monospace, badgeFont.styleStrategy());
         const QString text = QString::fromStdString(*badge);
         const int width = QFontMetrics(badgeFont).horizontalAdvance(text);
         painter->setFont(badgeFont);

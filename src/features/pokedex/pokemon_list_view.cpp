@@ -74,7 +74,7 @@ PokedexSummaryCard::PokedexSummaryCard(QWidget* parent)
     m_headline->setObjectName(QStringLiteral("pokedex.summary.headline"));
     headlineRow->addWidget(m_headline, 1);
     QFont percentFont = TessavaneTypography::title2();
-    percentFont.setStyleHint(QFont::Monospace);
+    percentFont.setStyleHint(QFont::Monospace, percentFont.styleStrategy());
     m_percent = pokedexLine(QString(), percentFont, &TessavaneColor::accent, this);
     m_percent->setObjectName(QStringLiteral("pokedex.summary.percent"));
     m_percent->setWordWrap(false);

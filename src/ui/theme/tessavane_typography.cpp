@@ -1,5 +1,7 @@
 #include "ui/theme/tessavane_typography.h"
 
+#include "ui/theme/application_typeface.h"
+
 #include <QApplication>
 
 namespace tessavane::TessavaneTypography {
@@ -59,6 +61,14 @@ QFont caption()
 QFont caption2()
 {
     return scaled(10.0 / 13.0, QFont::Medium);
+}
+
+QFont fixedPitch(QFont style)
+{
+    style.setFamilies(ApplicationTypeface::fixedPitchFamilies());
+    // The hint alone would reset the style's antialiasing strategy.
+    style.setStyleHint(QFont::Monospace, style.styleStrategy());
+    return style;
 }
 
 } // namespace tessavane::TessavaneTypography

@@ -15,6 +15,9 @@ QFont callout();
 QFont caption();
 QFont caption2();
 
+// `style` drawn in the carried fixed-pitch family: keys, codes and figures that line up in columns.
+QFont fixedPitch(QFont style);
+
 } // namespace TessavaneTypography
 
 } // namespace tessavane

@@ -9,6 +9,7 @@
 #include "features/scanner/desktop_scan_import_page_state.h"
 #include "features/scanner/desktop_scan_match_details.h"
 #include "features/scanner/desktop_scan_queue_panel.h"
+#include "features/scanner/desktop_scan_queue_row.h"
 #include "features/scanner/desktop_scan_status_summary.h"
 #include "features/scanner/scan_catalog_match_search_section.h"
 #include "features/scanner/scan_match_comparison_state.h"
@@ -16,14 +17,17 @@
 #include "foundation/preferences/preference_store.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "support/appearance_switches.h"
+#include "support/desktop_font_families.h"
 #include "support/drawn_contrast.h"
 #include "support/top_level_child.h"
 #include "ui/components/tz_section_header.h"
+#include "ui/theme/tessavane_typography.h"
 #include "ui/theme/theme_controller.h"
 
 #include <QBuffer>
 #include <QDialog>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +77,49 @@ DesktopScanJob scanImportViewJob(Status status)
 }
 
 class DesktopScanImportViewTest : public DesktopScanImportPageTest {};
+
+// The texts the queue paints in each row (file name, status badge, each detail line) that read below 4.5:1 as drawn,
+// the selected row's on its surface. The rows here have no picture: their text starts 8 in from the row's edge and
+// 10 down, each part 2 below the one before.
+std::vector<std::string> unreadableQueueRowTexts(DesktopScanImportView& page)
+{
+    std::vector<std::string> found;
+    QListView* list = page.queuePanel()->list();
+    const QImage window = page.window()->grab().toImage();
+    const QPoint origin = list->viewport()->mapTo(page.window(), QPoint(0, 0));
+    const auto check = [&](const QString& text, const QRect& area) {
+        const auto drawn = drawnColours(window.copy(area.translated(origin)));
+        if (drawn.contrast() < 4.5) {
+            found.push_back("\"" + text.toStdString() + "\": " + drawn.ink.name().toStdString() + " on " +
+                            drawn.background.name().toStdString() + " " + std::to_string(drawn.contrast()));
+        }
+    };
+    const auto& jobs = page.model()->jobs();
+    for (int row = 0; row < list->model()->rowCount() && row < static_cast<int>(jobs.size()); ++row) {
+        const QRect rowArea = list->visualRect(list->model()->index(row, 0));
+        const auto content = DesktopScanQueueRowContent::of(jobs[static_cast<std::size_t>(row)]);
+        const int left = rowArea.left() + 8;
+        const int width = rowArea.width() - 16;
+        int y = rowArea.top() + 10;
+        const int nameHeight = QFontMetrics(TessavaneTypography::callout()).height();
+        check(content.fileName, QRect(left, y, width, nameHeight));
+        y += nameHeight + 2;
+        const QFontMetrics badge(TessavaneTypography::caption2());
+        check(content.statusTitle,
+              QRect(left, y, badge.horizontalAdvance(content.statusTitle) + 12, badge.height() + 4));
+        y += badge.height() + 4;
+        for (const auto& line : content.detail) {
+            y += 2;
+            const QFont font = line.style == DesktopScanQueueRowContent::Style::caption
+                                   ? TessavaneTypography::caption()
+                                   : TessavaneTypography::caption2();
+            const int height = QFontMetrics(font).height() * std::max(1, line.maxLines);
+            check(line.text, QRect(left, y, width, height));
+            y += height;
+        }
+    }
+    return found;
+}
 
 TEST(DesktopScanImportViewTexts, EveryKeyOfThePageHasAText)
 {
@@ -172,33 +219,38 @@ TEST_F(DesktopScanImportViewTest, EveryTextOfThePageReadsAsDrawnInBothAppearance
     TemporaryDirectory folder;
     PreferenceStore defaults(folder / "defaults.json");
     ThemeController theme(defaults, nullptr);
-    auto& shown = showPage();
-    const auto checkEveryAppearance = [&](const char* state) {
-        testing::afterEachAppearanceSwitch(theme, AppAppearance::light, [&](AppAppearance appearance) {
-            EXPECT_EQ(unreadableTexts(shown), std::vector<std::string>{}) << state << " in " << storedText(appearance);
-        });
-    };
-    checkEveryAppearance("the drop zone");
+    onEachDesktopFamily([&](const char*) {
+        auto& shown = showPage();
+        const auto checkEveryAppearance = [&](const char* state) {
+            testing::afterEachAppearanceSwitch(theme, AppAppearance::light, [&](AppAppearance appearance) {
+                EXPECT_EQ(unreadableTexts(shown), std::vector<std::string>{})
+                    << state << " in " << storedText(appearance);
+                EXPECT_EQ(unreadableQueueRowTexts(shown), std::vector<std::string>{})
+                    << state << " in " << storedText(appearance);
+            });
+        };
+        checkEveryAppearance("the drop zone");
 
-    auto review = scanImportViewJob(Status::review);
-    CardRecognitionResult result;
-    result.candidates.push_back({.cardID = CardID(CatalogFixtureKeys::pikachuBase),
-                                 .cardName = "Pikachu",
-                                 .setName = "Base Set",
-                                 .collectorNumber = "58",
-                                 .confidence = 0.84});
-    result.classificationOutcome = ScanClassificationOutcome::autoMatch;
-    result.matchCategory = RecognitionMatchCategory::likely;
-    review.result = result;
-    auto failed = scanImportViewJob(Status::failed);
-    failed.errorMessage = L10n::text("scanner.image_unreadable");
-    shown.model()->setJobs({review, failed, scanImportViewJob(Status::unidentified)});
-    shown.model()->review().select(review.id);
-    ASSERT_TRUE(eventually([&] { return !shown.model()->review().reviewActionsDisabled(); }));
-    checkEveryAppearance("a review");
-    shown.model()->review().select(failed.id);
-    ASSERT_TRUE(eventually([&] { return !shown.model()->review().reviewActionsDisabled(); }));
-    checkEveryAppearance("a failure");
+        auto review = scanImportViewJob(Status::review);
+        CardRecognitionResult result;
+        result.candidates.push_back({.cardID = CardID(CatalogFixtureKeys::pikachuBase),
+                                     .cardName = "Pikachu",
+                                     .setName = "Base Set",
+                                     .collectorNumber = "58",
+                                     .confidence = 0.98});
+        result.classificationOutcome = ScanClassificationOutcome::autoMatch;
+        result.matchCategory = RecognitionMatchCategory::likely;
+        review.result = result;
+        auto failed = scanImportViewJob(Status::failed);
+        failed.errorMessage = L10n::text("scanner.image_unreadable");
+        shown.model()->setJobs({review, failed, scanImportViewJob(Status::unidentified)});
+        shown.model()->review().select(review.id);
+        ASSERT_TRUE(eventually([&] { return !shown.model()->review().reviewActionsDisabled(); }));
+        checkEveryAppearance("a review");
+        shown.model()->review().select(failed.id);
+        ASSERT_TRUE(eventually([&] { return !shown.model()->review().reviewActionsDisabled(); }));
+        checkEveryAppearance("a failure");
+    });
 }
 
 TEST_F(DesktopScanImportViewTest, TheChooseButtonsRunThePanelAndQueueWhatWasChosen)

@@ -9,6 +9,7 @@
 #include "foundation/text/text_folding.h"
 #include "support/answering_confirming.h"
 #include "support/appearance_switches.h"
+#include "support/desktop_font_families.h"
 #include "support/drawn_contrast.h"
 #include "support/started_work.h"
 #include "support/test_environment.h"
@@ -194,29 +195,31 @@ TEST_F(InventoryIssuesTest, EveryTextAndResolutionReadsAsDrawnInBothAppearancesA
     testing::TemporaryDirectory folder;
     PreferenceStore defaults(folder / "defaults.json");
     ThemeController theme(defaults, nullptr);
-    // Built in the other appearance: what it draws must follow the switch, not keep the colours it was made with.
-    theme.setAppearance(AppAppearance::dark);
     fixture.addCopy("copy", Keys::pikachuBase, "loc-main");
     observe("lost", "missing", 1, "'copy'");
     observe("odd", "unexpected", 2);
     StoragePageServices services;
     services.storage = fixture.services();
     services.confirmations = std::make_shared<testing::AnsweringConfirming>(false);
-    InventoryIssuesView page(services);
-    page.resize(900, 700);
-    page.show();
-    ASSERT_TRUE(testing::StorageFixture::eventually([&] { return page.issueRows().size() == 2; }));
-    ASSERT_NE(page.issueRows().front()->findChild<QPushButton*>("audit.remove_ownership"), nullptr);
-    for (const bool selected : {false, true}) {
-        if (selected) {
-            // A chosen row is drawn on the selected surface.
-            QTest::mouseClick(page.issueRows().front(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    testing::onEachDesktopFamily([&](const char*) {
+        // Built in the other appearance: what it draws must follow the switch, not keep the colours it was made with.
+        theme.setAppearance(AppAppearance::dark);
+        InventoryIssuesView page(services);
+        page.resize(900, 700);
+        page.show();
+        ASSERT_TRUE(testing::StorageFixture::eventually([&] { return page.issueRows().size() == 2; }));
+        ASSERT_NE(page.issueRows().front()->findChild<QPushButton*>("audit.remove_ownership"), nullptr);
+        for (const bool selected : {false, true}) {
+            if (selected) {
+                // A chosen row is drawn on the selected surface.
+                QTest::mouseClick(page.issueRows().front(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+            }
+            testing::afterEachAppearanceSwitch(theme, AppAppearance::light, [&](AppAppearance appearance) {
+                EXPECT_EQ(testing::unreadableTexts(page), std::vector<std::string>{})
+                    << storedText(appearance) << (selected ? ", a row chosen" : "");
+            });
         }
-        testing::afterEachAppearanceSwitch(theme, AppAppearance::light, [&](AppAppearance appearance) {
-            EXPECT_EQ(testing::unreadableTexts(page), std::vector<std::string>{})
-                << storedText(appearance) << (selected ? ", a row chosen" : "");
-        });
-    }
+    });
 }
 
 // The list is rebuilt after the first press, so the second press of a double click lands on the next issue's button.

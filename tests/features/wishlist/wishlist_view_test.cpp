@@ -12,9 +12,11 @@
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 #include "foundation/preferences/preference_store.h"
+#include "models/collection_progress/set_completion_summary.h"
 #include "models/collection_progress/tracked_set_progress.h"
 #include "services/images/codec/image_bitmap.h"
 #include "support/appearance_switches.h"
+#include "support/desktop_font_families.h"
 #include "support/drawn_contrast.h"
 #include "support/manual_timer_source.h"
 #include "support/push_button_counting_style.h"
@@ -839,35 +841,47 @@ std::vector<std::pair<const char*, QRect>> trackedRowCaptions(const TrackedSetPr
     return areas;
 }
 
-// Every caption of the tab, the artwork box's lines and each row's series and percentage, read alone against what
-// is drawn under it, in both appearances.
+// Every caption of the tab, the artwork box's lines and each row's series and percentage (one of them a first card
+// of 200, "0.5%"), read alone against what is drawn under it, in both appearances, on desktops of each family.
 TEST_F(WishlistViewTest, EveryCaptionOfTheTrackedTabReadsAtFourAndAHalfToOneInBothAppearances)
 {
     testing::TemporaryDirectory folder;
     PreferenceStore defaults(folder / "defaults.json");
     ThemeController theme(defaults, nullptr);
     repository->goals = {setGoal(1), setGoal(2)};
+    SetCompletionSummary started;
+    started.setID = setGoal(1).setID;
+    started.coreOwned = 1;
+    started.coreTotal = 200;
+    started.percentageCore = *Decimal::fromString("0.005");
+    repository->completions = {started};
     artwork->summary = testing::scopeSummary(230, 15, 15);
     WishlistTrackedSession::setSelectedTab(WishlistTrackedTab::tracked);
-    WishlistView& page = shownPage();
-    ASSERT_TRUE(wishlistPageEventually([&] { return page.content()->trackedBanner() != nullptr; }));
-    testing::afterEachAppearanceSwitch(theme, AppAppearance::light, [&](AppAppearance appearance) {
-        for (auto* label : page.content()->trackedBanner()->findChildren<QLabel*>()) {
-            const auto drawn = testing::drawnColours(*label);
-            EXPECT_GE(drawn.contrast(), 4.5) << label->text().toStdString() << " in " << storedText(appearance);
-        }
-        const auto rows = page.findChildren<TrackedSetProgressRow*>();
-        ASSERT_FALSE(rows.empty());
-        const QImage window = page.window()->grab().toImage();
-        for (auto* row : rows) {
-            const QPoint origin = row->mapTo(page.window(), QPoint(0, 0));
-            for (const auto& [name, area] : trackedRowCaptions(*row)) {
-                const auto drawn = testing::drawnColours(window.copy(area.translated(origin)));
-                EXPECT_GE(drawn.contrast(), 4.5)
-                    << name << " of " << row->nameText().toStdString() << " in " << storedText(appearance) << ": "
-                    << drawn.ink.name().toStdString() << " on " << drawn.background.name().toStdString();
+    testing::onEachDesktopFamily([&](const char*) {
+        WishlistView& page = shownPage();
+        ASSERT_TRUE(wishlistPageEventually([&] { return page.content()->trackedBanner() != nullptr; }));
+        ASSERT_TRUE(wishlistPageEventually([&] {
+            const auto rows = page.findChildren<TrackedSetProgressRow*>();
+            return std::ranges::any_of(rows, [](auto* row) { return row->percentText() == QStringLiteral("0.5%"); });
+        }));
+        testing::afterEachAppearanceSwitch(theme, AppAppearance::light, [&](AppAppearance appearance) {
+            for (auto* label : page.content()->trackedBanner()->findChildren<QLabel*>()) {
+                const auto drawn = testing::drawnColours(*label);
+                EXPECT_GE(drawn.contrast(), 4.5) << label->text().toStdString() << " in " << storedText(appearance);
             }
-        }
+            const auto rows = page.findChildren<TrackedSetProgressRow*>();
+            ASSERT_FALSE(rows.empty());
+            const QImage window = page.window()->grab().toImage();
+            for (auto* row : rows) {
+                const QPoint origin = row->mapTo(page.window(), QPoint(0, 0));
+                for (const auto& [name, area] : trackedRowCaptions(*row)) {
+                    const auto drawn = testing::drawnColours(window.copy(area.translated(origin)));
+                    EXPECT_GE(drawn.contrast(), 4.5)
+                        << name << " of " << row->nameText().toStdString() << " in " << storedText(appearance) << ": "
+                        << drawn.ink.name().toStdString() << " on " << drawn.background.name().toStdString();
+                }
+            }
+        });
     });
 }
 

@@ -1,3 +1,4 @@
+#include "support/desktop_font_families.h"
 #include "support/drawn_contrast.h"
 #include "ui/theme/tessavane_color.h"
 #include "ui/theme/tessavane_typography.h"
@@ -48,17 +49,14 @@ testing::DrawnColours drawnCaption(const QString& text, const QFont& font, const
 }
 
 // Antialiased strokes of caption size fall between pixels unless they are snapped to them; then none reaches its
-// colour and a grey that reads at 4.5:1 as declared draws lighter. Captions the collector reads, in the small styles,
-// on an unscaled screen and on the scaled ones of desktops set to 112.5 % up to 200 %, where strokes land between
-// device pixels.
+// colour and a grey that reads at 4.5:1 as declared draws lighter, the more so the thinner the family's stems.
+// Captions the collector reads, in the small styles, on desktops of each common family, on an unscaled screen and on
+// the scaled ones of desktops set to 112.5 % up to 200 %, where strokes land between device pixels.
 TEST(TessavaneTypographyTest, SmallTextDrawsTheContrastItsColourDeclaresWhateverItsGlyphs)
 {
     const std::vector<QString> captions{
         "Identifying",      "7 of 230 cached",        "Unique Cards",    "Sets",
         "or choose images", "Remove from Collection", "Confidence  84%", "Last updated 12:04 PM"};
-    const std::vector<std::pair<const char*, QFont>> styles{{"caption", TessavaneTypography::caption()},
-                                                            {"caption2", TessavaneTypography::caption2()},
-                                                            {"callout", TessavaneTypography::callout()}};
     const std::vector<std::pair<const char*, Role>> inks{{"textSecondary", &TessavaneColor::textSecondary},
                                                          {"textMuted", &TessavaneColor::textMuted},
                                                          {"error", &TessavaneColor::error},
@@ -67,23 +65,30 @@ TEST(TessavaneTypographyTest, SmallTextDrawsTheContrastItsColourDeclaresWhatever
                                                             {"surface", &TessavaneColor::surface},
                                                             {"selectedSurface", &TessavaneColor::selectedSurface}};
     const std::vector<double> pixelRatios{1, 1.125, 1.25, 1.5, 1.75, 2};
-    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-        for (const auto& [inkName, ink] : inks) {
-            for (const auto& [groundName, ground] : grounds) {
-                for (const auto& [styleName, font] : styles) {
-                    for (const double pixelRatio : pixelRatios) {
-                        for (const auto& caption : captions) {
-                            const auto drawn = drawnCaption(caption, font, ink(scheme), ground(scheme), pixelRatio);
-                            EXPECT_GE(drawn.contrast(), 4.5)
-                                << (scheme == ColorScheme::dark ? "dark " : "light ") << inkName << " on " << groundName
-                                << " in " << styleName << " at " << pixelRatio << "x: \"" << caption.toStdString()
-                                << "\" " << drawn.ink.name().toStdString();
+    testing::onEachDesktopFamily([&](const char* family) {
+        const std::vector<std::pair<const char*, QFont>> styles{
+            {"caption", TessavaneTypography::caption()},
+            {"caption2", TessavaneTypography::caption2()},
+            {"callout", TessavaneTypography::callout()},
+            {"fixed-pitch caption", TessavaneTypography::fixedPitch(TessavaneTypography::caption())}};
+        for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+            for (const auto& [inkName, ink] : inks) {
+                for (const auto& [groundName, ground] : grounds) {
+                    for (const auto& [styleName, font] : styles) {
+                        for (const double pixelRatio : pixelRatios) {
+                            for (const auto& caption : captions) {
+                                const auto drawn = drawnCaption(caption, font, ink(scheme), ground(scheme), pixelRatio);
+                                EXPECT_GE(drawn.contrast(), 4.5)
+                                    << family << ", " << (scheme == ColorScheme::dark ? "dark " : "light ") << inkName
+                                    << " on " << groundName << " in " << styleName << " at " << pixelRatio << "x: \""
+                                    << caption.toStdString() << "\" " << drawn.ink.name().toStdString();
+                            }
                         }
                     }
                 }
             }
         }
-    }
+    });
 }
 
 } // namespace
