@@ -6,9 +6,15 @@
 #include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/settings/desktop_settings_workspace.h"
 #include "features/trust_manifest/trust_release_summary_rows.h"
+#include "foundation/preferences/preference_store.h"
+#include "support/appearance_switches.h"
+#include "support/desktop_font_families.h"
+#include "support/drawn_contrast.h"
 #include "support/real_catalog/installed_real_catalog.h"
 #include "support/test_environment.h"
 #include "ui/settings/tz_desktop_settings_components.h"
+#include "ui/theme/app_appearance.h"
+#include "ui/theme/theme_controller.h"
 
 #include <QCoroTask>
 #include <QLabel>
@@ -109,6 +115,27 @@ protected:
 private:
     std::vector<std::pair<std::string, std::optional<std::string>>> m_previous;
 };
+
+// The phone catalog's counts of the installed catalog ("218 sets" and the like) and every other text of the category,
+// read as drawn in both appearances after each switch, on desktops of each family.
+TEST_F(SettingsRealCatalogAppTest, ThePhoneCatalogsCountsReadAsDrawnInBothAppearancesAfterEachSwitch)
+{
+    PreferenceStore defaults(root / "defaults.json");
+    ThemeController theme(defaults, nullptr);
+    const QString sets = QString::number(catalog->setCount()) + QStringLiteral(" sets");
+    testing::onEachDesktopFamily([&](const char*) {
+        open(DesktopSettingsCategory::phoneCatalog);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                auto* label = page->findChild<QLabel*>(QStringLiteral("catalog_sync.local.sets"));
+                return label && label->isVisible() && label->text() == sets;
+            },
+            realCatalogPatience));
+        testing::afterEachAppearanceSwitch(theme, AppAppearance::light, [&](AppAppearance appearance) {
+            EXPECT_EQ(testing::unreadableTexts(*page), std::vector<std::string>{}) << storedText(appearance);
+        });
+    });
+}
 
 TEST_F(SettingsRealCatalogAppTest, TheCatalogSummaryReadsTheCheckedChannelBesideTheInstalledRelease)
 {

@@ -7,11 +7,19 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_names.h"
+#include "foundation/preferences/preference_store.h"
 #include "support/answering_confirming.h"
+#include "support/appearance_switches.h"
+#include "support/desktop_font_families.h"
+#include "support/drawn_contrast.h"
 #include "support/manual_timer_source.h"
+#include "support/test_environment.h"
+#include "ui/components/tz_stat_card.h"
 #include "ui/components/user_confirming.h"
 #include "ui/localization/localized_text.h"
 #include "ui/platform/window_activation.h"
+#include "ui/theme/app_appearance.h"
+#include "ui/theme/theme_controller.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -147,6 +155,29 @@ TEST_F(CloudSyncSettingsViewTest, HeaderActionsGoOnTheirOwnRowBelow720AndOptionT
     QCoreApplication::processEvents();
     EXPECT_EQ(top(view.imagesTile(), options), top(view.cellularTile(), options));
     EXPECT_GT(left(view.cellularTile(), options), left(view.imagesTile(), options));
+}
+
+// Every text of the page and each tile's caption ("Last sync" among them), read as drawn in both appearances after
+// each switch, on desktops of each family.
+TEST_F(CloudSyncSettingsViewTest, EveryTextAndTileCaptionReadsAsDrawnInBothAppearancesAfterEachSwitch)
+{
+    testing::TemporaryDirectory folder;
+    PreferenceStore defaults(folder / "defaults.json");
+    ThemeController theme(defaults, nullptr);
+    testing::onEachDesktopFamily([&](const char*) {
+        CloudSyncSettingsView& shown = shownPage();
+        testing::afterEachAppearanceSwitch(theme, AppAppearance::light, [&](AppAppearance appearance) {
+            const auto tiles = shown.findChildren<TzStatCard*>();
+            ASSERT_FALSE(tiles.empty());
+            for (auto* tile : tiles) {
+                const auto drawn = testing::drawnColours(*tile, tile->labelRect());
+                EXPECT_GE(drawn.contrast(), 4.5)
+                    << tile->label().toStdString() << " in " << storedText(appearance) << ": "
+                    << drawn.ink.name().toStdString() << " on " << drawn.background.name().toStdString();
+            }
+            EXPECT_EQ(testing::unreadableTexts(shown), std::vector<std::string>{}) << storedText(appearance);
+        });
+    });
 }
 
 TEST_F(CloudSyncSettingsViewTest, TheColumnStopsAt960OnTheLeadingSide)

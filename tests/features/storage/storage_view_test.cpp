@@ -5,8 +5,15 @@
 #include "features/storage/storage_view.h"
 #include "features/storage/storage_view_model.h"
 #include "foundation/localization/l10n.h"
+#include "foundation/preferences/preference_store.h"
+#include "support/appearance_switches.h"
+#include "support/desktop_font_families.h"
+#include "support/drawn_contrast.h"
+#include "support/test_environment.h"
 #include "ui/components/tz_empty_state.h"
 #include "ui/components/user_confirming.h"
+#include "ui/theme/app_appearance.h"
+#include "ui/theme/theme_controller.h"
 
 #include <QAction>
 #include <QApplication>
@@ -128,6 +135,24 @@ TEST_F(StorageViewTest, TilesOpenTheirLocationAndTheFixedLocationsOfferNoDelete)
     QCoreApplication::sendEvent(shelf, &release);
     ASSERT_EQ(opened.size(), 1U);
     EXPECT_EQ(opened.front(), (NavigationRoute{"desktop.location", "shelf"}));
+}
+
+// The toolbar's counts ("Unassigned" among them) and each tile's texts, "Main Collection" on its selected tile, read
+// as drawn in both appearances after each switch, on desktops of each family.
+TEST_F(StorageViewTest, EveryTextOfThePageReadsAsDrawnInBothAppearancesAfterEachSwitch)
+{
+    testing::TemporaryDirectory folder;
+    PreferenceStore defaults(folder / "defaults.json");
+    ThemeController theme(defaults, nullptr);
+    fixture.addLocation("shelf", std::nullopt, "Shelf");
+    fixture.addCopy("i1", Keys::charizard, "loc-unknown", 5);
+    testing::onEachDesktopFamily([&](const char*) {
+        const auto page = show();
+        ASSERT_TRUE(listed(*page, 3));
+        testing::afterEachAppearanceSwitch(theme, AppAppearance::light, [&](AppAppearance appearance) {
+            EXPECT_EQ(testing::unreadableTexts(*page), std::vector<std::string>{}) << storedText(appearance);
+        });
+    });
 }
 
 TEST_F(StorageViewTest, TheListStyleIsStoredAndShowsRowsWithDividersButTheLast)
