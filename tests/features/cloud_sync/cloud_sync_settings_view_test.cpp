@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <gtest/gtest.h>
@@ -169,6 +170,11 @@ TEST_F(CloudSyncSettingsViewTest, EveryTextAndTileCaptionReadsAsDrawnInBothAppea
         testing::afterEachAppearanceSwitch(theme, AppAppearance::light, [&](AppAppearance appearance) {
             const auto tiles = shown.findChildren<TzStatCard*>();
             ASSERT_FALSE(tiles.empty());
+            // Tiles the page has just made are laid out an event later; a caption cut for good still fails here.
+            ASSERT_TRUE(waitFor([&] {
+                return std::ranges::all_of(
+                    tiles, [](TzStatCard* tile) { return tile->height() >= tile->heightForWidth(tile->width()); });
+            })) << "a tile stays shorter than its caption needs";
             for (auto* tile : tiles) {
                 const auto drawn = testing::drawnColours(*tile, tile->labelRect());
                 EXPECT_GE(drawn.contrast(), 4.5)
