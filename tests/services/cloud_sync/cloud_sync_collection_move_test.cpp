@@ -19,16 +19,8 @@ const auto idle = CollectionCloudSyncStatus::of(Kind::idle);
 
 // A collection moved onto a server that already holds it: back to the one it came from, or onto the one another
 // computer of the collector moved to first. The suite's server is the first one; each test starts a second.
-class CloudSyncCollectionMoveTest : public testing::SharedCouchServerTest<> {
+class CloudSyncCollectionMoveTest : public testing::SyncDevicesTest {
 protected:
-    SyncDevice& device(std::size_t index)
-    {
-        while (devices.size() <= index) {
-            devices.push_back(std::make_unique<SyncDevice>(*server, database));
-        }
-        return *devices[index];
-    }
-
     // Reset Sync after the server address changed, as the account change card offers it, then a pass.
     static CollectionCloudSyncStatus moveWithReset(SyncDevice& device, const CouchTestServer& to)
     {
@@ -85,9 +77,6 @@ protected:
         const auto shown = CollectionSyncScreenState::make(true, device.coordinator().diagnostics(), false);
         EXPECT_EQ(shown.phase.kind, PhaseKind::synced) << who;
     }
-
-    std::string database = CouchTestServer::freshDatabaseName();
-    std::vector<std::unique_ptr<SyncDevice>> devices;
 };
 
 TEST_F(CloudSyncCollectionMoveTest, MovingBackToTheFirstServerKeepsTheEditsMadeOnTheSecond)

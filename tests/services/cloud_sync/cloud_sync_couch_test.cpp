@@ -18,19 +18,8 @@ using testing::TemporaryDirectory;
 using Kind = CollectionCloudSyncStatus::Kind;
 
 // One server for the suite, a fresh database for every test.
-class CloudSyncCouchTest : public ::testing::Test {
+class CloudSyncCouchTest : public testing::SyncDevicesTest {
 protected:
-    static void SetUpTestSuite() { server = std::make_unique<CouchTestServer>(); }
-    static void TearDownTestSuite() { server.reset(); }
-
-    SyncDevice& device(std::size_t index)
-    {
-        while (devices.size() <= index) {
-            devices.push_back(std::make_unique<SyncDevice>(*server, database));
-        }
-        return *devices[index];
-    }
-
     // A request of the administrator to the test database.
     HTTPResponse adminRequest(const std::string& method, const std::string& path, const std::string& body = {})
     {
@@ -69,10 +58,7 @@ protected:
         return records;
     }
 
-    static inline std::unique_ptr<CouchTestServer> server;
-    std::string database = CouchTestServer::freshDatabaseName();
     CurlHTTPTransport transport;
-    std::vector<std::unique_ptr<SyncDevice>> devices;
 };
 
 TEST_F(CloudSyncCouchTest, ASecondDeviceRestoresTheCollectionAndEditsMergeOrAskForReview)

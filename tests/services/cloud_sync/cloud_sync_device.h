@@ -113,6 +113,22 @@ private:
     std::unique_ptr<CloudSyncCoordinator> m_coordinator;
 };
 
+// A suite sharing one server whose tests make their installations on first use, each syncing with the test's own
+// fresh database.
+class SyncDevicesTest : public SharedCouchServerTest<> {
+protected:
+    SyncDevice& device(std::size_t index)
+    {
+        while (devices.size() <= index) {
+            devices.push_back(std::make_unique<SyncDevice>(*server, database));
+        }
+        return *devices[index];
+    }
+
+    std::string database = CouchTestServer::freshDatabaseName();
+    std::vector<std::unique_ptr<SyncDevice>> devices;
+};
+
 // The administrator's Authorization header for the server's database, as another client of the server sends it.
 HTTPHeader adminAuthorization(const CouchTestServer& server, const std::string& database);
 

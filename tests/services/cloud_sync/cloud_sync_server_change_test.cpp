@@ -131,16 +131,8 @@ const std::vector<MovedKind>& movedKinds()
 }
 
 // A server that is not the one the collection synced with: moved to, or refusing what it is sent.
-class CloudSyncServerChangeTest : public testing::SharedCouchServerTest<> {
+class CloudSyncServerChangeTest : public testing::SyncDevicesTest {
 protected:
-    SyncDevice& device(std::size_t index)
-    {
-        while (devices.size() <= index) {
-            devices.push_back(std::make_unique<SyncDevice>(*server, database));
-        }
-        return *devices[index];
-    }
-
     // What the cloud sync page shows the collector now.
     static CollectionSyncScreenState screen(SyncDevice& device)
     {
@@ -174,9 +166,6 @@ protected:
             }
         }
     }
-
-    std::string database = CouchTestServer::freshDatabaseName();
-    std::vector<std::unique_ptr<SyncDevice>> devices;
 };
 
 TEST_F(CloudSyncServerChangeTest, AfterAMoveToAnotherServerTheResetSyncsEveryCopyThere)
