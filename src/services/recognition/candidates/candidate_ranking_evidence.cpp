@@ -318,13 +318,16 @@ private:
         }
     }
 
+    // A row that prints no mark disagrees with a mark read, as one without a total disagrees with a total read:
+    // otherwise a name's older printings, which print none, outrank the printing whose mark was misread.
     void regulation()
     {
         const auto& read = m_facts.metadata.regulationMark;
-        if (!read || !m_facts.row.regulationCode) {
+        if (!read) {
             return;
         }
-        const bool match = Text::lowercased(*read) == Text::lowercased(*m_facts.row.regulationCode);
+        const bool match =
+            m_facts.row.regulationCode && Text::lowercased(*read) == Text::lowercased(*m_facts.row.regulationCode);
         add(m_facts.weights.regulation, match ? 1 : 0);
         if (match) {
             note(Reason::regulationMatch);
@@ -333,12 +336,19 @@ private:
     }
 
     // A row that prints attacks, none of them read, disagrees with the scan: leaving its component out would rank
-    // it above the printing that shares some of the attacks read, whenever another line was misread as one.
+    // it above the printing that shares some of the attacks read, whenever another line was misread as one. An
+    // energy or a trainer prints no attacks at all and disagrees all the same; a Pokémon row without any lacks them
+    // in the catalog only, and is left out.
     void attacks()
     {
         const auto& read = m_facts.scan.foldedAttackNames;
-        if (!usesHP(m_facts.scanFamily) || m_facts.weights.attacks <= 0 || read.empty() ||
-            m_facts.row.attackNames.empty()) {
+        if (!usesHP(m_facts.scanFamily) || m_facts.weights.attacks <= 0 || read.empty()) {
+            return;
+        }
+        if (m_facts.row.attackNames.empty()) {
+            if (m_facts.rowFamily != CardFamily::pokemon && m_facts.rowFamily != CardFamily::unknown) {
+                add(m_facts.weights.attacks, 0);
+            }
             return;
         }
         const auto catalog = evidenceFoldedAll(m_facts.row.attackNames);

@@ -128,6 +128,22 @@ TEST(CandidateRankingEvidenceTest, RegulationMarkIgnoresLetterCase)
     EXPECT_DOUBLE_EQ(evidence.regulationScore, 1);
 }
 
+// Older printings print no mark. Beside a mark read they agree no better than the printing whose mark was misread,
+// and worse than the one bearing it.
+TEST(CandidateRankingEvidenceTest, ARowPrintingNoRegulationMarkDisagreesWithAMarkRead)
+{
+    auto older = evidencePikachuRow();
+    older.regulationCode.reset();
+    auto misread = evidencePikachuRow();
+    misread.regulationCode = "F";
+    const ExtractedCardMetadata scan{
+        .probableName = "Pikachu", .cardFamily = CardFamily::pokemon, .regulationMark = "G"};
+    const auto olderEvidence = evidenceFor(older, scan);
+    EXPECT_DOUBLE_EQ(olderEvidence.weightedScore(), evidenceFor(misread, scan).weightedScore());
+    EXPECT_LT(olderEvidence.weightedScore(), evidenceFor(evidencePikachuRow(), scan).weightedScore());
+    EXPECT_DOUBLE_EQ(olderEvidence.regulationScore, 0);
+}
+
 TEST(CandidateRankingEvidenceTest, AttackNamesMatchWithinEighteenPercentOfTheLongerName)
 {
     EXPECT_TRUE(attackNameFound("Electro Blasr", {"Quick Attack", "Electro Blast"}));
@@ -159,6 +175,18 @@ TEST(CandidateRankingEvidenceTest, AttacksReadThatTheRowDoesNotPrintCountAgainst
     // A row whose attacks the catalog does not list has nothing to say about them.
     row.attackNames.clear();
     EXPECT_TRUE(evidenceFor(row, scan).components.empty());
+
+    // An energy or a trainer prints none at all, and disagrees as a Pokémon printing others does.
+    for (const auto& [supertype, name] : {std::pair{"Energy", "Metal Energy"}, std::pair{"Trainer", "Potion"}}) {
+        auto other = evidencePikachuRow();
+        other.supertype = supertype;
+        other.name = name;
+        other.tcgTypeNames.clear();
+        const auto otherEvidence = evidenceFor(other, scan);
+        ASSERT_EQ(otherEvidence.components.size(), 1u) << supertype;
+        EXPECT_DOUBLE_EQ(otherEvidence.components[0].weight, RankingWeights::adaptive(scan).attacks) << supertype;
+        EXPECT_DOUBLE_EQ(otherEvidence.components[0].value, 0) << supertype;
+    }
 }
 
 TEST(CandidateRankingEvidenceTest, StageWithoutCanonicalReadingAddsNothing)
