@@ -61,18 +61,19 @@ void resolutionRecordSimilarity(std::unordered_map<std::string, double>& similar
     }
 }
 
-// The catalog's spelling of the name read: a name misread by a letter or two ("Darkness Fnergy", "nusaur") names no
-// printing, and the candidate row nearest it does.
+// The catalog's spelling of the name read: the printings are looked up by the name as the catalog spells it, so a
+// name misread by a letter or two ("Darkness Fnergy", "nusaur") or read with a stray mark ("Bravery Charm.") names
+// none of them, and the candidate row nearest it does.
 std::string resolutionCatalogSpelling(const std::string& read, const std::vector<RecognitionCatalogRow>& rows)
 {
     const auto key = TextNormalizer::titleKey(read);
     const RecognitionCatalogRow* nearest = nullptr;
     double best = 0;
     for (const auto& row : rows) {
-        const double similarity = TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name));
-        if (similarity >= RankingWeights::exactNameSimilarity) {
+        if (row.name == read) {
             return read;
         }
+        const double similarity = TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name));
         if (similarity > best) {
             best = similarity;
             nearest = &row;

@@ -526,13 +526,15 @@ TEST_F(MetadataCardRecognitionExpansionTest, PrintingsTheMetadataCannotTellApart
     EXPECT_EQ(state.rankedCandidates.front().cardID, CardID("card.mesagoza-11"));
 }
 
-// A name misread by a letter or two names no printing; the candidate row nearest it gives the catalog's spelling.
+// A name misread by a letter or two, or read with a stray mark after it, names no printing; the candidate row nearest
+// it gives the catalog's spelling.
 TEST_F(MetadataCardRecognitionExpansionTest, AMisreadNameBringsThePrintingsOfTheCandidateNameNearestIt)
 {
     for (int index = 0; index < 4; ++index) {
         addCardWithPrint("card.venusaur-" + std::to_string(index), "Venusaur", 30);
     }
-    for (const auto& [read, brought] : {std::pair{"nusaur", 4}, std::pair{"Chansey", 1}}) {
+    for (const auto& [read, brought] :
+         {std::pair{"nusaur", 4}, std::pair{"Venusaur.", 4}, std::pair{"Venusaur'", 4}, std::pair{"Chansey", 1}}) {
         auto state = nameRead(read, "card.venusaur-0");
         RecognizedCardImage images;
         images.normalizedData = artwork(30);
