@@ -29,6 +29,8 @@ struct EnrichmentState {
     ExtractedCardMetadata workingMetadata;
     CatalogCounts catalogCounts;
     std::vector<RecognitionWarning> warnings;
+    // The photo's quality check found it blurred.
+    bool photoBlurred = false;
     bool useVisualMatching = true;
     bool useMetadataMatching = true;
     std::int64_t candidateLimit = 100;

@@ -222,8 +222,10 @@ void MetadataCardRecognitionService::rankAndResolveType(EnrichmentState& state, 
         metadata = CatalogTypeResolver::applyingExactIdentity(metadata, *exact);
         return;
     }
-    if (!CatalogTypeResolver::shouldInvokeHeaderFallback(state.candidateRows, state.rankedCandidates, metadata,
-                                                         std::nullopt)) {
+    // A symbol a few pixels wide keeps neither its outline nor its colour on a blurred photo: a type read from it
+    // there is a guess, and a wrong one would outweigh the print among the printings of the name read.
+    if (state.photoBlurred || !CatalogTypeResolver::shouldInvokeHeaderFallback(
+                                  state.candidateRows, state.rankedCandidates, metadata, std::nullopt)) {
         return;
     }
     const auto fallbackStart = EnrichmentState::Clock::now();

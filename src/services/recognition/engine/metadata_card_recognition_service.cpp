@@ -111,6 +111,7 @@ MetadataCardRecognitionService::enrichDraft(const RecognizedCardImage& images, c
     EnrichmentState state;
     state.enrichmentStart = EnrichmentState::Clock::now();
     state.workingMetadata = extracted;
+    state.photoBlurred = std::ranges::find(quality.warnings, RecognitionWarning::blurry) != quality.warnings.end();
     discoverCandidates(state, ocr);
     expandFromVisualIndex(state, images);
     rankAndResolveType(state, images, ocr);

@@ -145,11 +145,8 @@ TEST_F(MetadataCardRecognitionDiscoveryTest, TheMovesReadFindTheCardOnlyWhenNeit
         std::optional<std::string> number;
         std::size_t foundByMoves;
     } cases[] = {
-        {"Sage 2", std::nullopt, 1},
-        {std::nullopt, std::nullopt, 1},
-        {"Pikachu", std::nullopt, 0},
-        {"Sage 2", "58", 1},
-        {std::nullopt, "58", 0},
+        {"Sage 2", std::nullopt, 1}, {std::nullopt, std::nullopt, 1}, {"Pikachu", std::nullopt, 0},
+        {"Sage 2", "58", 1},         {std::nullopt, "58", 0},
     };
     for (const auto& testCase : cases) {
         ExtractedCardMetadata metadata{.probableName = testCase.name, .collectorNumber = testCase.number};
@@ -193,10 +190,11 @@ TEST_F(MetadataCardRecognitionDiscoveryTest, AFailedQueryEndsDiscoveryWithNoCata
 
 class MetadataCardRecognitionTypeResolutionTest : public MetadataCardRecognitionDiscoveryTest {
 protected:
-    EnrichmentState rankedState(ExtractedCardMetadata metadata, bool metadataMatching = true)
+    EnrichmentState rankedState(ExtractedCardMetadata metadata, bool metadataMatching = true, bool blurred = false)
     {
         EnrichmentState state;
         state.workingMetadata = std::move(metadata);
+        state.photoBlurred = blurred;
         state.useMetadataMatching = metadataMatching;
         state.candidateLimit = 10;
         state.candidateRows = RecognitionCatalogStore(fixture.database())
@@ -260,6 +258,16 @@ TEST_F(MetadataCardRecognitionTypeResolutionTest, AnUnsettledCardReadsItsHeaderS
     EXPECT_NE(type->source, CatalogTypeResolutionSource::exactCatalogIdentity);
     EXPECT_TRUE(state.headerInspection);
     EXPECT_GT(state.typeSymbolMS, 0);
+}
+
+// On a blurred photo the symbol's type would be a guess: the candidates are ranked without one.
+TEST_F(MetadataCardRecognitionTypeResolutionTest, ABlurredPhotoLeavesItsHeaderSymbolUnread)
+{
+    const auto state = rankedState({.probableName = "Pikachu", .cardFamily = CardFamily::pokemon}, true, true);
+    EXPECT_EQ(state.rankedCandidates.size(), 2U);
+    EXPECT_FALSE(state.headerInspection);
+    EXPECT_FALSE(state.workingMetadata.detectedType);
+    EXPECT_EQ(state.typeSymbolMS, 0);
 }
 
 TEST_F(MetadataCardRecognitionTypeResolutionTest, WithMetadataMatchingOffTheRowsGoUnscoredInRowOrder)
