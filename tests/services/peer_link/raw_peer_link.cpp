@@ -3,10 +3,13 @@
 #include "models/peer_link/peer_link_pairing.h"
 #include "services/peer_link/peer_nonce.h"
 
+#include <array>
+#include <chrono>
 #include <fcntl.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 namespace tessavane::testing {
 namespace {
@@ -214,7 +217,25 @@ bool RawPeerLink::waitClosed(std::chrono::milliseconds timeout)
 
 void RawPeerLink::close()
 {
+    if (!m_socket.isOpen()) {
+        m_closed = true;
+        return;
+    }
     SSL_shutdown(m_ssl);
+    // A socket closed with bytes still unread (a ticket, a hello) resets the link, and a reset throws away what the
+    // other side has not read yet: the end of a frame the test sent on purpose. End the sending side, then read what
+    // still comes until the other side closes too.
+    ::shutdown(m_socket.get(), SHUT_WR);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::array<std::uint8_t, 4096> unread{};
+    while (true) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !readable(m_socket.get(), left) ||
+            ::recv(m_socket.get(), unread.data(), unread.size(), 0) <= 0) {
+            break;
+        }
+    }
     m_socket.reset();
     m_closed = true;
 }
