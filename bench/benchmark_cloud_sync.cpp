@@ -48,6 +48,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Every pass here talks to the project's CouchDB-protocol server; without it the benchmark says why instead.
+bool skippedWithoutServer(benchmark::State& state)
+{
+    if (testing::CouchTestServer::isAvailable()) {
+        return false;
+    }
+    state.SkipWithError("the CouchDB-protocol test server is not installed (scripts/setup.sh)");
+    return true;
+}
+
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -165,8 +175,7 @@ private:
 
 void BM_CloudSyncFullPass(benchmark::State& state)
 {
-    if (!testing::CouchTestServer::isAvailable()) {
-        state.SkipWithError("the CouchDB-protocol test server is not installed (scripts/setup.sh)");
+    if (skippedWithoutServer(state)) {
         return;
     }
     const int items = static_cast<int>(state.range(0));
@@ -346,8 +355,7 @@ FirstUploadRound firstUploadRound(const testing::CouchTestServer& server, int it
 
 void BM_CloudSyncFirstUploadAndIdlePass(benchmark::State& state)
 {
-    if (!testing::CouchTestServer::isAvailable()) {
-        state.SkipWithError("the CouchDB-protocol test server is not installed (scripts/setup.sh)");
+    if (skippedWithoutServer(state)) {
         return;
     }
     testing::CouchTestServer server;
@@ -488,8 +496,7 @@ std::unique_ptr<bench::ScratchDatabase> computerWithCopies(const char* name, int
 
 void BM_CloudSyncTwoWayPass(benchmark::State& state)
 {
-    if (!testing::CouchTestServer::isAvailable()) {
-        state.SkipWithError("the CouchDB-protocol test server is not installed (scripts/setup.sh)");
+    if (skippedWithoutServer(state)) {
         return;
     }
     const int items = static_cast<int>(state.range(0));
