@@ -9,6 +9,7 @@
 #include "services/recognition/ocr/ocr_spatial_engine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -26,6 +27,9 @@ constexpr double headerFactsClassDepth = 0.07;
 constexpr double headerFactsRightSide = 0.58;
 constexpr std::size_t headerFactsFallbackLines = 10;
 constexpr double headerFactsFallbackConfidence = 0.45;
+// A figure read with its label garbled is the HP less surely than one read with it.
+constexpr double headerFactsUnlabelledHPShare = 0.7;
+constexpr std::size_t headerFactsMostGarbledSigns = 2;
 
 bool headerFactsIsHeaderRegion(CardOCRRegionKind region)
 {
@@ -95,6 +99,49 @@ std::optional<HPExtraction> headerFactsSplitLabelHP(const std::vector<OCRObserva
     return std::nullopt;
 }
 
+// The figure of a word that is two or three digits, alone or after a sign or two ("#70", "e110"): the small "HP"
+// beside the big figure blurs first, into a sign or a letter or nothing.
+std::optional<int> headerFactsFigureAfterGarble(std::string_view word)
+{
+    const auto digits = word.find_first_of("0123456789");
+    if (digits == std::string_view::npos || word.find_first_not_of("0123456789", digits) != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto before = word.substr(0, digits);
+    const auto signs = std::ranges::count_if(before, [](unsigned char c) { return (c & 0xC0) != 0x80; });
+    if (static_cast<std::size_t>(signs) > headerFactsMostGarbledSigns || word.size() - digits > 3) {
+        return std::nullopt;
+    }
+    const auto value = headerFactsWholeInteger(word.substr(digits));
+    return value ? std::optional(static_cast<int>(*value)) : std::nullopt;
+}
+
+// Every card prints its HP as a multiple of ten at the header's right, the only figure there: such a figure read
+// with its label garbled or lost is the HP, less surely than one read with it.
+std::optional<HPExtraction> headerFactsUnlabelledHP(const std::vector<OCRObservation>& candidates)
+{
+    for (const auto& candidate : candidates) {
+        if (candidate.centerX() <= headerFactsRightSide) {
+            continue;
+        }
+        std::optional<int> found;
+        int figures = 0;
+        for (const auto& word : Text::whitespaceSeparatedWords(candidate.text)) {
+            if (std::ranges::any_of(word, [](unsigned char c) { return std::isdigit(c) != 0; })) {
+                ++figures;
+                found = headerFactsFigureAfterGarble(word);
+            }
+        }
+        if (figures == 1 && found && *found % 10 == 0 && *found >= headerFactsMinimumHP &&
+            *found <= headerFactsMaximumHP) {
+            return HPExtraction{.value = *found,
+                                .confidence = candidate.confidence * headerFactsUnlabelledHPShare,
+                                .observation = candidate};
+        }
+    }
+    return std::nullopt;
+}
+
 bool headerFactsIsBroadClass(CardClass cardClass)
 {
     return cardClass == CardClass::trainer || cardClass == CardClass::energy || cardClass == CardClass::pokemon;
@@ -111,7 +158,10 @@ std::optional<HPExtraction> extractHP(const std::vector<OCRObservation>& observa
             return HPExtraction{.value = *value, .confidence = candidate.confidence, .observation = candidate};
         }
     }
-    return headerFactsSplitLabelHP(candidates);
+    if (auto split = headerFactsSplitLabelHP(candidates)) {
+        return split;
+    }
+    return headerFactsUnlabelledHP(candidates);
 }
 
 std::optional<ClassificationExtraction> extractClassification(const std::vector<OCRObservation>& observations,

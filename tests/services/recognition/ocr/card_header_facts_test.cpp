@@ -51,7 +51,7 @@ TEST(CardHeaderFactsTest, ASplitHPLabelTakesTheNumberBesideIt)
         double centerX;
         double topDownCenterY;
     } headerFactsFarOrOutOfRange[] = {
-        {"120", 0.75, 0.1005}, // just over 0.05 below the label
+        {"120", 0.55, 0.1005}, // just over 0.05 below the label, left of where a lone figure is the HP
         {"120", 0.4695, 0.05}, // just over 0.28 to its side
         {"20", 0.85, 0.05},    {"500", 0.85, 0.05}, {"12O", 0.85, 0.05},
     };
@@ -59,6 +59,35 @@ TEST(CardHeaderFactsTest, ASplitHPLabelTakesTheNumberBesideIt)
         const auto neighbour = headerFactAt(testCase.text, testCase.centerX, testCase.topDownCenterY);
         EXPECT_FALSE(CardHeaderFacts::extractHP({label, neighbour}, headerFactsLayout()))
             << testCase.text << " at " << testCase.centerX << ", " << testCase.topDownCenterY;
+    }
+}
+
+// A blurred header keeps the big figure and loses its small label to a sign or two, or wholly; the figure is still
+// the HP, less surely.
+TEST(CardHeaderFactsTest, AFigureWhoseLabelBlurredIsTheHP)
+{
+    const struct {
+        const char* text;
+        double centerX;
+        std::optional<int> hp;
+    } headerFactsBlurredLabels[] = {
+        {"\u201c#70 \u00a9", 0.84, 70},  // the label a quote and a sign, the type symbol a copyright mark
+        {"e110 \u00a9", 0.81, 110},      // the label a letter
+        {"x#70", 0.84, 70},              // two signs
+        {"120", 0.84, 120},              // the label lost
+        {"wx#70", 0.84, std::nullopt},   // a word, not a blurred label
+        {"#75", 0.84, std::nullopt},     // no card prints HP off the tens
+        {"#70", 0.40, std::nullopt},     // the name's side of the header
+        {"#70 #80", 0.84, std::nullopt}, // two figures: which one is not known
+        {"Stage 1", 0.84, std::nullopt}, // a stage's figure is no HP
+    };
+    for (const auto& testCase : headerFactsBlurredLabels) {
+        const auto hp =
+            CardHeaderFacts::extractHP({headerFactAt(testCase.text, testCase.centerX, 0.1, 0.7)}, headerFactsLayout());
+        EXPECT_EQ(hp ? std::optional(hp->value) : std::nullopt, testCase.hp) << testCase.text;
+        if (hp) {
+            EXPECT_LT(hp->confidence, 0.7) << testCase.text;
+        }
     }
 }
 
