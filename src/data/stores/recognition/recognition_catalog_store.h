@@ -86,9 +86,10 @@ public:
     std::vector<RecognitionCatalogRow> recognitionRowsSharingMoves(const std::vector<std::string>& moveNames,
                                                                    std::int64_t limit) override;
     // Cards whose name holds the pattern (`RecognitionCandidateSQL::namePattern`) and whose moves share a word with
-    // the moves read, those sharing most first; at most `limit`.
+    // the moves read, those sharing most first and, of those sharing as many, those of the HP read; at most `limit`.
     std::vector<RecognitionCatalogRow> namesakesSharingMoves(const std::string& namePattern,
-                                                             const std::vector<std::string>& moves, std::int64_t limit);
+                                                             const std::vector<std::string>& moves,
+                                                             std::optional<std::int64_t> hp, std::int64_t limit);
 
     // ---- Candidate pools (recognition_catalog_store_pools.cpp) ----
     RecognitionCandidatePool generalRecognitionPool(const ExtractedCardMetadata& metadata, std::int64_t limit) override;

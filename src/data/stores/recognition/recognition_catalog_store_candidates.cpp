@@ -267,6 +267,7 @@ RecognitionCatalogStore::recognitionRowsSharingMoves(const std::vector<std::stri
 
 std::vector<RecognitionCatalogRow> RecognitionCatalogStore::namesakesSharingMoves(const std::string& namePattern,
                                                                                   const std::vector<std::string>& moves,
+                                                                                  std::optional<std::int64_t> hp,
                                                                                   std::int64_t limit)
 {
     const auto words = stagedSearchMoveWords(moves, stagedSearchMostMoveWords);
@@ -282,8 +283,10 @@ std::vector<RecognitionCatalogRow> RecognitionCatalogStore::namesakesSharingMove
             return {};
         }
     }();
-    std::ranges::stable_sort(rows, std::ranges::greater{},
-                             [&](const RecognitionCatalogRow& row) { return stagedSearchSharedMoveWords(row, words); });
+    // A common move is printed by many printings of a name: the HP read tells them apart.
+    std::ranges::stable_sort(rows, std::ranges::greater{}, [&](const RecognitionCatalogRow& row) {
+        return std::pair(stagedSearchSharedMoveWords(row, words), hp && row.hp == hp);
+    });
     if (static_cast<std::int64_t>(rows.size()) > limit) {
         rows.resize(static_cast<std::size_t>(limit));
     }
@@ -303,9 +306,9 @@ RecognitionCatalogStore::recognitionRowsUngated(const ExtractedCardMetadata& met
     // The printings of the name that print the moves read come first: a name alone is every printing of it, and a
     // misread number would otherwise leave out the one the moves name.
     if (name && !metadata.attackNames.empty()) {
-        pool.add(
-            namesakesSharingMoves(pattern, metadata.attackNames,
-                                  stagedSearchCap(stagedSearchNamesakesByMoves, std::max<std::int64_t>(limit / 2, 1))));
+        pool.add(namesakesSharingMoves(
+            pattern, metadata.attackNames, usesHP(metadata.resolvedFamily()) ? metadata.hp : std::nullopt,
+            stagedSearchCap(stagedSearchNamesakesByMoves, std::max<std::int64_t>(limit / 2, 1))));
     }
 
     if (number) {

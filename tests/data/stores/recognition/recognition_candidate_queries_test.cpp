@@ -250,6 +250,29 @@ TEST_F(RecognitionCandidateQueriesTest, ANameReadWithItsMovesFindsThePrintingOfT
     }
 }
 
+// A move many printings of the name print: of those, the printing of the HP read comes among the first rows.
+TEST_F(RecognitionCandidateQueriesTest, OfThePrintingsSharingTheMovesReadThoseOfTheHPReadComeFirst)
+{
+    const auto addAbra = [&](const std::string& id, const std::string& number, std::int64_t hp) {
+        addCard(id, "set.tcgdex.base1", "Abra", number, 100, "Pokemon", hp);
+        database.run("INSERT INTO card_attacks (id, card_id, name, display_order) VALUES (?, ?, 'Psybeam', 0);",
+                     bindValues(id + ".attack", id));
+        database.run(CardsSearchIndexSQL::insertCard(), bindValues(id));
+    };
+    for (int number = 1; number <= 12; ++number) {
+        addAbra("hp-50-" + std::to_string(number), std::to_string(number), 50);
+    }
+    addAbra("hp-60", "41", 60);
+    for (const auto& number : {std::optional<std::string>(), std::optional<std::string>("2")}) {
+        auto scanned = scan("Abra", number);
+        scanned.hp = 60;
+        scanned.attackNames = {"Psybeam"};
+        const auto ids = testing::rawIDs(store.recognitionRowsUngated(scanned, number ? 10 : 25));
+        ASSERT_FALSE(ids.empty()) << number.value_or("-");
+        EXPECT_EQ(ids[0], "hp-60") << number.value_or("-");
+    }
+}
+
 // "Tapu Fini-GX" read with "92" for its "SV92": the cards numbered 92 leave room for those bearing the name.
 TEST_F(RecognitionCandidateQueriesTest, ANumberReadBesideANameLeavesRoomForTheCardsBearingTheName)
 {
