@@ -43,6 +43,10 @@ public:
     virtual std::int64_t setCollectorPrintings(std::string_view setID, std::string_view collectorNumber) = 0;
     // The names of the set's cards carrying the collector number (leading zeros or not), at most two.
     virtual std::vector<std::string> setCollectorNames(std::string_view setID, std::string_view collectorNumber) = 0;
+    // The catalog's card names at least `minimumSimilarity` alike the name read (by title similarity), the most
+    // alike first, at most `limit`.
+    virtual std::vector<std::string> namesNearest(std::string_view name, double minimumSimilarity,
+                                                  std::size_t limit) = 0;
     // The rows of the cards, in the order of the ids; cards not in the catalog are left out.
     virtual std::vector<RecognitionCatalogRow> recognitionRows(const std::vector<CardID>& ids) = 0;
     // How many cards the scanned name and collector number match, for diagnostics.

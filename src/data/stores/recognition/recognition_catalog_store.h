@@ -42,6 +42,7 @@ public:
     // Every row of the sets table with an identifier, as the index reads it.
     std::vector<CatalogSetCodeSource> catalogSetCodeSources();
     RecognitionMatchBreakdown recognitionMatchBreakdown(const ExtractedCardMetadata& metadata) override;
+    std::vector<std::string> namesNearest(std::string_view name, double minimumSimilarity, std::size_t limit) override;
     std::vector<RecognitionCatalogRow> mergeSameNameSiblings(const ExtractedCardMetadata& metadata,
                                                              std::vector<RecognitionCatalogRow> rows,
                                                              const std::optional<std::string>& setID,

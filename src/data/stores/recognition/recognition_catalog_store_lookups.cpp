@@ -1,8 +1,14 @@
+#include "data/database/sqlite_row_reader.h"
+#include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/recognition/recognition_candidate_sql.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
 #include "data/stores/recognition/recognition_row_accumulator.h"
 #include "models/catalog/collector_number_parser.h"
+#include "models/catalog/text_normalizer.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace tessavane {
 namespace {
@@ -35,6 +41,36 @@ RecognitionMatchBreakdown RecognitionCatalogStore::recognitionMatchBreakdown(con
     }
     breakdown.name = std::max(breakdown.like, breakdown.fts);
     return breakdown;
+}
+
+std::vector<std::string> RecognitionCatalogStore::namesNearest(std::string_view name, double minimumSimilarity,
+                                                               std::size_t limit)
+{
+    const auto read = TextNormalizer::titleKey(name);
+    if (read.foldedBase.empty() || limit == 0) {
+        return {};
+    }
+    // Every distinct name, a few thousand in a whole catalog, is read from the name index alone.
+    auto access = m_db.exclusiveAccess();
+    const auto names =
+        m_db.query("SELECT DISTINCT name FROM cards WHERE name <> '';", bindValues(),
+                   byColumnName([](const SQLiteRowReader& row) { return row.text("name").value_or(""); }));
+    std::vector<std::pair<double, std::string>> near;
+    for (const auto& candidate : names) {
+        const double similarity = TextNormalizer::titleSimilarity(read, TextNormalizer::titleKey(candidate));
+        if (similarity >= minimumSimilarity) {
+            near.emplace_back(similarity, candidate);
+        }
+    }
+    std::ranges::stable_sort(near, [](const auto& first, const auto& second) { return first.first > second.first; });
+    std::vector<std::string> nearest;
+    for (auto& [similarity, candidate] : near) {
+        if (nearest.size() == limit) {
+            break;
+        }
+        nearest.push_back(std::move(candidate));
+    }
+    return nearest;
 }
 
 std::vector<RecognitionCatalogRow>

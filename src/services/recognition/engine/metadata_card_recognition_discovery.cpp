@@ -103,6 +103,48 @@ bool discoveryRowsBearTheName(const std::vector<RecognitionCatalogRow>& rows, co
     });
 }
 
+constexpr std::size_t discoveryNearestNames = 3;
+
+// A name misread by a letter or two ("Miraidan ex") is borne by no card and finds none, or only cards holding some
+// of its letters elsewhere. Every card's name is one of the catalog's: the printings of the catalog's names nearest
+// to it are found as the name read right would have found them, ahead of what the misread name found. The name read
+// stays as read, so the ranking weighs it as the near match it is.
+void discoveryRowsOfTheNearestNames(EnrichmentState& state, RecognitionCatalogRepository& catalog,
+                                    const CardCandidateSearchService& searcher)
+{
+    const auto& metadata = state.workingMetadata;
+    const auto& name = metadata.probableName;
+    if (!name || CardClassificationLexicon::genericTitles().contains(CardClassificationLexicon::folded(*name)) ||
+        discoveryRowsBearTheName(state.candidateRows, *name)) {
+        return;
+    }
+    const auto names = catalog.namesNearest(*name, RankingWeights::fuzzyNameSimilarity, discoveryNearestNames);
+    const auto limit = static_cast<std::size_t>(std::max<std::int64_t>(state.candidateLimit, 0));
+    const auto setID = metadata.energyFooter ? metadata.energyFooter->mappedSetID : std::nullopt;
+    std::vector<RecognitionCatalogRow> rows;
+    std::unordered_set<std::string> placed;
+    const auto place = [&](RecognitionCatalogRow row) {
+        if (rows.size() < limit && placed.insert(row.id.rawValue()).second) {
+            rows.push_back(std::move(row));
+        }
+    };
+    for (const auto& nearest : names) {
+        auto probe = metadata;
+        probe.probableName = nearest;
+        const auto pool = searcher.candidatePool(probe, state.candidateLimit);
+        for (auto& row : catalog.mergeSameNameSiblings(probe, pool.rows, setID, state.candidateLimit)) {
+            place(std::move(row));
+        }
+    }
+    if (rows.empty()) {
+        return;
+    }
+    for (auto& row : state.candidateRows) {
+        place(std::move(row));
+    }
+    state.candidateRows = std::move(rows);
+}
+
 constexpr std::int64_t discoveryMostRowsByMoves = 16;
 
 // When the name read finds no card bearing it, or neither the number nor a name was read, the cards whose moves were
@@ -175,6 +217,7 @@ void MetadataCardRecognitionService::discoverCandidates(EnrichmentState& state, 
         const auto setID = metadata.energyFooter ? metadata.energyFooter->mappedSetID : std::nullopt;
         state.candidateRows =
             m_catalog->mergeSameNameSiblings(metadata, state.candidatePool->rows, setID, state.candidateLimit);
+        discoveryRowsOfTheNearestNames(state, *m_catalog, m_searcher);
         discoveryRowsByMovesAhead(state, *m_catalog);
     } catch (const std::exception& error) {
         discoveryLogQueryFailure(m_log, error);

@@ -193,6 +193,18 @@ bool nameRulesHoldsLetter(std::string_view word)
     return std::ranges::any_of(word, [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
 }
 
+// Every card's name longer than two signs spells a word; figures and marks read off a header ("160 ©") spell none.
+bool nameRulesHoldsLetterRun(std::string_view line)
+{
+    for (std::size_t index = 1; index < line.size(); ++index) {
+        if (std::isalpha(static_cast<unsigned char>(line[index - 1])) != 0 &&
+            std::isalpha(static_cast<unsigned char>(line[index])) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Hit points as printed: tens from 30 to 400.
 bool nameRulesIsHitPoints(std::string_view word)
 {
@@ -303,7 +315,7 @@ std::optional<std::string> candidateName(std::string_view text, bool allowMultiW
     if (nameRulesContains(line, " ") && !allowMultiWord && !nameRulesEndsInMechanic(foldedLine)) {
         return std::nullopt;
     }
-    if (Text::characterCount(line) <= 2) {
+    if (Text::characterCount(line) <= 2 || !nameRulesHoldsLetterRun(line)) {
         return std::nullopt;
     }
     return displayForm(line);

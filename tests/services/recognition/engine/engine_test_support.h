@@ -81,6 +81,11 @@ public:
         note("setCollectorNames");
         return m_store.setCollectorNames(setID, collectorNumber);
     }
+    std::vector<std::string> namesNearest(std::string_view name, double minimumSimilarity, std::size_t limit) override
+    {
+        note("namesNearest");
+        return m_store.namesNearest(name, minimumSimilarity, limit);
+    }
     std::vector<RecognitionCatalogRow> recognitionRows(const std::vector<CardID>& ids) override
     {
         note("recognitionRows");

@@ -163,6 +163,35 @@ TEST_F(MetadataCardRecognitionDiscoveryTest, TheMovesReadFindTheCardOnlyWhenNeit
     }
 }
 
+TEST_F(MetadataCardRecognitionDiscoveryTest, ANameMisreadByALetterFindsThePrintingsOfTheNearestCatalogName)
+{
+    const struct {
+        const char* read;
+        const char* nearest;
+        std::vector<const char*> printings;
+    } cases[] = {
+        {"Pikachv", "Pikachu", {keys::pikachuBase, keys::pikachuScarletViolet}},
+        {"Charlzard ex", "Charizard ex", {keys::charizardEx}},
+    };
+    for (const auto& testCase : cases) {
+        const auto state =
+            discover(fixture.database(), {.probableName = testCase.read}, enrichmentStepsReading(testCase.read, 0.9));
+
+        ASSERT_FALSE(state.candidateRows.empty()) << testCase.read;
+        EXPECT_EQ(state.candidateRows.front().name, testCase.nearest) << testCase.read;
+        for (const char* printing : testCase.printings) {
+            EXPECT_TRUE(enrichmentStepsHasRow(state, printing)) << testCase.read << " " << printing;
+        }
+        // The ranking weighs the name as it was read.
+        EXPECT_EQ(state.workingMetadata.probableName, testCase.read);
+    }
+    // A name the catalog bears finds its own printings only.
+    const auto state =
+        discover(fixture.database(), {.probableName = "Pikachu"}, enrichmentStepsReading("Pikachu", 0.9));
+    EXPECT_EQ(catalog->calls("namesNearest"), 0);
+    EXPECT_TRUE(std::ranges::all_of(state.candidateRows, [](const auto& row) { return row.name == "Pikachu"; }));
+}
+
 TEST_F(MetadataCardRecognitionDiscoveryTest, AFailedQueryEndsDiscoveryWithNoCatalogMatchAndKeepsWhatCameBefore)
 {
     struct Case {

@@ -86,6 +86,9 @@ TEST(CardNameRulesTest, CleansLinesIntoNamesOrRejectsThem)
         {"Copyright", std::nullopt},
         {"Porygon2", "Porygon2"},
         {"Mr", std::nullopt},
+        {"160 ©", std::nullopt},
+        {"“#70 ©", std::nullopt},
+        {"Ho-Oh", "Ho-Oh"},
         {"", std::nullopt},
     };
     for (const auto& testCase : singleWordCases) {
