@@ -197,6 +197,8 @@ struct RecognitionBenchSample {
     bool outlineFound = false;
     // Whether the outline straightened lies on the card's true corners, where the truth gives them.
     std::optional<bool> outlineOnCard;
+    // Whether the card was straightened the way up it is printed, where the truth gives its corners in its own order.
+    std::optional<bool> upright;
     // The print search of the index beside today's scan of every stored print, for the same photo, where prints are
     // stored.
     std::optional<RecognitionBenchSearches> searches;
@@ -278,6 +280,18 @@ bool recognitionBenchOutlineOnCard(const RecognizedCardImage& images, const std:
     const double reach = recognitionBenchCornerReach * diagonal;
     return std::hypot(boxMinX - minX, boxMinY - minY) <= reach && std::hypot(boxMaxX - maxX, boxMinY - minY) <= reach &&
            std::hypot(boxMaxX - maxX, boxMaxY - maxY) <= reach && std::hypot(boxMinX - minX, boxMaxY - maxY) <= reach;
+}
+
+// How many quarter turns clockwise the card lies from upright in the photo, from the true corners listed from the
+// card's own top left clockwise: the side its top edge faces (up, right, down, left).
+std::int64_t recognitionBenchUprightTurns(const std::array<FramePoint, 4>& truth)
+{
+    const double upX = (truth[0].x + truth[1].x - truth[2].x - truth[3].x) / 2;
+    const double upY = (truth[0].y + truth[1].y - truth[2].y - truth[3].y) / 2;
+    if (std::abs(upY) >= std::abs(upX)) {
+        return upY < 0 ? 0 : 2;
+    }
+    return upX > 0 ? 1 : 3;
 }
 
 // Today's print search, kept here to measure the index against: every stored print read, 64 rows a page, measured
@@ -376,6 +390,8 @@ RecognitionBenchSample recognitionBenchMeasure(RecognitionBenchStack& stack, Tes
         sample.outlineFound = recognitionBenchOutlineInside(payload.images);
         if (face.corners) {
             sample.outlineOnCard = recognitionBenchOutlineOnCard(payload.images, *face.corners);
+            sample.upright = ((payload.images.normalization.orientationQuarterTurns % 4) + 4) % 4 ==
+                             recognitionBenchUprightTurns(*face.corners);
         }
         sample.tesseractPasses = stack.recognizer->passes();
         sample.tesseractMS = stack.recognizer->milliseconds();
@@ -553,6 +569,17 @@ RecognitionBenchTally recognitionBenchPrintAccuracy(const std::vector<Recognitio
                                           [](const auto& s) { return s.outlineOnCard.value_or(false); });
         std::printf("card outline on the true corners: %zu of %zu\n", static_cast<std::size_t>(onCard),
                     static_cast<std::size_t>(withCorners));
+        // Sideways cards apart: the turn is a guess there until the text settles it.
+        const auto sideways = [](const RecognitionBenchSample& s) {
+            return s.face.corners && recognitionBenchUprightTurns(*s.face.corners) % 2 == 1;
+        };
+        const auto upright = [](const RecognitionBenchSample& s) { return s.upright.value_or(false); };
+        std::printf("card straightened the right way up: %zu of %zu, lying sideways %zu of %zu\n",
+                    static_cast<std::size_t>(std::ranges::count_if(samples, upright)),
+                    static_cast<std::size_t>(withCorners),
+                    static_cast<std::size_t>(
+                        std::ranges::count_if(samples, [&](const auto& s) { return sideways(s) && upright(s); })),
+                    static_cast<std::size_t>(std::ranges::count_if(samples, sideways)));
     }
     return all;
 }
@@ -662,8 +689,9 @@ void recognitionBenchPrintWorst(const std::vector<RecognitionBenchSample>& sampl
                     describe(sample.face.cardID).c_str(),
                     recognitionBenchAttacksOf(catalog, sample.face.cardID).c_str(),
                     sample.error.empty() ? sample.read.c_str() : sample.error.c_str());
-        std::printf("    got   %s %.3f%s%s\n", std::string(toString(sample.category)).c_str(), sample.confidence,
-                    sample.top.empty() ? " (no candidate)" : "", sample.outlineFound ? "" : ", no card outline");
+        std::printf("    got   %s %.3f%s%s%s\n", std::string(toString(sample.category)).c_str(), sample.confidence,
+                    sample.top.empty() ? " (no candidate)" : "", sample.outlineFound ? "" : ", no card outline",
+                    sample.upright.value_or(true) ? "" : ", straightened the wrong way up");
         for (std::size_t rank = 0; rank < sample.top.size() && rank < 3; ++rank) {
             std::printf("      %zu. %s\n", rank + 1, describe(sample.top[rank]).c_str());
         }
