@@ -124,12 +124,34 @@ std::string scanMetadataCapitalizedWord(std::string_view word)
 
 } // namespace
 
+// The text with the digits of its last word read as the letters they resemble ("vs7ar"): a mechanic is printed in
+// letters alone, so a digit in a long one's word is a letter misread.
+std::string scanMetadataLastWordLettered(std::string text)
+{
+    static constexpr std::array<std::pair<char, char>, 8> lookAlikes{
+        {{'0', 'o'}, {'1', 'i'}, {'3', 'e'}, {'4', 'a'}, {'5', 's'}, {'6', 'g'}, {'7', 't'}, {'8', 'b'}}};
+    const auto space = text.rfind(' ');
+    for (std::size_t index = space == std::string::npos ? 0 : space + 1; index < text.size(); ++index) {
+        for (const auto& [digit, letter] : lookAlikes) {
+            if (text[index] == digit) {
+                text[index] = letter;
+            }
+        }
+    }
+    return text;
+}
+
+// Mechanics this long are never misread into another by a digit.
+constexpr std::size_t scanMetadataLetteredSuffixLength = 4;
+
 std::pair<std::string, std::optional<std::string>> ScanMetadataNormalizer::splitMechanicSuffix(std::string_view title)
 {
     const auto lowered = Text::lowercased(title);
+    const auto lettered = scanMetadataLastWordLettered(lowered);
     for (const auto& suffix : scanMetadataMechanicSuffixes) {
         const auto ending = " " + std::string(suffix.key);
-        if (scanMetadataEndsWith(lowered, ending)) {
+        if (scanMetadataEndsWith(lowered, ending) ||
+            (suffix.key.size() >= scanMetadataLetteredSuffixLength && scanMetadataEndsWith(lettered, ending))) {
             auto base = scanMetadataDroppingLastCharacters(title, ending.size());
             return {Text::trimmed(base), std::string(suffix.display)};
         }

@@ -31,6 +31,12 @@ TEST(ScanMetadataNormalizerTest, SplitsTheFirstMechanicEndingThatMatches)
         {"Tapu Lele GX", "Tapu Lele", "GX"},
         {"  Mew   gx", "Mew", "GX"},
         {"Flabébé ex", "Flabébé", "ex"},
+        // A long mechanic read with a digit for a letter; a short one is left as read.
+        {"Bulbasaur VS7AR", "Bulbasaur", "VSTAR"},
+        {"Palkia BR3AK", "Palkia", "BREAK"},
+        {"Eternatus VMA8", "Eternatus VMA8", std::nullopt},
+        {"Zacian 5V", "Zacian 5V", std::nullopt},
+        {"Mew 6X", "Mew 6X", std::nullopt},
         {"Pikachu ", "Pikachu ", std::nullopt},
         {"Vex", "Vex", std::nullopt},
         {"ex", "ex", std::nullopt},
