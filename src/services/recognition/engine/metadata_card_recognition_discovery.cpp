@@ -105,10 +105,28 @@ bool discoveryRowsBearTheName(const std::vector<RecognitionCatalogRow>& rows, co
 
 constexpr std::size_t discoveryNearestNames = 3;
 
+// The metadata as the nearest name would have been read: with the number read, whose printing of that name comes
+// first when the number is right, and without it, as a number read beside a misread name may be as wrong and its
+// other cards would crowd the name's printings out of the room.
+std::vector<ExtractedCardMetadata> discoveryNearestNameProbes(const ExtractedCardMetadata& metadata,
+                                                              const std::string& nearest)
+{
+    auto withNumber = metadata;
+    withNumber.probableName = nearest;
+    auto withoutNumber = withNumber;
+    withoutNumber.collectorNumber.reset();
+    withoutNumber.setTotal.reset();
+    withoutNumber.energyFooter.reset();
+    if (!metadata.collectorNumber) {
+        return {std::move(withoutNumber)};
+    }
+    return {std::move(withNumber), std::move(withoutNumber)};
+}
+
 // A name misread by a letter or two ("Miraidan ex") is borne by no card and finds none, or only cards holding some
 // of its letters elsewhere. Every card's name is one of the catalog's: the printings of the catalog's names nearest
-// to it are found as the name read right would have found them, ahead of what the misread name found. The name read
-// stays as read, so the ranking weighs it as the near match it is.
+// to it come first, found as the name read right would have found them, then what the misread name found. The name
+// read stays as read, so the ranking weighs it as the near match it is.
 void discoveryRowsOfTheNearestNames(EnrichmentState& state, RecognitionCatalogRepository& catalog,
                                     const CardCandidateSearchService& searcher)
 {
@@ -129,11 +147,13 @@ void discoveryRowsOfTheNearestNames(EnrichmentState& state, RecognitionCatalogRe
         }
     };
     for (const auto& nearest : names) {
-        auto probe = metadata;
-        probe.probableName = nearest;
-        const auto pool = searcher.candidatePool(probe, state.candidateLimit);
-        for (auto& row : catalog.mergeSameNameSiblings(probe, pool.rows, setID, state.candidateLimit)) {
-            place(std::move(row));
+        for (const auto& probe : discoveryNearestNameProbes(metadata, nearest)) {
+            const auto pool = searcher.candidatePool(probe, state.candidateLimit);
+            for (auto& row : catalog.mergeSameNameSiblings(probe, pool.rows, setID, state.candidateLimit)) {
+                if (row.name == nearest) {
+                    place(std::move(row));
+                }
+            }
         }
     }
     if (rows.empty()) {

@@ -167,23 +167,28 @@ TEST_F(MetadataCardRecognitionDiscoveryTest, ANameMisreadByALetterFindsThePrinti
 {
     const struct {
         const char* read;
+        std::optional<std::string> number;
         const char* nearest;
         std::vector<const char*> printings;
     } cases[] = {
-        {"Pikachv", "Pikachu", {keys::pikachuBase, keys::pikachuScarletViolet}},
-        {"Charlzard ex", "Charizard ex", {keys::charizardEx}},
+        {"Pikachv", std::nullopt, "Pikachu", {keys::pikachuBase, keys::pikachuScarletViolet}},
+        {"Charlzard ex", std::nullopt, "Charizard ex", {keys::charizardEx}},
+        // Another card's number read beside the misread name does not push the name's printings back.
+        {"Pikachv", "4", "Pikachu", {keys::pikachuBase, keys::pikachuScarletViolet}},
     };
     for (const auto& testCase : cases) {
+        const auto label = std::string(testCase.read) + " " + testCase.number.value_or("-");
         const auto state =
-            discover(fixture.database(), {.probableName = testCase.read}, enrichmentStepsReading(testCase.read, 0.9));
+            discover(fixture.database(), {.probableName = testCase.read, .collectorNumber = testCase.number},
+                     enrichmentStepsReading(testCase.read, 0.9));
 
-        ASSERT_FALSE(state.candidateRows.empty()) << testCase.read;
-        EXPECT_EQ(state.candidateRows.front().name, testCase.nearest) << testCase.read;
+        ASSERT_FALSE(state.candidateRows.empty()) << label;
+        EXPECT_EQ(state.candidateRows.front().name, testCase.nearest) << label;
         for (const char* printing : testCase.printings) {
-            EXPECT_TRUE(enrichmentStepsHasRow(state, printing)) << testCase.read << " " << printing;
+            EXPECT_TRUE(enrichmentStepsHasRow(state, printing)) << label << " " << printing;
         }
         // The ranking weighs the name as it was read.
-        EXPECT_EQ(state.workingMetadata.probableName, testCase.read);
+        EXPECT_EQ(state.workingMetadata.probableName, testCase.read) << label;
     }
     // A name the catalog bears finds its own printings only.
     const auto state =
