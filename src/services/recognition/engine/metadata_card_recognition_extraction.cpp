@@ -288,6 +288,22 @@ int extractionCatalogEvidence(RecognitionCatalogRepository& catalog, const Extra
     return evidence;
 }
 
+// A name shorter than this lies near too many catalog names for a misread one to tell which way up the card lies.
+constexpr std::size_t extractionShortestNearName = 6;
+
+// Whether the name read lies near a catalog name without being one ("Venusaun"): a blurred card read the right way up
+// misreads its name by a letter or two, while one read upside down gives words near no name at all.
+bool extractionNameNearTheCatalog(RecognitionCatalogRepository& catalog, const ExtractedCardMetadata& metadata)
+{
+    try {
+        const auto name = metadata.probableName ? extractionNameCore(*metadata.probableName) : std::string();
+        return TextNormalizer::folded(name).size() >= extractionShortestNearName &&
+               !catalog.namesNearest(name, RankingWeights::fuzzyNameSimilarity, 1).empty();
+    } catch (...) {
+        return false;
+    }
+}
+
 // The picture turned half a turn: reversing the order of its pixels is exactly that.
 std::optional<std::vector<std::uint8_t>> extractionTurnedOver(std::span<const std::uint8_t> jpeg, double quality)
 {
@@ -361,6 +377,8 @@ struct ExtractionReading {
     ExtractedCardMetadata metadata;
     int identityEvidence = 0;
     int catalogEvidence = 0;
+    // Asked only when the catalog confirms nothing: see `extractionNameNearTheCatalog`.
+    bool nameNearTheCatalog = false;
 };
 
 // Whether the card may lie the other way up. A card found lying sideways may lie either way round: it is read
@@ -381,6 +399,9 @@ bool extractionTurnedReadsBetter(const ExtractionReading& first, const Extractio
 {
     if (turned.catalogEvidence != first.catalogEvidence) {
         return turned.catalogEvidence > first.catalogEvidence;
+    }
+    if (turned.nameNearTheCatalog != first.nameNearTheCatalog) {
+        return turned.nameNearTheCatalog;
     }
     return quarterTurns != 0 && turned.identityEvidence > first.identityEvidence;
 }
@@ -425,6 +446,8 @@ ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<c
             reading.metadata.energyFooter && reading.metadata.energyFooter->collectorNumber
                 ? reading.metadata
                 : extractionResolvedFooter(*m_catalog, setIndex, extractionWithCollectorFooter(reading.metadata)));
+        reading.nameNearTheCatalog =
+            reading.catalogEvidence == 0 && extractionNameNearTheCatalog(*m_catalog, reading.metadata);
         return reading;
     };
 

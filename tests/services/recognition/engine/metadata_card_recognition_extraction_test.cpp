@@ -304,6 +304,8 @@ TEST_F(MetadataCardRecognitionExtractionTest, TheCardIsReadTurnedOverUnlessTheCa
     const auto marksRoundThreeLetters = extractionReading({"Q [chu"});
     // Print read upside down gives letters that some name holds ("Pi" and "ch" of Pikachu): no card bears that name.
     const auto lettersOfAName = extractionReading({"Pi ch", "HPo9"});
+    // A blurred card read the right way up: its name a letter off, nothing else read.
+    const auto nameALetterOff = extractionReading({"Pikachv"});
     struct Case {
         const char* label;
         bool sideways;
@@ -328,6 +330,12 @@ TEST_F(MetadataCardRecognitionExtractionTest, TheCardIsReadTurnedOverUnlessTheCa
         {"sideways, a name and number no card carries", true, {upsideDown, card}, 2, 3, "Pikachu"},
         {"sideways, letters some name holds", true, {lettersOfAName, card}, 2, 3, "Pikachu"},
         {"sideways, nothing either way", true, {nothing, nothing}, 2, 1, std::nullopt},
+        {"sideways, a name a letter off beats more words no card carries",
+         true,
+         {upsideDown, nameALetterOff},
+         2,
+         3,
+         "Pikachv"},
     };
     for (const auto& testCase : cases) {
         auto ocr = std::make_shared<ExtractionReadingsInTurn>(testCase.readings);
