@@ -122,8 +122,6 @@ std::string scanMetadataCapitalizedWord(std::string_view word)
     return scanMetadataJoined(parts, '-');
 }
 
-} // namespace
-
 // The text with the digits of its last word read as the letters they resemble ("vs7ar"): a mechanic is printed in
 // letters alone, so a digit in a long one's word is a letter misread.
 std::string scanMetadataLastWordLettered(std::string text)
@@ -143,6 +141,8 @@ std::string scanMetadataLastWordLettered(std::string text)
 
 // Mechanics this long are never misread into another by a digit.
 constexpr std::size_t scanMetadataLetteredSuffixLength = 4;
+
+} // namespace
 
 std::pair<std::string, std::optional<std::string>> ScanMetadataNormalizer::splitMechanicSuffix(std::string_view title)
 {
