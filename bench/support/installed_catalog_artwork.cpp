@@ -3,6 +3,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/catalog/catalog_store.h"
+#include "data/stores/catalog_snapshot/catalog_artifact_lifecycle.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
 #include "foundation/checksum/checksum.h"
 
@@ -216,7 +217,8 @@ InstalledCatalogArtwork installedCatalogArtwork(const std::filesystem::path& cat
         std::ofstream(root / "faces.done") << facesKey;
     }
     std::filesystem::remove(root / "artwork.done");
-    std::filesystem::remove(root / "catalog.sqlite");
+    // A run stopped midway leaves its write-ahead log beside the database; replayed onto the new one it breaks it.
+    CatalogArtifactLifecycle::removeIfExists(root / "catalog.sqlite");
     std::filesystem::rename(staging, root / "catalog.sqlite");
     const auto made = indexRecognitionArtwork(root);
     std::ofstream(root / "catalog.key") << catalogKey;
