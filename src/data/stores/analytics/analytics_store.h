@@ -15,9 +15,9 @@
 #include "models/analytics/analytics_valuation_bundle.h"
 #include "models/analytics/named_count.h"
 #include "models/collection/usable_current_price.h"
+#include "models/collection_progress/set_completion_summary.h"
 #include "models/pricing/card_valuation_service.h"
 #include "models/pricing/price_snapshot.h"
-#include "models/collection_progress/set_completion_summary.h"
 
 #include <cstdint>
 #include <functional>
@@ -58,9 +58,6 @@ public:
     // ---- Item rows, observations and the valuation bundle (analytics_store_valuation.cpp) ----
     // Every item of the filtered collection by card name (ignoring case), creation time and identifier.
     std::vector<AnalyticsCollectionRow> analyticsValuationRows(const AnalyticsDashboardFilter& filter);
-    // One page of the same order.
-    std::vector<AnalyticsCollectionRow> analyticsValuationRowsPage(const AnalyticsDashboardFilter& filter,
-                                                                   std::int64_t limit, std::int64_t offset);
     // The newest observation per card, variant and marketplace of the given cards, in one statement.
     std::vector<PriceSnapshot> latestSnapshots(const std::vector<CardID>& cardIDs);
     // Every observation of the given cards retrieved at or after `from`, oldest first.
@@ -101,7 +98,6 @@ public:
     std::vector<SetCompletionSummary> analyticsStartedSetCompletions(const AnalyticsDashboardFilter& filter);
     // Copies and distinct cards per energy type, most copies first, ties in type order.
     std::vector<NamedCount> analyticsTypeDistribution(const AnalyticsDashboardFilter& filter);
-    std::vector<NamedCount> analyticsTopPokemon(const AnalyticsDashboardFilter& filter, std::int64_t limit);
     std::vector<AnalyticsDuplicateRow> analyticsTopDuplicates(const AnalyticsDashboardFilter& filter,
                                                               std::int64_t limit);
     // The series, sets and rarities of the whole collection.
@@ -180,7 +176,7 @@ private:
     // Those rows as "(...) ci" with each row's card (ci.card_id) and copies (ci.copies).
     static std::string gatheredCopies(GatheredRows rows);
     std::vector<NamedCount> typesOfItems(GatheredRows rows = GatheredRows::items);
-    std::vector<NamedCount> topPokemonOfItems(std::int64_t limit, GatheredRows rows = GatheredRows::items);
+    std::vector<NamedCount> topPokemonOfItems(std::int64_t limit, GatheredRows rows);
     // The sets of the gathered items, by identifier.
     std::vector<SetID> setsOfItems();
     // The insight facts over the gathered items and stacks.

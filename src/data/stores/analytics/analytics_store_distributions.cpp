@@ -217,13 +217,6 @@ std::vector<NamedCount> AnalyticsStore::typesOfItems(GatheredRows rows)
     return counts;
 }
 
-std::vector<NamedCount> AnalyticsStore::analyticsTopPokemon(const AnalyticsDashboardFilter& filter, std::int64_t limit)
-{
-    const auto access = m_db.exclusiveAccess();
-    const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::itemsOnly);
-    return topPokemonOfItems(limit);
-}
-
 std::vector<NamedCount> AnalyticsStore::topPokemonOfItems(std::int64_t limit, GatheredRows rows)
 {
     return namedCounts("SELECT p.id, p.name, COALESCE(SUM(ci.copies), 0), COUNT(DISTINCT ci.card_id)\nFROM " +

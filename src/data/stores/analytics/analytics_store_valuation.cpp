@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
-#include <limits>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -113,14 +112,11 @@ AnalyticsCollectionRow mapAnalyticsValuationRow(const SQLiteRowReader& row, Time
     return result;
 }
 
-std::vector<AnalyticsCollectionRow> readAnalyticsRows(SQLiteStatement& statement, Timestamp now, std::size_t limit)
+std::vector<AnalyticsCollectionRow> readAnalyticsRows(SQLiteStatement& statement, Timestamp now)
 {
     std::vector<AnalyticsCollectionRow> rows;
-    if (limit != std::numeric_limits<std::size_t>::max()) {
-        rows.reserve(limit);
-    }
     SQLiteRowReader reader(statement);
-    while (rows.size() < limit && statement.step()) {
+    while (statement.step()) {
         rows.push_back(mapAnalyticsValuationRow(reader, now));
     }
     return rows;
@@ -811,18 +807,7 @@ std::vector<AnalyticsCollectionRow> AnalyticsStore::analyticsValuationRows(const
     const auto sql = sqlFilter(filter);
     auto statement = m_db.prepare(AnalyticsValuationSQL::orderedRows(sql) + ";");
     sql.bind(statement);
-    return readAnalyticsRows(statement, now(), std::numeric_limits<std::size_t>::max());
-}
-
-std::vector<AnalyticsCollectionRow> AnalyticsStore::analyticsValuationRowsPage(const AnalyticsDashboardFilter& filter,
-                                                                               std::int64_t limit, std::int64_t offset)
-{
-    const auto access = m_db.exclusiveAccess();
-    const auto sql = sqlFilter(filter);
-    auto statement = m_db.prepare(AnalyticsValuationSQL::orderedRows(sql) + "\nLIMIT ? OFFSET ?;");
-    sql.bind(statement);
-    StatementBinder(statement, sql.nextIndex())(limit, offset);
-    return readAnalyticsRows(statement, now(), std::numeric_limits<std::size_t>::max());
+    return readAnalyticsRows(statement, now());
 }
 
 std::vector<PriceSnapshot> AnalyticsStore::latestSnapshots(const std::vector<CardID>& cardIDs)

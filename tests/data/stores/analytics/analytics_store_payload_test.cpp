@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace tessavane {
@@ -135,10 +136,17 @@ TEST_F(AnalyticsPayloadTest, ALoadsFiguresFromItsGatheredItemsMatchEachCallOnIts
         "INSERT INTO tcg_types (id, name) VALUES ('type-fire', 'Fire'), ('type-water', 'Water');"
         "INSERT INTO card_types (card_id, tcg_type_id) VALUES ('card-1', 'type-fire'), ('card-2', 'type-fire'), "
         "('card-2', 'type-water');");
+    const NamedCount pikachuOfBoth{"p-1", "Pikachu", 4, 2, std::nullopt};
+    const NamedCount pikachuOfCard1{"p-1", "Pikachu", 3, 1, std::nullopt};
+    const NamedCount pikachuOfCard2{"p-1", "Pikachu", 1, 1, std::nullopt};
+    const NamedCount raichu{"p-2", "Raichu", 1, 1, std::nullopt};
+    const std::vector<std::pair<AnalyticsDashboardFilter, std::vector<NamedCount>>> cases{
+        {{}, {pikachuOfBoth, raichu}},
+        {{.condition = AnalyticsConditionFilter::raw}, {pikachuOfCard1}},
+        {{.favoritesOnly = true}, {pikachuOfCard2, raichu}},
+    };
     auto store = payloadStore(fixture);
-    for (const auto& filter :
-         {AnalyticsDashboardFilter{}, AnalyticsDashboardFilter{.condition = AnalyticsConditionFilter::raw},
-          AnalyticsDashboardFilter{.favoritesOnly = true}}) {
+    for (const auto& [filter, topPokemon] : cases) {
         const auto payload =
             store.loadAnalyticsDashboardPayload(filter, AnalyticsActivityRange::all, AnalyticsMoverRange::thirtyDays,
                                                 AnalyticsValueRange::all, AnalyticsValuationContext{});
@@ -153,9 +161,8 @@ TEST_F(AnalyticsPayloadTest, ALoadsFiguresFromItsGatheredItemsMatchEachCallOnIts
                   store.analyticsGroupedCounts(filter, AnalyticsStore::AnalyticsGroupDimension::set));
         EXPECT_EQ(payload.topDuplicates, store.analyticsTopDuplicates(filter, 8));
         EXPECT_EQ(payload.types, store.analyticsTypeDistribution(filter));
-        EXPECT_EQ(payload.topPokemon, store.analyticsTopPokemon(filter, 8));
+        EXPECT_EQ(payload.topPokemon, topPokemon);
         EXPECT_FALSE(payload.types.empty());
-        EXPECT_FALSE(payload.topPokemon.empty());
         const auto insights = store.analyticsInsightFacts(filter);
         EXPECT_EQ(payload.insightFacts.catalogOwned, insights.catalogOwned);
         EXPECT_EQ(payload.insightFacts.duplicateGroups, insights.duplicateGroups);

@@ -181,14 +181,6 @@ TEST(AnalyticsValuationBundleTest, CopiesAddedAtOneInstantAreEachCountedOnce)
     EXPECT_EQ(bundle.cardsWithPricing, 250);
     EXPECT_EQ(bundle.totalMarketValue, amount("250"));
     EXPECT_EQ(bundle.pricedDuplicateCopies, 249);
-
-    std::set<std::string> paged;
-    for (std::int64_t offset = 0; offset < 250; offset += 100) {
-        for (const auto& row : store.analyticsValuationRowsPage({}, 100, offset)) {
-            paged.insert(row.itemID.rawValue());
-        }
-    }
-    EXPECT_EQ(paged.size(), 250U);
     EXPECT_EQ(store.usableCurrentPrices(CardValuationService(PreferredPricingMarket::tcgplayer, "USD", {}), 100).size(),
               250U);
 }
