@@ -7,8 +7,11 @@
 // 100,000 copies on two cores, with the valuation kept for the content.
 #include "data/database/sqlite_database.h"
 #include "data/database/sqlite_in_list.h"
+#include "data/stores/analytics/analytics_payload_store.h"
 #include "data/stores/analytics/analytics_sql_filter.h"
-#include "data/stores/analytics/analytics_store.h"
+#include "data/stores/analytics/analytics_valuation_bundle_store.h"
+#include "data/stores/analytics/analytics_valuation_pages.h"
+#include "data/stores/analytics/analytics_valuation_sql.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "generated_collection.h"
@@ -28,7 +31,7 @@ namespace {
 using namespace tessavane;
 
 constexpr int analyticsCardCount = 25'000;
-constexpr std::int64_t pageRows = AnalyticsStore::valuationChunkSize;
+constexpr std::int64_t pageRows = analyticsValuationChunkSize;
 
 class AnalyticsDatabase : public bench::ScratchDatabase {
 public:
@@ -166,7 +169,7 @@ void BM_AnalyticsValuationBundleBesideBarePages(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     auto& data = analyticsDatabase(static_cast<int>(state.range(0)));
-    AnalyticsStore store(*data.database);
+    AnalyticsValuationBundleStore store(*data.database);
     std::int64_t rows = 0;
     double bundleSeconds = 0;
     double bareSeconds = 0;
@@ -199,19 +202,18 @@ void BM_AnalyticsPayloadWithAssembly(benchmark::State& state)
 {
     auto& data = analyticsDatabase(static_cast<int>(state.range(0)));
     const bool kept = state.range(1) == 1;
-    auto store = std::make_unique<AnalyticsStore>(*data.database);
+    auto store = std::make_unique<AnalyticsPayloadStore>(*data.database);
     const CardValuationService service(PreferredPricingMarket::tcgplayer, "USD", {});
     const auto load = [&] {
-        return store->loadAnalyticsDashboardPayload({}, AnalyticsActivityRange::thirtyDays,
-                                                    AnalyticsMoverRange::thirtyDays, AnalyticsValueRange::ninetyDays,
-                                                    benchmarkContext());
+        return store->analyticsDashboardPayload({}, AnalyticsActivityRange::thirtyDays, AnalyticsMoverRange::thirtyDays,
+                                                AnalyticsValueRange::ninetyDays, benchmarkContext());
     };
     if (kept) {
         benchmark::DoNotOptimize(load());
     }
     for (auto _ : state) {
         if (!kept) {
-            store = std::make_unique<AnalyticsStore>(*data.database);
+            store = std::make_unique<AnalyticsPayloadStore>(*data.database);
         }
         const auto payload = load();
         benchmark::DoNotOptimize(

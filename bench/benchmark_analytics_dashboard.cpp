@@ -9,7 +9,7 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/repositories/sqlite_pricing_repository.h"
 #include "data/repositories/sqlite_settings_repository.h"
-#include "data/stores/analytics/analytics_store.h"
+#include "data/stores/analytics/analytics_payload_store.h"
 #include "features/analytics/analytics_calendar_heatmap.h"
 #include "features/analytics/analytics_distribution_strip.h"
 #include "features/analytics/analytics_treemap_view.h"

@@ -8,7 +8,7 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/repositories/sqlite_pricing_repository.h"
 #include "data/repositories/sqlite_settings_repository.h"
-#include "data/stores/analytics/analytics_store.h"
+#include "data/stores/analytics/analytics_payload_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "features/analytics/collection_analytics_view.h"
 #include "features/analytics/collection_analytics_view_model.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/repositories/analytics_dashboard_repository.h"
-#include "data/stores/analytics/analytics_store.h"
+#include "data/stores/analytics/analytics_payload_store.h"
 
 #include <mutex>
 #include <optional>
@@ -23,7 +23,7 @@ public:
     void recordCollectionValuationSnapshot(const CollectionValuationSnapshot& snapshot, bool dedupeSameDay) override;
 
 private:
-    AnalyticsStore m_store;
+    AnalyticsPayloadStore m_store;
     std::mutex m_mutex;
     std::optional<AnalyticsDashboardPayload> m_payload;
 };

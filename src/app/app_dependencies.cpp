@@ -4,7 +4,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/providers/cloud_sync/couch_personal_sync_provider.h"
 #include "data/providers/tcgdex/scheduling/tcgdex_request_scheduler.h"
-#include "data/stores/analytics/analytics_store.h"
+#include "data/stores/analytics/analytics_payload_store.h"
 #include "data/stores/audit/audit_store.h"
 #include "features/artwork/catalog_image_loading.h"
 #include "features/camera/desktop_camera_capture_service.h"
@@ -257,7 +257,7 @@ CollectionAuditRepository& AppDependencies::audits() const
 
 AnalyticsDashboardRepository& AppDependencies::analyticsDashboard() const
 {
-    return *m_analytics->analytics();
+    return *m_analytics->dashboard();
 }
 
 const std::shared_ptr<DeckRepository>& AppDependencies::decks() const

@@ -5,7 +5,7 @@
 #include "data/repositories/sqlite_collection_repository.h"
 #include "data/repositories/sqlite_pricing_repository.h"
 #include "data/repositories/sqlite_settings_repository.h"
-#include "data/stores/analytics/analytics_store.h"
+#include "data/stores/analytics/analytics_payload_store.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/support/one_card_catalog.h"
@@ -809,7 +809,7 @@ TEST_F(DesktopRootViewTest, TheAnalyticsPageLoadsAndItsSetPageOpensAboveItUntilG
 {
     auto made = services();
     auto repository = std::make_shared<SQLiteCardRepository>(database);
-    made.analytics = CollectionAnalyticsDependencies{.analytics = std::make_shared<AnalyticsStore>(*database),
+    made.analytics = CollectionAnalyticsDependencies{.analytics = std::make_shared<AnalyticsPayloadStore>(*database),
                                                      .settings = repository->settings(),
                                                      .pricing = repository->pricing(),
                                                      .defaults = &defaults};

@@ -4,7 +4,7 @@
 
 namespace tessavane {
 
-class AnalyticsStore;
+class AnalyticsPayloadStore;
 class CoreWiring;
 
 // The collection's analytics: the dashboard queries and the valuation the collection page's price filters judge by.
@@ -15,10 +15,10 @@ public:
     AnalyticsWiring(const AnalyticsWiring&) = delete;
     AnalyticsWiring& operator=(const AnalyticsWiring&) = delete;
 
-    const std::shared_ptr<AnalyticsStore>& analytics() const { return m_analytics; }
+    const std::shared_ptr<AnalyticsPayloadStore>& dashboard() const { return m_dashboard; }
 
 private:
-    std::shared_ptr<AnalyticsStore> m_analytics;
+    std::shared_ptr<AnalyticsPayloadStore> m_dashboard;
 };
 
 } // namespace tessavane

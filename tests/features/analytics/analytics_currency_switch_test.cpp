@@ -2,7 +2,7 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/repositories/sqlite_pricing_repository.h"
 #include "data/repositories/sqlite_settings_repository.h"
-#include "data/stores/analytics/analytics_store.h"
+#include "data/stores/analytics/analytics_payload_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
 #include "features/analytics/collection_analytics_view_model.h"
@@ -59,7 +59,7 @@ protected:
     std::unique_ptr<CollectionAnalyticsViewModel> analytics()
     {
         CollectionAnalyticsDependencies dependencies;
-        dependencies.analytics = std::make_shared<AnalyticsStore>(*database);
+        dependencies.analytics = std::make_shared<AnalyticsPayloadStore>(*database);
         dependencies.settings = repository->settings();
         dependencies.pricing = repository->pricing();
         dependencies.defaults = &defaults;

@@ -1,7 +1,7 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/repositories/sqlite_pricing_repository.h"
 #include "data/repositories/sqlite_settings_repository.h"
-#include "data/stores/analytics/analytics_store.h"
+#include "data/stores/analytics/analytics_payload_store.h"
 #include "data/support/analytics_fixture.h"
 #include "features/analytics/collection_analytics_view_model.h"
 #include "foundation/notifications/notification_center.h"
@@ -37,8 +37,7 @@ const Timestamp analyticsModelNow = *ISO8601::date("2024-05-31T12:00:00.000Z");
 class CountingAnalyticsRepository final : public AnalyticsDashboardRepository {
 public:
     explicit CountingAnalyticsRepository(SQLiteDatabase& database)
-        : m_store(
-              database, [] { return analyticsModelNow; }, CalendarSettings{"UTC", "en_US"})
+        : m_store(database, AnalyticsClock([] { return analyticsModelNow; }, CalendarSettings{"UTC", "en_US"}))
     {
     }
 
@@ -92,7 +91,7 @@ public:
     std::vector<AnalyticsValuationContext> contexts;
 
 private:
-    AnalyticsStore m_store;
+    AnalyticsPayloadStore m_store;
     std::mutex m_mutex;
     std::deque<std::shared_ptr<std::promise<void>>> m_holds;
 };

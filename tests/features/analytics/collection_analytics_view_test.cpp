@@ -1,7 +1,7 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/repositories/sqlite_pricing_repository.h"
 #include "data/repositories/sqlite_settings_repository.h"
-#include "data/stores/analytics/analytics_store.h"
+#include "data/stores/analytics/analytics_payload_store.h"
 #include "data/support/analytics_fixture.h"
 #include "features/analytics/analytics_chart_empty_state.h"
 #include "features/analytics/analytics_completion_opportunities.h"
@@ -45,8 +45,7 @@ const Timestamp analyticsPageNow = *ISO8601::date("2024-05-31T12:00:00.000Z");
 class PageCountedAnalytics final : public AnalyticsDashboardRepository {
 public:
     explicit PageCountedAnalytics(SQLiteDatabase& database)
-        : m_store(
-              database, [] { return analyticsPageNow; }, CalendarSettings{"UTC", "en_US"})
+        : m_store(database, AnalyticsClock([] { return analyticsPageNow; }, CalendarSettings{"UTC", "en_US"}))
     {
     }
 
@@ -71,7 +70,7 @@ public:
     std::atomic<bool> failing{false};
 
 private:
-    AnalyticsStore m_store;
+    AnalyticsPayloadStore m_store;
 };
 
 class CollectionAnalyticsViewTest : public ::testing::Test {

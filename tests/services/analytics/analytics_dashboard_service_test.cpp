@@ -1,7 +1,7 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/repositories/sqlite_pricing_repository.h"
 #include "data/repositories/sqlite_settings_repository.h"
-#include "data/stores/analytics/analytics_store.h"
+#include "data/stores/analytics/analytics_payload_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/support/analytics_fixture.h"
 #include "models/analytics/analytics_dashboard_assembler.h"
@@ -29,13 +29,12 @@ protected:
     {
         const auto now = *ISO8601::date(at);
         const CalendarSettings calendar{"Europe/Berlin", "de_DE"};
-        AnalyticsStore store(
-            fixture.database(), [now] { return now; }, calendar);
+        AnalyticsPayloadStore store(fixture.database(), AnalyticsClock([now] { return now; }, calendar));
         AnalyticsValuationContext context;
         context.preferredMarket = PreferredPricingMarket::tcgplayer;
         const auto payload =
-            store.loadAnalyticsDashboardPayload(filter, AnalyticsActivityRange::thirtyDays,
-                                                AnalyticsMoverRange::sevenDays, AnalyticsValueRange::all, context);
+            store.analyticsDashboardPayload(filter, AnalyticsActivityRange::thirtyDays, AnalyticsMoverRange::sevenDays,
+                                            AnalyticsValueRange::all, context);
         const CardValuationService service(PreferredPricingMarket::tcgplayer, "USD", {});
         auto dashboard = AnalyticsDashboardAssembler::assemble(
             payload, filter, service, AnalyticsActivityRange::thirtyDays, AnalyticsValueRange::all, now, calendar);

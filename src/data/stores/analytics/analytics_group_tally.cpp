@@ -116,4 +116,13 @@ void addRowToTallies(std::span<AnalyticsGroupTally> tallies, AnalyticsTextNumber
     }
 }
 
+std::vector<NamedCount> readNamedCounts(SQLiteDatabase& database, const std::string& sql,
+                                        const std::function<void(SQLiteStatement&)>& bind)
+{
+    return database.query(sql, bind, [](SQLiteStatement& row) {
+        return NamedCount{row.text(0).value_or(""), row.text(1).value_or(""), row.int64(2), row.optionalInt64(3),
+                          std::nullopt};
+    });
+}
+
 } // namespace tessavane

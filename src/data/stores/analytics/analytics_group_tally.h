@@ -116,4 +116,8 @@ private:
 // then a key and a name for each tally in turn.
 void addRowToTallies(std::span<AnalyticsGroupTally> tallies, AnalyticsTextNumbers& numbers, const SQLiteStatement& row);
 
+// The rows of a statement giving a key, a name, a count and optionally a second count, in its order.
+std::vector<NamedCount> readNamedCounts(SQLiteDatabase& database, const std::string& sql,
+                                        const std::function<void(SQLiteStatement&)>& bind);
+
 } // namespace tessavane

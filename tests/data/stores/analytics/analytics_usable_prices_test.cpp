@@ -1,6 +1,6 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/repositories/sqlite_collection_repository.h"
-#include "data/stores/analytics/analytics_store.h"
+#include "data/stores/analytics/analytics_usable_price_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/settings/settings_store.h"
@@ -63,7 +63,7 @@ TEST_F(AnalyticsUsablePricesTest, WithoutAValuatorNoCopyPassesAPriceFilter)
 
 TEST_F(AnalyticsUsablePricesTest, PriceFiltersKeepTheCopiesPricedInTheBandOfThePreferredCurrency)
 {
-    repository.attachUsablePriceValuator(std::make_shared<AnalyticsStore>(fixture.database()));
+    repository.attachUsablePriceValuator(std::make_shared<AnalyticsUsablePriceStore>(fixture.database()));
     struct Case {
         const char* label;
         CollectionQuery query;
@@ -93,12 +93,12 @@ TEST_F(AnalyticsUsablePricesTest, PriceFiltersKeepTheCopiesPricedInTheBandOfTheP
 
 TEST_F(AnalyticsUsablePricesTest, EveryOwnedItemGetsAnEntryPricedOrNot)
 {
-    const auto prices = AnalyticsStore(fixture.database()).usableCurrentPrices("EUR", {});
+    const auto prices = AnalyticsUsablePriceStore(fixture.database()).usableCurrentPrices("EUR", {});
     ASSERT_EQ(prices.size(), 4U);
     EXPECT_EQ(prices.at(CollectionItemID("item-4")).amount, std::nullopt);
     // No rate was given, so USD prices cannot be read in euros.
     EXPECT_EQ(prices.at(CollectionItemID("item-1")).amount, std::nullopt);
-    const auto inDollars = AnalyticsStore(fixture.database()).usableCurrentPrices("USD", {});
+    const auto inDollars = AnalyticsUsablePriceStore(fixture.database()).usableCurrentPrices("USD", {});
     EXPECT_EQ(inDollars.at(CollectionItemID("item-2")).amount, Decimal(10));
     EXPECT_EQ(inDollars.at(CollectionItemID("item-2")).source, ValuationSourceKind::tcgplayerMarket);
 }
@@ -125,7 +125,7 @@ public:
     std::vector<std::optional<std::vector<CardID>>> asked;
 
 private:
-    AnalyticsStore m_store;
+    AnalyticsUsablePriceStore m_store;
 };
 
 TEST_F(AnalyticsUsablePricesTest, AfterAWriteThePricesKeptAreThoseOfAFreshValuationValuingOnlyTheCardsItTouched)
@@ -142,7 +142,7 @@ TEST_F(AnalyticsUsablePricesTest, AfterAWriteThePricesKeptAreThoseOfAFreshValuat
     const auto browseEveryFilter = [&] {
         for (const auto& filter : filters) {
             SQLiteCardRepository fresh{fixture.shared()};
-            fresh.attachUsablePriceValuator(std::make_shared<AnalyticsStore>(fixture.database()));
+            fresh.attachUsablePriceValuator(std::make_shared<AnalyticsUsablePriceStore>(fixture.database()));
             EXPECT_EQ(browsedItems(repository, filter), browsedItems(fresh, filter));
             EXPECT_EQ(repository.collection()->browseCount(filter), fresh.collection()->browseCount(filter));
         }

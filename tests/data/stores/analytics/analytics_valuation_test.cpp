@@ -1,4 +1,7 @@
-#include "data/stores/analytics/analytics_store.h"
+#include "data/stores/analytics/analytics_price_mover_store.h"
+#include "data/stores/analytics/analytics_usable_price_store.h"
+#include "data/stores/analytics/analytics_valuation_bundle_store.h"
+#include "data/stores/analytics/analytics_valuation_row_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/support/analytics_fixture.h"
 
@@ -16,10 +19,19 @@ using Item = testing::AnalyticsFixture::Item;
 
 const Timestamp valuationNow = *ISO8601::date("2024-05-02T00:00:00.000Z");
 
-AnalyticsStore valuationStore(testing::AnalyticsFixture& fixture)
+AnalyticsClock valuationClock()
 {
-    return AnalyticsStore(
-        fixture.database(), [] { return valuationNow; }, CalendarSettings{"UTC", "en_US"});
+    return AnalyticsClock([] { return valuationNow; }, CalendarSettings{"UTC", "en_US"});
+}
+
+AnalyticsValuationBundleStore bundleStore(testing::AnalyticsFixture& fixture)
+{
+    return AnalyticsValuationBundleStore(fixture.database(), valuationClock());
+}
+
+AnalyticsPriceMoverStore moverStore(testing::AnalyticsFixture& fixture)
+{
+    return AnalyticsPriceMoverStore(fixture.database(), valuationClock());
 }
 
 AnalyticsValuationContext valuationContext(std::int64_t mostValuableLimit = 20)
@@ -45,7 +57,7 @@ TEST(AnalyticsValuationBundleTest, ExtraCopiesOfAPricedStackCountAsDuplicatesAnd
         fixture.addItem({.id = "item-1", .cardID = "card-1", .quantity = 3, .forTrade = forTrade});
         fixture.addPrice("p-1", "card-1", std::nullopt, "2.00");
 
-        const auto bundle = valuationStore(fixture).buildAnalyticsValuationBundle({}, valuationContext(), 100);
+        const auto bundle = bundleStore(fixture).buildAnalyticsValuationBundle({}, valuationContext(), 100);
         EXPECT_EQ(bundle.duplicateValue, amount("4.00"));
         EXPECT_EQ(bundle.pricedDuplicateCopies, 2);
         EXPECT_EQ(bundle.totalMarketValue, amount("6"));
@@ -74,7 +86,7 @@ TEST(AnalyticsValuationBundleTest, UnitValuesGiveTheMedianAndTheBandsOncePerRow)
         fixture.addPrice("p-" + card, card, std::nullopt, prices[index]);
     }
 
-    const auto bundle = valuationStore(fixture).buildAnalyticsValuationBundle({}, valuationContext(), 100);
+    const auto bundle = bundleStore(fixture).buildAnalyticsValuationBundle({}, valuationContext(), 100);
     EXPECT_EQ(bundle.medianCardValue, amount("2.5"));
     EXPECT_EQ(bundle.cardsWithPricing, 4);
     // 1 + 2 + 3 + 5 × 10 over eight priced copies.
@@ -103,7 +115,7 @@ TEST(AnalyticsValuationBundleTest, CopiesOfOneStackAreValuedEachByTheirOwnManual
                                "manual_value_currency, valuation_source, updated_at) VALUES ('item-b', '5', 'USD', "
                                "'manual', '2024-05-01T00:00:00.000Z');");
 
-    const auto bundle = valuationStore(fixture).buildAnalyticsValuationBundle({}, valuationContext(), 100);
+    const auto bundle = bundleStore(fixture).buildAnalyticsValuationBundle({}, valuationContext(), 100);
     // A graded copy without a graded price stays unpriced beside the raw copies of its card.
     EXPECT_EQ(bundle.cardsWithPricing, 3);
     EXPECT_EQ(bundle.cardsMissingPricing, 1);
@@ -126,7 +138,7 @@ TEST(AnalyticsValuationBundleTest, ReadsTheCollectionAPageAtATime)
     });
     auto& database = fixture.database();
     database.resetSQLOperationCount();
-    const auto bundle = valuationStore(fixture).buildAnalyticsValuationBundle({}, valuationContext(), 100);
+    const auto bundle = bundleStore(fixture).buildAnalyticsValuationBundle({}, valuationContext(), 100);
     EXPECT_EQ(bundle.peakChunkRows, 100);
     EXPECT_EQ(bundle.rowsVisited, 2'500);
     EXPECT_EQ(bundle.cardsMissingPricing, 2'500);
@@ -143,7 +155,7 @@ TEST(AnalyticsValuationBundleTest, AFilterMatchingNothingReadsNoPage)
     auto& database = fixture.database();
     database.resetSQLOperationCount();
 
-    const auto bundle = valuationStore(fixture).buildAnalyticsValuationBundle(
+    const auto bundle = bundleStore(fixture).buildAnalyticsValuationBundle(
         {.condition = AnalyticsConditionFilter::graded}, valuationContext(), 100);
     EXPECT_EQ(database.currentSQLOperationCount(), 1);
     EXPECT_EQ(bundle, AnalyticsValuationBundle{});
@@ -158,7 +170,7 @@ TEST(AnalyticsValuationBundleTest, ACardTyingTheLastListedValueIsNotListed)
         fixture.addItem({.id = "item-" + std::to_string(index), .cardID = card});
         fixture.addPrice("p-" + card, card, std::nullopt, index <= 19 ? std::to_string(100 - index) : "50");
     }
-    const auto bundle = valuationStore(fixture).buildAnalyticsValuationBundle({}, valuationContext(20), 100);
+    const auto bundle = bundleStore(fixture).buildAnalyticsValuationBundle({}, valuationContext(20), 100);
     ASSERT_EQ(bundle.mostValuable.size(), 20U);
     // Cards 20 and 21 share the last value; the one read first (by name) stays.
     EXPECT_EQ(bundle.mostValuable.back().itemID, CollectionItemID("item-20"));
@@ -174,14 +186,14 @@ TEST(AnalyticsValuationBundleTest, CopiesAddedAtOneInstantAreEachCountedOnce)
         }
     });
     fixture.addPrice("p-1", "card-1", std::nullopt, "1.00");
-    auto store = valuationStore(fixture);
-
-    const auto bundle = store.buildAnalyticsValuationBundle({}, valuationContext(), 100);
+    const auto bundle = bundleStore(fixture).buildAnalyticsValuationBundle({}, valuationContext(), 100);
     EXPECT_EQ(bundle.rowsVisited, 250);
     EXPECT_EQ(bundle.cardsWithPricing, 250);
     EXPECT_EQ(bundle.totalMarketValue, amount("250"));
     EXPECT_EQ(bundle.pricedDuplicateCopies, 249);
-    EXPECT_EQ(store.usableCurrentPrices(CardValuationService(PreferredPricingMarket::tcgplayer, "USD", {}), 100).size(),
+    EXPECT_EQ(AnalyticsUsablePriceStore(fixture.database())
+                  .usableCurrentPrices(CardValuationService(PreferredPricingMarket::tcgplayer, "USD", {}), 100)
+                  .size(),
               250U);
 }
 
@@ -192,7 +204,7 @@ TEST(AnalyticsValuationBundleTest, ThePricingChoiceSkipsRowsBeforeAnyFigure)
     fixture.addItem({.id = "item-1", .cardID = "card-1", .quantity = 2});
     fixture.addItem({.id = "item-2", .cardID = "card-2", .quantity = 2});
     fixture.addPrice("p-1", "card-1", std::nullopt, "3");
-    auto store = valuationStore(fixture);
+    auto store = bundleStore(fixture);
 
     const auto priced =
         store.buildAnalyticsValuationBundle({.pricing = AnalyticsPricingFilter::priced}, valuationContext(), 100);
@@ -224,7 +236,7 @@ TEST(AnalyticsValuationBundleTest, NewestObservationsOfManyCardsComeFromOneState
     auto& database = fixture.database();
     database.resetSQLOperationCount();
 
-    const auto snapshots = valuationStore(fixture).latestSnapshots(cards);
+    const auto snapshots = AnalyticsValuationRowStore(fixture.database(), valuationClock()).latestSnapshots(cards);
     // The check of the kept newest observations, then one statement.
     EXPECT_EQ(database.currentSQLOperationCount(), 2);
     std::set<std::string> ids;
@@ -262,7 +274,7 @@ TEST(AnalyticsBoundedMoversTest, FirstAndLastObservationsSinceTheStartRankRisesA
     priceAt("c5-old", "card-5", "100", "01");
 
     const auto movers =
-        valuationStore(fixture).analyticsBoundedPriceMovers({}, *ISO8601::date("2024-04-05T00:00:00.000Z"), "USD", 8);
+        moverStore(fixture).analyticsBoundedPriceMovers({}, *ISO8601::date("2024-04-05T00:00:00.000Z"), "USD", 8);
     EXPECT_TRUE(movers.hasHistory);
     ASSERT_EQ(movers.gainers.size(), 1U);
     EXPECT_EQ(movers.gainers[0].cardID, CardID("card-1"));
@@ -298,10 +310,10 @@ TEST(AnalyticsBoundedMoversTest, KeptNewestObservationsGiveTheSameBundleMoversAn
     priceAt("c3-b", "card-3", std::nullopt, "5", "15");
     const auto from = *ISO8601::date("2024-04-05T00:00:00.000Z");
     const auto reads = [&] {
-        auto store = valuationStore(fixture);
-        return std::tuple(store.buildAnalyticsValuationBundle({}, valuationContext(), 2),
-                          store.analyticsBoundedPriceMovers({}, from, "USD", 8),
-                          store.latestSnapshots({CardID("card-1"), CardID("card-2"), CardID("card-4")}));
+        return std::tuple(bundleStore(fixture).buildAnalyticsValuationBundle({}, valuationContext(), 2),
+                          moverStore(fixture).analyticsBoundedPriceMovers({}, from, "USD", 8),
+                          AnalyticsValuationRowStore(fixture.database(), valuationClock())
+                              .latestSnapshots({CardID("card-1"), CardID("card-2"), CardID("card-4")}));
     };
     ASSERT_FALSE(PricingStore(fixture.database()).newestObservationsUsable());
     const auto searched = reads();
@@ -349,7 +361,7 @@ TEST(AnalyticsBoundedMoversTest, TheFirstObservationSinceTheStartIsTheEarliestTh
         if (kept) {
             PricingStore(fixture.database()).rebuildNewestObservations();
         }
-        auto store = valuationStore(fixture);
+        auto store = moverStore(fixture);
 
         const auto movers = store.analyticsBoundedPriceMovers({}, *ISO8601::date("2024-04-05T00:00:00.000Z"), "USD", 8);
         ASSERT_EQ(movers.gainers.size(), 1U);
@@ -407,7 +419,7 @@ TEST(AnalyticsBoundedMoversTest, KeptRowsGiveTheSearchedMoversAcrossVariantSpell
     const auto reads = [&] {
         std::vector<AnalyticsBoundedMovers> movers;
         for (const auto& filter : filters) {
-            movers.push_back(valuationStore(fixture).analyticsBoundedPriceMovers(filter, from, "USD", 8));
+            movers.push_back(moverStore(fixture).analyticsBoundedPriceMovers(filter, from, "USD", 8));
         }
         return movers;
     };
@@ -449,13 +461,13 @@ TEST(AnalyticsBoundedMoversTest, TheCutKeepsTheSteepestAndEqualPercentsInReading
     const auto from = *ISO8601::date("2024-04-05T00:00:00.000Z");
 
     // Three rises of one half tie behind the doubling; the first of them read stays.
-    const auto cut = valuationStore(fixture).analyticsBoundedPriceMovers({}, from, "USD", 2);
+    const auto cut = moverStore(fixture).analyticsBoundedPriceMovers({}, from, "USD", 2);
     ASSERT_EQ(cut.gainers.size(), 2U);
     EXPECT_EQ(cut.gainers[0].cardID, CardID("card-4"));
     EXPECT_EQ(cut.gainers[1].cardID, CardID("card-1"));
     EXPECT_TRUE(cut.decliners.empty());
 
-    const auto none = valuationStore(fixture).analyticsBoundedPriceMovers({}, from, "USD", 0);
+    const auto none = moverStore(fixture).analyticsBoundedPriceMovers({}, from, "USD", 0);
     EXPECT_TRUE(none.hasHistory);
     EXPECT_TRUE(none.gainers.empty());
 }

@@ -1,7 +1,8 @@
+#include "data/stores/analytics/analytics_price_mover_store.h"
+
 #include "data/database/sqlite_in_list.h"
 #include "data/database/statement_values.h"
 #include "data/stores/analytics/analytics_sql_filter.h"
-#include "data/stores/analytics/analytics_store.h"
 #include "data/stores/pricing/price_snapshot_row.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "foundation/money/decimal_money.h"
@@ -429,11 +430,18 @@ private:
 
 } // namespace
 
-AnalyticsBoundedMovers AnalyticsStore::analyticsBoundedPriceMovers(const AnalyticsDashboardFilter& filter,
-                                                                   Timestamp from, const std::string& currency,
-                                                                   std::int64_t limit)
+AnalyticsPriceMoverStore::AnalyticsPriceMoverStore(SQLiteDatabase& database, AnalyticsClock clock)
+    : m_db(database)
+    , m_clock(std::move(clock))
 {
-    const auto sql = sqlFilter(filter);
+}
+
+AnalyticsBoundedMovers AnalyticsPriceMoverStore::analyticsBoundedPriceMovers(const AnalyticsDashboardFilter& filter,
+                                                                             Timestamp from,
+                                                                             const std::string& currency,
+                                                                             std::int64_t limit)
+{
+    const auto sql = m_clock.sqlFilter(filter);
     const auto cut = static_cast<std::size_t>(std::max<std::int64_t>(limit, 0));
     BoundedRanking gainers(cut, true);
     BoundedRanking decliners(cut, false);

@@ -1,4 +1,4 @@
-#include "data/stores/analytics/analytics_store.h"
+#include "data/stores/analytics/analytics_insight_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/support/analytics_fixture.h"
 
@@ -10,11 +10,11 @@
 namespace tessavane {
 namespace {
 
-AnalyticsStore insightStore(testing::AnalyticsFixture& fixture)
+AnalyticsInsightStore insightStore(testing::AnalyticsFixture& fixture)
 {
-    return AnalyticsStore(
-        fixture.database(), [] { return *ISO8601::date("2024-05-31T00:00:00.000Z"); },
-        CalendarSettings{"UTC", "en_US"});
+    return AnalyticsInsightStore(
+        fixture.database(),
+        AnalyticsClock([] { return *ISO8601::date("2024-05-31T00:00:00.000Z"); }, CalendarSettings{"UTC", "en_US"}));
 }
 
 TEST(AnalyticsInsightFactsTest, ATradeMarkOnOneItemOfAStackMakesTheStackTradableNotAnOpportunity)

@@ -1,4 +1,4 @@
-#include "data/stores/analytics/analytics_store.h"
+#include "data/stores/analytics/analytics_distribution_store.h"
 #include "data/support/analytics_fixture.h"
 #include "foundation/localization/l10n.h"
 #include "models/catalog/pokemon_type_classification.h"
@@ -11,16 +11,16 @@
 namespace tessavane {
 namespace {
 
-AnalyticsStore distributionStore(testing::AnalyticsFixture& fixture)
+AnalyticsDistributionStore distributionStore(testing::AnalyticsFixture& fixture)
 {
-    return AnalyticsStore(
-        fixture.database(), [] { return *ISO8601::date("2024-05-31T00:00:00.000Z"); },
-        CalendarSettings{"UTC", "en_US"});
+    return AnalyticsDistributionStore(
+        fixture.database(),
+        AnalyticsClock([] { return *ISO8601::date("2024-05-31T00:00:00.000Z"); }, CalendarSettings{"UTC", "en_US"}));
 }
 
 TEST(AnalyticsDistributionTest, VariantKeysMergeIntoFinishesInOrderOfFirstAppearance)
 {
-    const auto merged = AnalyticsStore::canonicalizeFoilCounts({
+    const auto merged = AnalyticsDistributionStore::canonicalizeFoilCounts({
         {"holo", "Holo", 5, 2, std::nullopt},
         {"normal", "Normal", 4, 2, std::nullopt},
         {"standard", "Standard", 3, 1, std::nullopt},
@@ -44,7 +44,7 @@ TEST(AnalyticsDistributionTest, GroupedCountsNameMissingRaritiesAndFinishes)
     fixture.addItem({.id = "item-1", .cardID = "card-1", .quantity = 3});
     fixture.addItem({.id = "item-2", .cardID = "card-2", .variantID = std::string("card-2.reverse")});
     auto store = distributionStore(fixture);
-    using Dimension = AnalyticsStore::AnalyticsGroupDimension;
+    using Dimension = AnalyticsDistributionStore::AnalyticsGroupDimension;
 
     const auto rarities = store.analyticsGroupedCounts({}, Dimension::rarity);
     ASSERT_EQ(rarities.size(), 2U);
@@ -76,7 +76,7 @@ TEST(AnalyticsDistributionTest, GroupedCountsSumCopiesAndCountCardsOnceMostCopie
     fixture.addItem({.id = "item-4", .cardID = "card-3", .quantity = 2});
     fixture.addItem({.id = "item-5", .cardID = "card-4", .quantity = 5});
     auto store = distributionStore(fixture);
-    using Dimension = AnalyticsStore::AnalyticsGroupDimension;
+    using Dimension = AnalyticsDistributionStore::AnalyticsGroupDimension;
 
     EXPECT_EQ(store.analyticsGroupedCounts({}, Dimension::set),
               (std::vector<NamedCount>{{"set-c", "Beta Set", 5, 1, std::nullopt},

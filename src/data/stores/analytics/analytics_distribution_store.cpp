@@ -1,7 +1,9 @@
+#include "data/stores/analytics/analytics_distribution_store.h"
+
 #include "data/database/statement_values.h"
+#include "data/stores/analytics/analytics_filtered_items.h"
 #include "data/stores/analytics/analytics_group_tally.h"
 #include "data/stores/analytics/analytics_sql_filter.h"
-#include "data/stores/analytics/analytics_store.h"
 #include "data/stores/catalog/tcg_type_sql.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
 #include "foundation/localization/l10n.h"
@@ -69,11 +71,17 @@ std::string cardTypeCodes()
 
 } // namespace
 
-std::vector<NamedCount> AnalyticsStore::analyticsGroupedCounts(const AnalyticsDashboardFilter& filter,
-                                                               AnalyticsGroupDimension dimension)
+AnalyticsDistributionStore::AnalyticsDistributionStore(SQLiteDatabase& database, AnalyticsClock clock)
+    : m_db(database)
+    , m_clock(std::move(clock))
+{
+}
+
+std::vector<NamedCount> AnalyticsDistributionStore::analyticsGroupedCounts(const AnalyticsDashboardFilter& filter,
+                                                                           AnalyticsGroupDimension dimension)
 {
     const auto access = m_db.exclusiveAccess();
-    const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::itemsOnly);
+    const AnalyticsFilteredItems items(m_db, m_clock.sqlFilter(filter), AnalyticsFilteredItems::itemsOnly);
     auto counts = groupedCountsOfItems();
     switch (dimension) {
     case AnalyticsGroupDimension::series:
@@ -88,7 +96,7 @@ std::vector<NamedCount> AnalyticsStore::analyticsGroupedCounts(const AnalyticsDa
     return {};
 }
 
-AnalyticsStore::GroupedCounts AnalyticsStore::groupedCountsOfItems()
+AnalyticsDistributionStore::GroupedCounts AnalyticsDistributionStore::groupedCountsOfItems()
 {
     // The four groupings in one pass over the gathered items instead of one sort of them each.
     std::array<AnalyticsGroupTally, 4> tallies;
@@ -109,7 +117,7 @@ AnalyticsStore::GroupedCounts AnalyticsStore::groupedCountsOfItems()
             .set = tallies[3].counts()};
 }
 
-std::vector<NamedCount> AnalyticsStore::canonicalizeFoilCounts(const std::vector<NamedCount>& counts)
+std::vector<NamedCount> AnalyticsDistributionStore::canonicalizeFoilCounts(const std::vector<NamedCount>& counts)
 {
     std::vector<NamedCount> merged;
     for (const auto& count : counts) {
@@ -128,10 +136,11 @@ std::vector<NamedCount> AnalyticsStore::canonicalizeFoilCounts(const std::vector
     return merged;
 }
 
-std::vector<AnalyticsActivityRawPoint> AnalyticsStore::analyticsActivityPoints(const AnalyticsDashboardFilter& filter,
-                                                                               const std::optional<Timestamp>& from)
+std::vector<AnalyticsActivityRawPoint>
+AnalyticsDistributionStore::analyticsActivityPoints(const AnalyticsDashboardFilter& filter,
+                                                    const std::optional<Timestamp>& from)
 {
-    const auto sql = sqlFilter(filter);
+    const auto sql = m_clock.sqlFilter(filter);
     const auto rebased = sql.activityClauses(from ? 2 : 1);
     const auto statement =
         std::string("SELECT substr(a.created_at, 1, 10),\n"
@@ -145,7 +154,7 @@ std::vector<AnalyticsActivityRawPoint> AnalyticsStore::analyticsActivityPoints(c
         (rebased.sql.empty() ? std::string() : std::string(activityFilterJoins)) +
         "WHERE a.event_type IN ('cardAdded', 'quantityIncreased', 'imported', 'restored', 'cardRemoved')" +
         (from ? " AND a.created_at >= ?" : "") + rebased.sql + " GROUP BY substr(a.created_at, 1, 10) ORDER BY 1;";
-    const auto stamp = now();
+    const auto stamp = m_clock.now();
     return m_db.query(
         statement,
         [&](SQLiteStatement& bound) {
@@ -166,44 +175,40 @@ std::vector<AnalyticsActivityRawPoint> AnalyticsStore::analyticsActivityPoints(c
         });
 }
 
-std::vector<SetCompletionSummary> AnalyticsStore::analyticsStartedSetCompletions(const AnalyticsDashboardFilter& filter)
+std::vector<SetCompletionSummary>
+AnalyticsDistributionStore::analyticsStartedSetCompletions(const AnalyticsDashboardFilter& filter)
 {
     const auto access = m_db.exclusiveAccess();
-    const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::itemsOnly);
+    const AnalyticsFilteredItems items(m_db, m_clock.sqlFilter(filter), AnalyticsFilteredItems::itemsOnly);
     return CollectionProgressStore(m_db).setCompletionSummaries(setsOfItems());
 }
 
-std::vector<SetID> AnalyticsStore::setsOfItems()
+std::vector<SetID> AnalyticsDistributionStore::setsOfItems()
 {
     return m_db.query("SELECT DISTINCT ci.set_id FROM temp.analytics_insight_items ci ORDER BY ci.set_id;", {},
                       [](SQLiteStatement& row) { return SetID(row.text(0).value_or("")); });
 }
 
-std::vector<NamedCount> AnalyticsStore::analyticsTypeDistribution(const AnalyticsDashboardFilter& filter)
+std::vector<NamedCount> AnalyticsDistributionStore::analyticsTypeDistribution(const AnalyticsDashboardFilter& filter)
 {
     const auto access = m_db.exclusiveAccess();
-    const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::itemsOnly);
-    return typesOfItems();
+    const AnalyticsFilteredItems items(m_db, m_clock.sqlFilter(filter), AnalyticsFilteredItems::itemsOnly);
+    return typesOfItems(AnalyticsFilteredItems::GatheredRows::items);
 }
 
-std::string AnalyticsStore::gatheredCopies(GatheredRows rows)
-{
-    return rows == GatheredRows::stacks ? "(SELECT card_id, total AS copies FROM temp.analytics_insight_stacks) ci"
-                                        : "(SELECT card_id, quantity AS copies FROM temp.analytics_insight_items) ci";
-}
-
-std::vector<NamedCount> AnalyticsStore::typesOfItems(GatheredRows rows)
+std::vector<NamedCount> AnalyticsDistributionStore::typesOfItems(AnalyticsFilteredItems::GatheredRows rows)
 {
     // One statement for all eighteen types: each item counts once for every type its card has. The copies are summed
     // per card first; the union holds each card and type once, so every card then meets each of its types once.
-    const auto found =
-        namedCounts("SELECT types.code, types.code, COALESCE(SUM(owned.copies), 0), COUNT(*)\n"
-                    "FROM (\n"
-                    "SELECT ci.card_id AS card_id, SUM(ci.copies) AS copies\nFROM " +
-                        gatheredCopies(rows) + "\nGROUP BY ci.card_id\n) owned\nJOIN (\n" + cardTypeCodes() +
-                        "\n) types ON types.card_id = owned.card_id\nWHERE types.code IS NOT NULL\n"
-                        "GROUP BY types.code;",
-                    {});
+    const auto found = readNamedCounts(m_db,
+                                       "SELECT types.code, types.code, COALESCE(SUM(owned.copies), 0), COUNT(*)\n"
+                                       "FROM (\n"
+                                       "SELECT ci.card_id AS card_id, SUM(ci.copies) AS copies\nFROM " +
+                                           AnalyticsFilteredItems::gatheredCopies(rows) +
+                                           "\nGROUP BY ci.card_id\n) owned\nJOIN (\n" + cardTypeCodes() +
+                                           "\n) types ON types.card_id = owned.card_id\nWHERE types.code IS NOT NULL\n"
+                                           "GROUP BY types.code;",
+                                       {});
     std::vector<NamedCount> counts;
     for (const auto type : allPokemonTypeClassifications()) {
         const auto code = std::string(toString(type));
@@ -217,28 +222,30 @@ std::vector<NamedCount> AnalyticsStore::typesOfItems(GatheredRows rows)
     return counts;
 }
 
-std::vector<NamedCount> AnalyticsStore::topPokemonOfItems(std::int64_t limit, GatheredRows rows)
+std::vector<NamedCount> AnalyticsDistributionStore::topPokemonOfItems(std::int64_t limit,
+                                                                      AnalyticsFilteredItems::GatheredRows rows)
 {
-    return namedCounts("SELECT p.id, p.name, COALESCE(SUM(ci.copies), 0), COUNT(DISTINCT ci.card_id)\nFROM " +
-                           gatheredCopies(rows) +
-                           "\n"
-                           "JOIN card_pokemon cp ON cp.card_id = ci.card_id\n"
-                           "JOIN pokemon p ON p.id = cp.pokemon_id\n"
-                           "GROUP BY p.id\n"
-                           "ORDER BY SUM(ci.copies) DESC, p.name\n"
-                           "LIMIT ?;",
-                       bindValues(limit));
+    return readNamedCounts(m_db,
+                           "SELECT p.id, p.name, COALESCE(SUM(ci.copies), 0), COUNT(DISTINCT ci.card_id)\nFROM " +
+                               AnalyticsFilteredItems::gatheredCopies(rows) +
+                               "\n"
+                               "JOIN card_pokemon cp ON cp.card_id = ci.card_id\n"
+                               "JOIN pokemon p ON p.id = cp.pokemon_id\n"
+                               "GROUP BY p.id\n"
+                               "ORDER BY SUM(ci.copies) DESC, p.name\n"
+                               "LIMIT ?;",
+                           bindValues(limit));
 }
 
-std::vector<AnalyticsDuplicateRow> AnalyticsStore::analyticsTopDuplicates(const AnalyticsDashboardFilter& filter,
-                                                                          std::int64_t limit)
+std::vector<AnalyticsDuplicateRow>
+AnalyticsDistributionStore::analyticsTopDuplicates(const AnalyticsDashboardFilter& filter, std::int64_t limit)
 {
     const auto access = m_db.exclusiveAccess();
-    const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::withStacks);
+    const AnalyticsFilteredItems items(m_db, m_clock.sqlFilter(filter), AnalyticsFilteredItems::withStacks);
     return topDuplicatesOfStacks(limit);
 }
 
-std::vector<AnalyticsDuplicateRow> AnalyticsStore::topDuplicatesOfStacks(std::int64_t limit)
+std::vector<AnalyticsDuplicateRow> AnalyticsDistributionStore::topDuplicatesOfStacks(std::int64_t limit)
 {
     // No stack with fewer copies than the last listed one's can be listed, so only the stacks at or above that count
     // are joined to their card and sorted by name.
@@ -274,7 +281,7 @@ std::vector<AnalyticsDuplicateRow> AnalyticsStore::topDuplicatesOfStacks(std::in
         });
 }
 
-AnalyticsFilterOptions AnalyticsStore::analyticsFilterOptions()
+AnalyticsFilterOptions AnalyticsDistributionStore::analyticsFilterOptions()
 {
     const auto access = m_db.exclusiveAccess();
     const auto options = [this](const std::string& sql) {
@@ -312,11 +319,11 @@ AnalyticsFilterOptions AnalyticsStore::analyticsFilterOptions()
     return result;
 }
 
-std::vector<AnalyticsRecentCard> AnalyticsStore::analyticsRecentlyAdded(const AnalyticsDashboardFilter& filter,
-                                                                        std::int64_t limit)
+std::vector<AnalyticsRecentCard>
+AnalyticsDistributionStore::analyticsRecentlyAdded(const AnalyticsDashboardFilter& filter, std::int64_t limit)
 {
-    const auto sql = sqlFilter(filter);
-    const auto stamp = now();
+    const auto sql = m_clock.sqlFilter(filter);
+    const auto stamp = m_clock.now();
     return m_db.query(
         filteredSelect("SELECT ci.id, ci.card_id, c.name, COALESCE(ov.name, st.name), ci.created_at", sql) +
             "\nORDER BY ci.created_at DESC\nLIMIT ?;",

@@ -1,4 +1,6 @@
-#include "data/stores/analytics/analytics_store.h"
+#include "data/stores/analytics/analytics_distribution_store.h"
+#include "data/stores/analytics/analytics_insight_store.h"
+#include "data/stores/analytics/analytics_payload_store.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/support/analytics_fixture.h"
@@ -16,10 +18,14 @@ namespace {
 
 const Timestamp payloadNow = *ISO8601::date("2024-05-31T12:00:00.000Z");
 
-AnalyticsStore payloadStore(testing::AnalyticsFixture& fixture)
+AnalyticsClock payloadClock()
 {
-    return AnalyticsStore(
-        fixture.database(), [] { return payloadNow; }, CalendarSettings{"UTC", "en_US"});
+    return AnalyticsClock([] { return payloadNow; }, CalendarSettings{"UTC", "en_US"});
+}
+
+AnalyticsPayloadStore payloadStore(testing::AnalyticsFixture& fixture)
+{
+    return AnalyticsPayloadStore(fixture.database(), payloadClock());
 }
 
 void addValuationSnapshot(testing::AnalyticsFixture& fixture, const std::string& id, const std::string& capturedAt)
@@ -106,15 +112,15 @@ TEST_F(AnalyticsPayloadTest, TheStreamingFormCarriesTheBundleAndTheLegacyFormThe
 {
     auto store = payloadStore(fixture);
     const auto streaming =
-        store.loadAnalyticsDashboardPayload({}, AnalyticsActivityRange::all, AnalyticsMoverRange::thirtyDays,
-                                            AnalyticsValueRange::all, AnalyticsValuationContext{});
+        store.analyticsDashboardPayload({}, AnalyticsActivityRange::all, AnalyticsMoverRange::thirtyDays,
+                                        AnalyticsValueRange::all, AnalyticsValuationContext{});
     ASSERT_TRUE(streaming.valuationBundle);
     EXPECT_TRUE(streaming.boundedMovers);
     EXPECT_EQ(streaming.valuationBundle->rowsVisited, 4);
     EXPECT_TRUE(streaming.rows.empty());
     EXPECT_TRUE(streaming.snapshots.empty());
 
-    const auto legacy = store.loadAnalyticsDashboardPayload(
+    const auto legacy = store.analyticsDashboardPayload(
         {}, AnalyticsActivityRange::all, AnalyticsMoverRange::thirtyDays, AnalyticsValueRange::all, std::nullopt);
     EXPECT_FALSE(legacy.valuationBundle);
     EXPECT_FALSE(legacy.boundedMovers);
@@ -146,24 +152,22 @@ TEST_F(AnalyticsPayloadTest, ALoadsFiguresFromItsGatheredItemsMatchEachCallOnIts
         {{.favoritesOnly = true}, {pikachuOfCard2, raichu}},
     };
     auto store = payloadStore(fixture);
+    AnalyticsDistributionStore distributions(fixture.database(), payloadClock());
+    using Dimension = AnalyticsDistributionStore::AnalyticsGroupDimension;
     for (const auto& [filter, topPokemon] : cases) {
         const auto payload =
-            store.loadAnalyticsDashboardPayload(filter, AnalyticsActivityRange::all, AnalyticsMoverRange::thirtyDays,
-                                                AnalyticsValueRange::all, AnalyticsValuationContext{});
+            store.analyticsDashboardPayload(filter, AnalyticsActivityRange::all, AnalyticsMoverRange::thirtyDays,
+                                            AnalyticsValueRange::all, AnalyticsValuationContext{});
         EXPECT_EQ(payload.facts, store.analyticsKPIFacts(filter));
-        EXPECT_EQ(payload.seriesCounts,
-                  store.analyticsGroupedCounts(filter, AnalyticsStore::AnalyticsGroupDimension::series));
-        EXPECT_EQ(payload.rarityCounts,
-                  store.analyticsGroupedCounts(filter, AnalyticsStore::AnalyticsGroupDimension::rarity));
-        EXPECT_EQ(payload.foilCounts,
-                  store.analyticsGroupedCounts(filter, AnalyticsStore::AnalyticsGroupDimension::foil));
-        EXPECT_EQ(payload.setCounts,
-                  store.analyticsGroupedCounts(filter, AnalyticsStore::AnalyticsGroupDimension::set));
-        EXPECT_EQ(payload.topDuplicates, store.analyticsTopDuplicates(filter, 8));
-        EXPECT_EQ(payload.types, store.analyticsTypeDistribution(filter));
+        EXPECT_EQ(payload.seriesCounts, distributions.analyticsGroupedCounts(filter, Dimension::series));
+        EXPECT_EQ(payload.rarityCounts, distributions.analyticsGroupedCounts(filter, Dimension::rarity));
+        EXPECT_EQ(payload.foilCounts, distributions.analyticsGroupedCounts(filter, Dimension::foil));
+        EXPECT_EQ(payload.setCounts, distributions.analyticsGroupedCounts(filter, Dimension::set));
+        EXPECT_EQ(payload.topDuplicates, distributions.analyticsTopDuplicates(filter, 8));
+        EXPECT_EQ(payload.types, distributions.analyticsTypeDistribution(filter));
         EXPECT_EQ(payload.topPokemon, topPokemon);
         EXPECT_FALSE(payload.types.empty());
-        const auto insights = store.analyticsInsightFacts(filter);
+        const auto insights = AnalyticsInsightStore(fixture.database(), payloadClock()).analyticsInsightFacts(filter);
         EXPECT_EQ(payload.insightFacts.catalogOwned, insights.catalogOwned);
         EXPECT_EQ(payload.insightFacts.duplicateGroups, insights.duplicateGroups);
         EXPECT_EQ(payload.insightFacts.families, insights.families);
@@ -173,10 +177,10 @@ TEST_F(AnalyticsPayloadTest, ALoadsFiguresFromItsGatheredItemsMatchEachCallOnIts
               0);
 }
 
-AnalyticsDashboardPayload streamingPayload(AnalyticsStore& store)
+AnalyticsDashboardPayload streamingPayload(AnalyticsPayloadStore& store)
 {
-    return store.loadAnalyticsDashboardPayload({}, AnalyticsActivityRange::all, AnalyticsMoverRange::thirtyDays,
-                                               AnalyticsValueRange::all, AnalyticsValuationContext{});
+    return store.analyticsDashboardPayload({}, AnalyticsActivityRange::all, AnalyticsMoverRange::thirtyDays,
+                                           AnalyticsValueRange::all, AnalyticsValuationContext{});
 }
 
 // Outside a transaction the steps read on connections beside the store's; inside one they read, in order, on the
@@ -222,7 +226,7 @@ TEST_F(AnalyticsPayloadTest, AFailedLoadReportsItsEarliestFailingStepOnEitherPat
 TEST_F(AnalyticsPayloadTest, AFilterMatchingNothingStillReportsTheWholeCollection)
 {
     addValuationSnapshot(fixture, "v-1", "2024-05-01T00:00:00.000Z");
-    const auto payload = payloadStore(fixture).loadAnalyticsDashboardPayload(
+    const auto payload = payloadStore(fixture).analyticsDashboardPayload(
         {.rarityID = RarityID("missing")}, AnalyticsActivityRange::all, AnalyticsMoverRange::sevenDays,
         AnalyticsValueRange::all, AnalyticsValuationContext{});
     EXPECT_EQ(payload.facts.totalPhysical, 0);
@@ -247,8 +251,8 @@ TEST_F(AnalyticsPayloadTest, TheLastPriceRefreshIsTheNewestCompletedCollectionWi
     };
     const auto lastRefresh = [&] {
         return payloadStore(fixture)
-            .loadAnalyticsDashboardPayload({}, AnalyticsActivityRange::all, AnalyticsMoverRange::sevenDays,
-                                           AnalyticsValueRange::all, std::nullopt)
+            .analyticsDashboardPayload({}, AnalyticsActivityRange::all, AnalyticsMoverRange::sevenDays,
+                                       AnalyticsValueRange::all, std::nullopt)
             .lastPricingRefresh;
     };
 
@@ -274,12 +278,12 @@ TEST_F(AnalyticsPayloadTest, TheValueHistoryReachesAWeekBeforeTheValueRange)
     addValuationSnapshot(fixture, "lead", "2024-04-24T12:00:00.000Z");
     addValuationSnapshot(fixture, "inside", "2024-05-20T00:00:00.000Z");
     auto store = payloadStore(fixture);
-    const auto bounded = store.loadAnalyticsDashboardPayload(
+    const auto bounded = store.analyticsDashboardPayload(
         {}, AnalyticsActivityRange::all, AnalyticsMoverRange::sevenDays, AnalyticsValueRange::thirtyDays, std::nullopt);
     ASSERT_EQ(bounded.valuationHistory.size(), 2U);
     EXPECT_EQ(bounded.valuationHistory[0].id, CollectionValuationSnapshotID("lead"));
-    const auto all = store.loadAnalyticsDashboardPayload(
-        {}, AnalyticsActivityRange::all, AnalyticsMoverRange::sevenDays, AnalyticsValueRange::all, std::nullopt);
+    const auto all = store.analyticsDashboardPayload({}, AnalyticsActivityRange::all, AnalyticsMoverRange::sevenDays,
+                                                     AnalyticsValueRange::all, std::nullopt);
     EXPECT_EQ(all.valuationHistory.size(), 3U);
 }
 
@@ -291,8 +295,8 @@ TEST_F(AnalyticsPayloadTest, ALoadOfUnchangedContentTakesTheBundleTheLastLoadFol
         auto& database = fixture.database();
         database.resetSQLOperationCount();
         auto payload =
-            store.loadAnalyticsDashboardPayload(filter, AnalyticsActivityRange::all, AnalyticsMoverRange::thirtyDays,
-                                                AnalyticsValueRange::all, AnalyticsValuationContext{});
+            store.analyticsDashboardPayload(filter, AnalyticsActivityRange::all, AnalyticsMoverRange::thirtyDays,
+                                            AnalyticsValueRange::all, AnalyticsValuationContext{});
         return std::pair(*payload.valuationBundle, database.currentSQLOperationCount());
     };
     const auto [first, firstReads] = load({});
@@ -387,9 +391,9 @@ TEST_F(AnalyticsFilteredPayloadTest, TheSetCompletionsAndMoversOfALoadAreThoseOf
         for (const auto& [filter, sets, gainers, decliners] : cases) {
             SCOPED_TRACE(::testing::Message() << "sets " << sets.size() << (inTransaction ? ", in order" : ""));
             const auto load = [&] {
-                return store.loadAnalyticsDashboardPayload(filter, AnalyticsActivityRange::all,
-                                                           AnalyticsMoverRange::thirtyDays, AnalyticsValueRange::all,
-                                                           AnalyticsValuationContext{});
+                return store.analyticsDashboardPayload(filter, AnalyticsActivityRange::all,
+                                                       AnalyticsMoverRange::thirtyDays, AnalyticsValueRange::all,
+                                                       AnalyticsValuationContext{});
             };
             AnalyticsDashboardPayload payload;
             if (inTransaction) {
@@ -398,7 +402,9 @@ TEST_F(AnalyticsFilteredPayloadTest, TheSetCompletionsAndMoversOfALoadAreThoseOf
                 payload = load();
             }
             EXPECT_EQ(payload.setCompletions, progress.setCompletionSummaries(sets));
-            EXPECT_EQ(payload.setCompletions, store.analyticsStartedSetCompletions(filter));
+            EXPECT_EQ(
+                payload.setCompletions,
+                AnalyticsDistributionStore(fixture.database(), payloadClock()).analyticsStartedSetCompletions(filter));
             ASSERT_TRUE(payload.boundedMovers);
             EXPECT_EQ(shown(payload.boundedMovers->gainers), gainers);
             EXPECT_EQ(shown(payload.boundedMovers->decliners), decliners);

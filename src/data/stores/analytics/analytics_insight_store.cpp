@@ -1,8 +1,10 @@
+#include "data/stores/analytics/analytics_insight_store.h"
+
 #include "data/database/sqlite_in_list.h"
 #include "data/database/statement_values.h"
+#include "data/stores/analytics/analytics_filtered_items.h"
 #include "data/stores/analytics/analytics_group_tally.h"
 #include "data/stores/analytics/analytics_sql_filter.h"
-#include "data/stores/analytics/analytics_store.h"
 #include "data/stores/catalog/card_family_sql.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/pricing/price_snapshot_row.h"
@@ -42,40 +44,8 @@ struct DimensionSQL {
     std::string grouping;
 };
 
-// The filtered items with what the statements over them read of them and of their card, set, series, variant,
-// rarity and flags, gathered once: each statement then scans them without joining the catalog again. The rarity key
-// is the rarity row's, the rarity identifier the card's.
+// The items an AnalyticsFilteredItems gathered.
 constexpr std::string_view insightItems = "temp.analytics_insight_items";
-
-std::string insightItemsSQL(const AnalyticsSQLFilter& filter)
-{
-    return "CREATE TEMP TABLE analytics_insight_items AS\n"
-           "SELECT ci.id AS id, ci.card_id AS card_id, ci.card_variant_id AS card_variant_id, ci.quantity AS "
-           "quantity,\n"
-           "       ci.is_graded AS is_graded, ci.is_for_trade AS is_for_trade, ci.language_id AS language_id,\n"
-           "       ci.location_id AS location_id, ci.grading_company_id AS grading_company_id, ci.grade AS grade,\n"
-           "       ci.estimated_value AS estimated_value, ci.price_refreshed_at AS price_refreshed_at,\n"
-           "       c.supertype AS supertype, c.rarity_id AS rarity_id, r.name AS rarity_name, st.id AS set_id,\n"
-           "       COALESCE(ov.name, st.name) AS set_name, st.release_date AS release_date,\n"
-           "       s.id AS series_id, s.name AS series_name, r.id AS rarity_key, cv.provider_variant_key AS "
-           "variant_key,\n"
-           "       cv.display_name AS variant_name, COALESCE(f.is_favorite, 0) AS is_favorite, c.is_hydrated AS "
-           "is_hydrated\n" +
-           filter.from(AnalyticsSQLFilter::allJoins) + "\n" + filter.whereClause() + ";";
-}
-
-// The stacks of the gathered items: copies, copies marked for trade, items marked for trade, a language, the
-// smallest item, and the set and rarity of their card (alike on every item of one card, so any item's serve).
-constexpr std::string_view insightStacks =
-    "SELECT ci.card_id AS card_id, ci.card_variant_id AS card_variant_id,\n"
-    "       SUM(ci.quantity) AS total, MIN(ci.id) AS item_id,\n"
-    "       SUM(CASE WHEN ci.is_for_trade = 1 THEN ci.quantity ELSE 0 END) "
-    "AS traded,\n"
-    "       SUM(CASE WHEN ci.is_for_trade = 1 THEN 1 ELSE 0 END) AS trade_rows,\n"
-    "       MAX(ci.language_id) AS language_id,\n"
-    "       ci.set_id AS set_id, ci.set_name AS set_name, ci.rarity_key AS rarity_key, ci.rarity_name AS rarity_name\n"
-    "FROM temp.analytics_insight_items ci\n"
-    "GROUP BY ci.card_id, COALESCE(ci.card_variant_id, '')";
 
 // "SELECT <columns> FROM the gathered items [join] [WHERE conditions] <tail>".
 std::string overItems(std::string_view columns, std::string_view join, std::string_view conditions,
@@ -118,43 +88,14 @@ std::int64_t countOfUnassigned(const std::vector<NamedCount>& locations)
 
 } // namespace
 
-AnalyticsStore::FilteredItems::FilteredItems(SQLiteDatabase& database, const AnalyticsSQLFilter& filter,
-                                             Gathered gathered)
+AnalyticsInsightStore::AnalyticsInsightStore(SQLiteDatabase& database, AnalyticsClock clock)
     : m_db(database)
+    , m_clock(std::move(clock))
 {
-    drop();
-    m_db.run(insightItemsSQL(filter), [&filter](SQLiteStatement& statement) { filter.bind(statement); });
-    if (gathered == withStacks) {
-        m_db.execute("CREATE TEMP TABLE analytics_insight_stacks AS\n" + std::string(insightStacks) + ";");
-    }
 }
 
-AnalyticsStore::FilteredItems::~FilteredItems()
-{
-    try {
-        drop();
-    } catch (...) {
-        // The next gathering drops them first.
-    }
-}
-
-void AnalyticsStore::FilteredItems::drop()
-{
-    m_db.execute("DROP TABLE IF EXISTS temp.analytics_insight_items;"
-                 "DROP TABLE IF EXISTS temp.analytics_insight_stacks;");
-}
-
-std::vector<NamedCount> AnalyticsStore::namedCounts(const std::string& sql,
-                                                    const std::function<void(SQLiteStatement&)>& bind)
-{
-    return m_db.query(sql, bind, [](SQLiteStatement& row) {
-        return NamedCount{row.text(0).value_or(""), row.text(1).value_or(""), row.int64(2), row.optionalInt64(3),
-                          std::nullopt};
-    });
-}
-
-std::vector<AnalyticsSetProgress> AnalyticsStore::analyticsSetMatrix(const std::optional<SeriesID>& seriesID,
-                                                                     const std::optional<SetID>& setID)
+std::vector<AnalyticsSetProgress> AnalyticsInsightStore::analyticsSetMatrix(const std::optional<SeriesID>& seriesID,
+                                                                            const std::optional<SetID>& setID)
 {
     std::string conditions;
     if (seriesID) {
@@ -210,7 +151,7 @@ std::vector<AnalyticsSetProgress> AnalyticsStore::analyticsSetMatrix(const std::
         });
 }
 
-void AnalyticsStore::addItemTallies(AnalyticsInsightFacts& facts)
+void AnalyticsInsightStore::addItemTallies(AnalyticsInsightFacts& facts)
 {
     AnalyticsTextNumbers cards;
     AnalyticsTextSet tradedCards;
@@ -252,7 +193,7 @@ void AnalyticsStore::addItemTallies(AnalyticsInsightFacts& facts)
     facts.families = familyCounts(supertypes.counts(AnalyticsGroupTally::Order::byKey));
 }
 
-std::vector<NamedCount> AnalyticsStore::familyCounts(const std::vector<NamedCount>& supertypes)
+std::vector<NamedCount> AnalyticsInsightStore::familyCounts(const std::vector<NamedCount>& supertypes)
 {
     const std::vector<std::tuple<CardFamily, const char*, const char*>> families{
         {CardFamily::pokemon, "pokemon", "collection.card_category_pokemon"},
@@ -288,7 +229,7 @@ std::vector<NamedCount> AnalyticsStore::familyCounts(const std::vector<NamedCoun
     return result;
 }
 
-void AnalyticsStore::addDuplicateBreakdowns(AnalyticsInsightFacts& facts)
+void AnalyticsInsightStore::addDuplicateBreakdowns(AnalyticsInsightFacts& facts)
 {
     // The extra copies and stacks per set, rarity and language from one read of the duplicate stacks; a stack shows
     // one Pokémon or several, so that breakdown groups its own join.
@@ -317,16 +258,17 @@ void AnalyticsStore::addDuplicateBreakdowns(AnalyticsInsightFacts& facts)
     facts.duplicateBySet = firstGroups(tallies[0].counts());
     facts.duplicateByRarity = firstGroups(tallies[1].counts());
     facts.duplicateByLanguage = firstGroups(tallies[2].counts());
-    facts.duplicateByPokemon = namedCounts("SELECT p.id, p.name, COALESCE(SUM(grouped.total - 1), 0), COUNT(*)\n"
-                                           "FROM temp.analytics_insight_stacks grouped\n"
-                                           "JOIN card_pokemon cp ON cp.card_id = grouped.card_id\n"
-                                           "JOIN pokemon p ON p.id = cp.pokemon_id\n"
-                                           "WHERE grouped.total > 1\n"
-                                           "GROUP BY p.id\nORDER BY 3 DESC, p.name, p.id\nLIMIT ?;",
-                                           bindValues(static_cast<std::int64_t>(breakdownLimit)));
+    facts.duplicateByPokemon = readNamedCounts(m_db,
+                                               "SELECT p.id, p.name, COALESCE(SUM(grouped.total - 1), 0), COUNT(*)\n"
+                                               "FROM temp.analytics_insight_stacks grouped\n"
+                                               "JOIN card_pokemon cp ON cp.card_id = grouped.card_id\n"
+                                               "JOIN pokemon p ON p.id = cp.pokemon_id\n"
+                                               "WHERE grouped.total > 1\n"
+                                               "GROUP BY p.id\nORDER BY 3 DESC, p.name, p.id\nLIMIT ?;",
+                                               bindValues(static_cast<std::int64_t>(breakdownLimit)));
 }
 
-void AnalyticsStore::addStackCounts(AnalyticsInsightFacts& facts)
+void AnalyticsInsightStore::addStackCounts(AnalyticsInsightFacts& facts)
 {
     // Every stack figure from one pass over the stacks.
     const auto row =
@@ -351,41 +293,44 @@ void AnalyticsStore::addStackCounts(AnalyticsInsightFacts& facts)
     facts.tradeCopies = (*row)[5];
 }
 
-AnalyticsInsightFacts AnalyticsStore::analyticsInsightFacts(const AnalyticsDashboardFilter& filter)
+AnalyticsInsightFacts AnalyticsInsightStore::analyticsInsightFacts(const AnalyticsDashboardFilter& filter)
 {
     const auto access = m_db.exclusiveAccess();
-    const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::withStacks);
+    const AnalyticsFilteredItems items(m_db, m_clock.sqlFilter(filter), AnalyticsFilteredItems::withStacks);
     AnalyticsInsightFacts facts;
     addItemInsightFacts(facts);
     addSetInsightFacts(facts, filter);
     return facts;
 }
 
-void AnalyticsStore::addItemInsightFacts(AnalyticsInsightFacts& facts)
+void AnalyticsInsightStore::addItemInsightFacts(AnalyticsInsightFacts& facts)
 {
     const auto tradeBreakdown = [&](InventoryDimension dimension) {
         const auto group = tradeDimension(dimension);
-        return namedCounts(overItems(group.columns + ", COUNT(*), COALESCE(SUM(ci.quantity), 0)", group.join,
-                                     "ci.is_for_trade = 1",
-                                     "GROUP BY " + group.grouping + "\nORDER BY COUNT(*) DESC\nLIMIT 8;"),
-                           {});
+        return readNamedCounts(m_db,
+                               overItems(group.columns + ", COUNT(*), COALESCE(SUM(ci.quantity), 0)", group.join,
+                                         "ci.is_for_trade = 1",
+                                         "GROUP BY " + group.grouping + "\nORDER BY COUNT(*) DESC\nLIMIT 8;"),
+                               {});
     };
 
     addItemTallies(facts);
     facts.catalogTotal = m_db.scalarInt("SELECT COUNT(*) FROM cards;");
     facts.unassignedCopies = countOfUnassigned(facts.locations);
     facts.gradingCompanies =
-        namedCounts(overItems("COALESCE(g.id, 'other'), COALESCE(g.name, 'other'),\n"
-                              "COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
-                              "LEFT JOIN grading_companies g ON g.id = ci.grading_company_id", "ci.is_graded = 1",
-                              "GROUP BY COALESCE(g.id, 'other')\nORDER BY SUM(ci.quantity) DESC;"),
-                    {});
-    facts.grades =
-        namedCounts(overItems("COALESCE(NULLIF(ci.grade, ''), 'ungraded'), COALESCE(NULLIF(ci.grade, ''), 'ungraded'), "
-                              "COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
-                              "", "ci.is_graded = 1",
-                              "GROUP BY COALESCE(NULLIF(ci.grade, ''), 'ungraded')\nORDER BY SUM(ci.quantity) DESC;"),
-                    {});
+        readNamedCounts(m_db,
+                        overItems("COALESCE(g.id, 'other'), COALESCE(g.name, 'other'),\n"
+                                  "COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
+                                  "LEFT JOIN grading_companies g ON g.id = ci.grading_company_id", "ci.is_graded = 1",
+                                  "GROUP BY COALESCE(g.id, 'other')\nORDER BY SUM(ci.quantity) DESC;"),
+                        {});
+    facts.grades = readNamedCounts(
+        m_db,
+        overItems("COALESCE(NULLIF(ci.grade, ''), 'ungraded'), COALESCE(NULLIF(ci.grade, ''), 'ungraded'), "
+                  "COALESCE(SUM(ci.quantity), 0), COUNT(DISTINCT ci.card_id)",
+                  "", "ci.is_graded = 1",
+                  "GROUP BY COALESCE(NULLIF(ci.grade, ''), 'ungraded')\nORDER BY SUM(ci.quantity) DESC;"),
+        {});
     addStackCounts(facts);
     facts.wishlistTotal = m_db.scalarInt("SELECT COUNT(*) FROM wishlist_items;");
     facts.wishlistOwned = m_db.scalarInt("SELECT COUNT(*) FROM wishlist_items wi\nWHERE EXISTS (\n"
@@ -395,20 +340,23 @@ void AnalyticsStore::addItemInsightFacts(AnalyticsInsightFacts& facts)
     facts.tradeBySet = tradeBreakdown(InventoryDimension::set);
     facts.tradeByRarity = tradeBreakdown(InventoryDimension::rarity);
     facts.tradeByLanguage = tradeBreakdown(InventoryDimension::language);
-    facts.tradeByType = namedCounts("SELECT t.name, t.name, COUNT(*), COALESCE(SUM(grouped.total), 0)\n"
-                                    "FROM (SELECT * FROM temp.analytics_insight_stacks WHERE trade_rows > 0) grouped\n"
-                                    "JOIN card_types ct ON ct.card_id = grouped.card_id\n"
-                                    "JOIN tcg_types t ON t.id = ct.tcg_type_id\n"
-                                    "GROUP BY t.id\nORDER BY 3 DESC\nLIMIT 12;",
-                                    {});
+    facts.tradeByType =
+        readNamedCounts(m_db,
+                        "SELECT t.name, t.name, COUNT(*), COALESCE(SUM(grouped.total), 0)\n"
+                        "FROM (SELECT * FROM temp.analytics_insight_stacks WHERE trade_rows > 0) grouped\n"
+                        "JOIN card_types ct ON ct.card_id = grouped.card_id\n"
+                        "JOIN tcg_types t ON t.id = ct.tcg_type_id\n"
+                        "GROUP BY t.id\nORDER BY 3 DESC\nLIMIT 12;",
+                        {});
     facts.gradingPairs =
-        namedCounts(overItems("COALESCE(g.id, 'other') || '|' || COALESCE(NULLIF(ci.grade, ''), 'ungraded'),\n"
-                              "TRIM(COALESCE(g.name, 'other') || ' ' || COALESCE(NULLIF(ci.grade, ''), '')),\n"
-                              "COALESCE(SUM(ci.quantity), 0),\nCOUNT(*)",
-                              "LEFT JOIN grading_companies g ON g.id = ci.grading_company_id", "ci.is_graded = 1",
-                              "GROUP BY COALESCE(g.id, 'other'), COALESCE(NULLIF(ci.grade, ''), 'ungraded')\n"
-                              "ORDER BY SUM(ci.quantity) DESC\nLIMIT 6;"),
-                    {});
+        readNamedCounts(m_db,
+                        overItems("COALESCE(g.id, 'other') || '|' || COALESCE(NULLIF(ci.grade, ''), 'ungraded'),\n"
+                                  "TRIM(COALESCE(g.name, 'other') || ' ' || COALESCE(NULLIF(ci.grade, ''), '')),\n"
+                                  "COALESCE(SUM(ci.quantity), 0),\nCOUNT(*)",
+                                  "LEFT JOIN grading_companies g ON g.id = ci.grading_company_id", "ci.is_graded = 1",
+                                  "GROUP BY COALESCE(g.id, 'other'), COALESCE(NULLIF(ci.grade, ''), 'ungraded')\n"
+                                  "ORDER BY SUM(ci.quantity) DESC\nLIMIT 6;"),
+                        {});
     facts.stalePricedCopies =
         m_db.scalarInt(overItems("COALESCE(SUM(ci.quantity), 0)",
                                  "LEFT JOIN collection_item_valuations civ ON civ.collection_item_id = ci.id",
@@ -416,10 +364,10 @@ void AnalyticsStore::addItemInsightFacts(AnalyticsInsightFacts& facts)
                                  "AND ci.price_refreshed_at IS NOT NULL\n"
                                  "AND ci.price_refreshed_at < ?",
                                  ";"),
-                       bindValues(ISO8601::string(now() - stalePriceAge)));
+                       bindValues(ISO8601::string(m_clock.now() - stalePriceAge)));
 }
 
-void AnalyticsStore::addSetInsightFacts(AnalyticsInsightFacts& facts, const AnalyticsDashboardFilter& filter)
+void AnalyticsInsightStore::addSetInsightFacts(AnalyticsInsightFacts& facts, const AnalyticsDashboardFilter& filter)
 {
     facts.trackedSetIDs =
         m_db.query("SELECT set_id FROM set_goals;", {}, [](SQLiteStatement& row) { return row.text(0).value_or(""); });

@@ -1,8 +1,16 @@
+#include "data/stores/analytics/analytics_payload_store.h"
+
 #include "data/database/sqlite_in_list.h"
 #include "data/database/statement_values.h"
+#include "data/stores/analytics/analytics_distribution_store.h"
+#include "data/stores/analytics/analytics_filtered_items.h"
 #include "data/stores/analytics/analytics_group_tally.h"
+#include "data/stores/analytics/analytics_insight_store.h"
+#include "data/stores/analytics/analytics_price_mover_store.h"
 #include "data/stores/analytics/analytics_sql_filter.h"
-#include "data/stores/analytics/analytics_store.h"
+#include "data/stores/analytics/analytics_valuation_bundle_store.h"
+#include "data/stores/analytics/analytics_valuation_pages.h"
+#include "data/stores/analytics/analytics_valuation_row_store.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/stores/pricing/price_snapshot_row.h"
 #include "data/stores/pricing/pricing_store.h"
@@ -26,43 +34,8 @@ constexpr std::int64_t payloadListLimit = 8;
 // The value history also holds the week before the value range, so the chart's first point has a predecessor.
 constexpr auto valueHistoryLead = std::chrono::seconds(604'800);
 
-} // namespace
-
-AnalyticsStore::AnalyticsStore(SQLiteDatabase& database, Clock clock, std::optional<CalendarSettings> calendar)
-    : m_db(database)
-    , m_clock(std::move(clock))
-    , m_calendar(std::move(calendar))
-{
-}
-
-Timestamp AnalyticsStore::now() const
-{
-    return m_clock ? m_clock() : Timestamp(std::chrono::system_clock::now());
-}
-
-CalendarSettings AnalyticsStore::calendar() const
-{
-    return m_calendar.value_or(CalendarSettings::current());
-}
-
-AnalyticsSQLFilter AnalyticsStore::sqlFilter(const AnalyticsDashboardFilter& filter) const
-{
-    return AnalyticsSQLFilter(filter, now(), calendar());
-}
-
-std::int64_t AnalyticsStore::scalar(const std::string& sql, const AnalyticsSQLFilter& filter)
-{
-    return m_db.scalarInt(sql, [&filter](SQLiteStatement& statement) { filter.bind(statement); });
-}
-
-AnalyticsKPIFacts AnalyticsStore::analyticsKPIFacts(const AnalyticsDashboardFilter& filter)
-{
-    const auto access = m_db.exclusiveAccess();
-    const FilteredItems items(m_db, sqlFilter(filter), FilteredItems::withStacks);
-    return kpiFactsOfItems();
-}
-
-AnalyticsKPIFacts AnalyticsStore::kpiFactsOfItems(std::vector<SetID>* startedSets)
+// The key figures of the gathered items; also the sets of the items, by identifier.
+AnalyticsKPIFacts kpiFactsOfItems(SQLiteDatabase& database, std::vector<SetID>* startedSets = nullptr)
 {
     // The copies, cards and sets of the gathered items in one pass, instead of one sort per distinct count; the stacks
     // are those gathered with them.
@@ -72,50 +45,51 @@ AnalyticsKPIFacts AnalyticsStore::kpiFactsOfItems(std::vector<SetID>* startedSet
     AnalyticsTextSet favorites;
     AnalyticsTextSet sets;
     AnalyticsTextSet unhydrated;
-    m_db.query("SELECT ci.card_id, ci.quantity, ci.is_graded = 1, ci.is_favorite = 1, ci.set_id, ci.is_hydrated = 0\n"
-               "FROM temp.analytics_insight_items ci;",
-               {}, [&](SQLiteStatement& row) {
-                   const auto card = pricingColumnTextInPlace(row, 0).value_or("");
-                   const auto quantity = row.int64(1);
-                   addTalliedCopies(copies, quantity);
-                   if (row.int64(2) == 1) {
-                       addTalliedCopies(gradedCopies, quantity);
-                   }
-                   if (row.int64(3) == 1) {
-                       favorites.insert(card);
-                   }
-                   if (const auto set = pricingColumnTextInPlace(row, 4)) {
-                       sets.insert(*set);
-                   }
-                   if (row.int64(5) == 1) {
-                       unhydrated.insert(card);
-                   }
-                   cards.insert(card);
-                   return 0;
-               });
+    database.query(
+        "SELECT ci.card_id, ci.quantity, ci.is_graded = 1, ci.is_favorite = 1, ci.set_id, ci.is_hydrated = 0\n"
+        "FROM temp.analytics_insight_items ci;",
+        {}, [&](SQLiteStatement& row) {
+            const auto card = pricingColumnTextInPlace(row, 0).value_or("");
+            const auto quantity = row.int64(1);
+            addTalliedCopies(copies, quantity);
+            if (row.int64(2) == 1) {
+                addTalliedCopies(gradedCopies, quantity);
+            }
+            if (row.int64(3) == 1) {
+                favorites.insert(card);
+            }
+            if (const auto set = pricingColumnTextInPlace(row, 4)) {
+                sets.insert(*set);
+            }
+            if (row.int64(5) == 1) {
+                unhydrated.insert(card);
+            }
+            cards.insert(card);
+            return 0;
+        });
     AnalyticsKPIFacts facts;
     facts.totalPhysical = copies;
-    facts.uniqueCards = m_db.scalarInt("SELECT COUNT(*) FROM temp.analytics_insight_stacks;");
+    facts.uniqueCards = database.scalarInt("SELECT COUNT(*) FROM temp.analytics_insight_stacks;");
     facts.gradedCount = gradedCopies;
     facts.favoriteCount = favorites.size();
     facts.setsStarted = sets.size();
     facts.missingHydrationCount = unhydrated.size();
     // The picture test and the Pokémon shown run once per distinct card, not once per copy.
-    m_db.queryOne("SELECT (SELECT COUNT(*) FROM json_each(?1) owned\n"
-                  "        WHERE NOT EXISTS (\n"
-                  "            SELECT 1 FROM card_images img\n"
-                  "            WHERE img.card_id = owned.value\n"
-                  "              AND img.kind IN ('cardSmall', 'cardLarge')\n"
-                  "              AND img.local_relative_path IS NOT NULL)),\n"
-                  "       (SELECT COUNT(DISTINCT cp.pokemon_id)\n"
-                  "        FROM json_each(?1) owned JOIN card_pokemon cp ON cp.card_id = owned.value),\n"
-                  "       (SELECT COUNT(*) FROM pokemon);",
-                  bindValues(SQLiteInList(cards.texts())), [&facts](SQLiteStatement& row) {
-                      facts.missingImageCount = row.int64(0);
-                      facts.pokemonRepresented = row.int64(1);
-                      facts.pokemonKnown = row.int64(2);
-                      return 0;
-                  });
+    database.queryOne("SELECT (SELECT COUNT(*) FROM json_each(?1) owned\n"
+                      "        WHERE NOT EXISTS (\n"
+                      "            SELECT 1 FROM card_images img\n"
+                      "            WHERE img.card_id = owned.value\n"
+                      "              AND img.kind IN ('cardSmall', 'cardLarge')\n"
+                      "              AND img.local_relative_path IS NOT NULL)),\n"
+                      "       (SELECT COUNT(DISTINCT cp.pokemon_id)\n"
+                      "        FROM json_each(?1) owned JOIN card_pokemon cp ON cp.card_id = owned.value),\n"
+                      "       (SELECT COUNT(*) FROM pokemon);",
+                      bindValues(SQLiteInList(cards.texts())), [&facts](SQLiteStatement& row) {
+                          facts.missingImageCount = row.int64(0);
+                          facts.pokemonRepresented = row.int64(1);
+                          facts.pokemonKnown = row.int64(2);
+                          return 0;
+                      });
     if (startedSets) {
         startedSets->clear();
         for (const auto& set : sets.texts()) {
@@ -129,7 +103,7 @@ AnalyticsKPIFacts AnalyticsStore::kpiFactsOfItems(std::vector<SetID>* startedSet
 }
 
 // What every step of one load reads: the filter, the range starts and the valuation choice.
-struct AnalyticsStore::PayloadLoad {
+struct PayloadLoad {
     const AnalyticsDashboardFilter& filter;
     const std::optional<AnalyticsValuationContext>& valuationContext;
     CalendarSettings calendar;
@@ -144,7 +118,7 @@ struct AnalyticsStore::PayloadLoad {
 };
 
 // The steps of a load, in load order.
-enum class AnalyticsStore::PayloadStep : int {
+enum class PayloadStep : int {
     keyFigures,
     valuation,
     boundedMovers,
@@ -162,10 +136,6 @@ enum class AnalyticsStore::PayloadStep : int {
     setInsights,
     setCompletions,
 };
-
-namespace {
-
-using PayloadStep = AnalyticsStore::PayloadStep;
 
 // A load beside the writer runs each lane on a connection of its own, all at once; the steps of one lane run in
 // load order. The valuation lane keeps the caller's connection. Once the valuation is kept, the two other lanes are
@@ -233,15 +203,15 @@ struct LaneFailure {
     std::exception_ptr error;
 };
 
-} // namespace
-
-void AnalyticsStore::runPayloadStep(PayloadStep step, const PayloadLoad& load, AnalyticsDashboardPayload& payload)
+void runPayloadStep(PayloadStep step, const PayloadLoad& load, AnalyticsDashboardPayload& payload,
+                    SQLiteDatabase& database, const AnalyticsClock& clock)
 {
     const auto& filter = load.filter;
+    AnalyticsDistributionStore distributions(database, clock);
     switch (step) {
     case PayloadStep::keyFigures: {
         std::vector<SetID> sets;
-        payload.facts = kpiFactsOfItems(&sets);
+        payload.facts = kpiFactsOfItems(database, &sets);
         load.startedSets.set_value(std::move(sets));
         return;
     }
@@ -249,9 +219,12 @@ void AnalyticsStore::runPayloadStep(PayloadStep step, const PayloadLoad& load, A
         if (load.keptBundle) {
             payload.valuationBundle = *load.keptBundle;
         } else if (load.valuationContext) {
-            payload.valuationBundle = buildAnalyticsValuationBundle(filter, *load.valuationContext, valuationChunkSize);
+            payload.valuationBundle =
+                AnalyticsValuationBundleStore(database, clock)
+                    .buildAnalyticsValuationBundle(filter, *load.valuationContext, analyticsValuationChunkSize);
         } else {
-            payload.rows = analyticsValuationRows(filter);
+            AnalyticsValuationRowStore rowStore(database, clock);
+            payload.rows = rowStore.analyticsValuationRows(filter);
             std::unordered_set<CardID> seen;
             std::vector<CardID> cards;
             for (const auto& row : payload.rows) {
@@ -259,18 +232,20 @@ void AnalyticsStore::runPayloadStep(PayloadStep step, const PayloadLoad& load, A
                     cards.push_back(row.cardID);
                 }
             }
-            payload.snapshots = latestSnapshots(cards);
-            payload.moverSnapshots = analyticsMoverSnapshots(cards, load.moverStart);
+            payload.snapshots = rowStore.latestSnapshots(cards);
+            payload.moverSnapshots = rowStore.analyticsMoverSnapshots(cards, load.moverStart);
         }
         return;
     case PayloadStep::boundedMovers:
         if (load.valuationContext) {
-            payload.boundedMovers = analyticsBoundedPriceMovers(
-                filter, load.moverStart, load.valuationContext->preferredCurrency, load.valuationContext->moverLimit);
+            payload.boundedMovers =
+                AnalyticsPriceMoverStore(database, clock)
+                    .analyticsBoundedPriceMovers(filter, load.moverStart, load.valuationContext->preferredCurrency,
+                                                 load.valuationContext->moverLimit);
         }
         return;
     case PayloadStep::groupedCounts: {
-        auto counts = groupedCountsOfItems();
+        auto counts = distributions.groupedCountsOfItems();
         payload.seriesCounts = std::move(counts.series);
         payload.rarityCounts = std::move(counts.rarity);
         payload.foilCounts = std::move(counts.foil);
@@ -278,58 +253,64 @@ void AnalyticsStore::runPayloadStep(PayloadStep step, const PayloadLoad& load, A
         return;
     }
     case PayloadStep::activity:
-        payload.activityPoints = analyticsActivityPoints(filter, load.activityStart);
+        payload.activityPoints = distributions.analyticsActivityPoints(filter, load.activityStart);
         return;
     case PayloadStep::valuationHistory:
-        payload.valuationHistory = PricingStore(m_db).collectionValuationSnapshots(load.historyStart);
+        payload.valuationHistory = PricingStore(database).collectionValuationSnapshots(load.historyStart);
         return;
     case PayloadStep::setCompletions:
-        payload.setCompletions = CollectionProgressStore(m_db).setCompletionSummaries(load.startedSetsReady.get());
+        payload.setCompletions = CollectionProgressStore(database).setCompletionSummaries(load.startedSetsReady.get());
         return;
     case PayloadStep::types:
-        payload.types = typesOfItems(GatheredRows::stacks);
+        payload.types = distributions.typesOfItems(AnalyticsFilteredItems::GatheredRows::stacks);
         return;
     case PayloadStep::topPokemon:
-        payload.topPokemon = topPokemonOfItems(payloadListLimit, GatheredRows::stacks);
+        payload.topPokemon =
+            distributions.topPokemonOfItems(payloadListLimit, AnalyticsFilteredItems::GatheredRows::stacks);
         return;
     case PayloadStep::topDuplicates:
-        payload.topDuplicates = topDuplicatesOfStacks(payloadListLimit);
+        payload.topDuplicates = distributions.topDuplicatesOfStacks(payloadListLimit);
         return;
     case PayloadStep::filterOptions:
-        payload.filterOptions = analyticsFilterOptions();
+        payload.filterOptions = distributions.analyticsFilterOptions();
         return;
     case PayloadStep::lastPricingRefresh:
-        payload.lastPricingRefresh = PricingStore(m_db).lastCollectionRefresh();
+        payload.lastPricingRefresh = PricingStore(database).lastCollectionRefresh();
         return;
     case PayloadStep::recent:
-        payload.recent = analyticsRecentlyAdded(filter, payloadListLimit);
+        payload.recent = distributions.analyticsRecentlyAdded(filter, payloadListLimit);
         return;
     case PayloadStep::unfilteredTotal:
-        payload.unfilteredPhysicalTotal = m_db.scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items;");
+        payload.unfilteredPhysicalTotal =
+            database.scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items;");
         return;
     case PayloadStep::itemInsights:
-        addItemInsightFacts(payload.insightFacts);
+        AnalyticsInsightStore(database, clock).addItemInsightFacts(payload.insightFacts);
         return;
     case PayloadStep::setInsights:
-        addSetInsightFacts(payload.insightFacts, filter);
+        AnalyticsInsightStore(database, clock).addSetInsightFacts(payload.insightFacts, filter);
         return;
     }
 }
 
-void AnalyticsStore::loadPayloadInOrder(const PayloadLoad& load, AnalyticsDashboardPayload& payload)
+void loadPayloadInOrder(const PayloadLoad& load, AnalyticsDashboardPayload& payload, SQLiteDatabase& database,
+                        const AnalyticsClock& clock)
 {
-    const FilteredItems items(m_db, sqlFilter(load.filter), FilteredItems::withStacks);
+    const AnalyticsFilteredItems items(database, clock.sqlFilter(load.filter), AnalyticsFilteredItems::withStacks);
     for (const auto& planned : payloadPlan) {
-        runPayloadStep(planned.step, load, payload);
+        runPayloadStep(planned.step, load, payload, database, clock);
     }
 }
 
-bool AnalyticsStore::loadPayloadBesideWriter(const PayloadLoad& load, AnalyticsDashboardPayload& payload)
+// The steps spread over connections that read beside the given one; false, with nothing loaded, when no reader
+// opens.
+bool loadPayloadBesideWriter(const PayloadLoad& load, AnalyticsDashboardPayload& payload, SQLiteDatabase& database,
+                             const AnalyticsClock& clock)
 {
     std::array<std::unique_ptr<SQLiteDatabase>, payloadLaneCount> readers;
     try {
         for (std::size_t lane = 1; lane < payloadLaneCount; ++lane) {
-            readers[lane] = m_db.openCommittedReader();
+            readers[lane] = database.openCommittedReader();
             if (!readers[lane]) {
                 return false;
             }
@@ -338,19 +319,20 @@ bool AnalyticsStore::loadPayloadBesideWriter(const PayloadLoad& load, AnalyticsD
         return false;
     }
     std::array<std::optional<LaneFailure>, payloadLaneCount> failures;
-    const auto runLane = [&](PayloadLane lane, AnalyticsStore& store) {
+    const auto runLane = [&](PayloadLane lane, SQLiteDatabase& laneDatabase, const AnalyticsClock& laneClock) {
         auto current = PayloadStep::keyFigures;
         try {
-            std::optional<FilteredItems> items;
+            std::optional<AnalyticsFilteredItems> items;
             if (const auto need = itemsNeedOf(lane); need != ItemsNeed::none) {
                 current = std::ranges::find(payloadPlan, lane, &PayloadStepPlan::lane)->step;
-                items.emplace(store.m_db, store.sqlFilter(load.filter),
-                              need == ItemsNeed::itemsAndStacks ? FilteredItems::withStacks : FilteredItems::itemsOnly);
+                items.emplace(laneDatabase, laneClock.sqlFilter(load.filter),
+                              need == ItemsNeed::itemsAndStacks ? AnalyticsFilteredItems::withStacks
+                                                                : AnalyticsFilteredItems::itemsOnly);
             }
             for (const auto& planned : payloadPlan) {
                 if (planned.lane == lane) {
                     current = planned.step;
-                    store.runPayloadStep(planned.step, load, payload);
+                    runPayloadStep(planned.step, load, payload, laneDatabase, laneClock);
                 }
             }
         } catch (...) {
@@ -365,11 +347,10 @@ bool AnalyticsStore::loadPayloadBesideWriter(const PayloadLoad& load, AnalyticsD
         std::vector<std::jthread> lanes;
         for (std::size_t lane = 1; lane < payloadLaneCount; ++lane) {
             lanes.emplace_back([&, lane] {
-                AnalyticsStore store(*readers[lane], m_clock, load.calendar);
-                runLane(static_cast<PayloadLane>(lane), store);
+                runLane(static_cast<PayloadLane>(lane), *readers[lane], clock.withCalendar(load.calendar));
             });
         }
-        runLane(PayloadLane::valuation, *this);
+        runLane(PayloadLane::valuation, database, clock);
     }
     // The failure of the earliest step is the one a load in order would have met first.
     const LaneFailure* first = nullptr;
@@ -384,16 +365,31 @@ bool AnalyticsStore::loadPayloadBesideWriter(const PayloadLoad& load, AnalyticsD
     return true;
 }
 
-AnalyticsDashboardPayload AnalyticsStore::loadAnalyticsDashboardPayload(
+} // namespace
+
+AnalyticsPayloadStore::AnalyticsPayloadStore(SQLiteDatabase& database, AnalyticsClock clock)
+    : m_db(database)
+    , m_clock(std::move(clock))
+{
+}
+
+AnalyticsKPIFacts AnalyticsPayloadStore::analyticsKPIFacts(const AnalyticsDashboardFilter& filter)
+{
+    const auto access = m_db.exclusiveAccess();
+    const AnalyticsFilteredItems items(m_db, m_clock.sqlFilter(filter), AnalyticsFilteredItems::withStacks);
+    return kpiFactsOfItems(m_db);
+}
+
+AnalyticsDashboardPayload AnalyticsPayloadStore::analyticsDashboardPayload(
     const AnalyticsDashboardFilter& filter, AnalyticsActivityRange activityRange, AnalyticsMoverRange moverRange,
     AnalyticsValueRange valueRange, const std::optional<AnalyticsValuationContext>& valuationContext)
 {
     // Held throughout: nothing writes while the steps read, whichever connection each runs on.
     const auto access = m_db.exclusiveAccess();
-    const auto stamp = now();
+    const auto stamp = m_clock.now();
     PayloadLoad load{.filter = filter,
                      .valuationContext = valuationContext,
-                     .calendar = calendar(),
+                     .calendar = m_clock.calendar(),
                      .activityStart = std::nullopt,
                      .historyStart = std::nullopt,
                      .moverStart = startDate(priceMoverPeriod(moverRange), stamp)};
@@ -409,8 +405,8 @@ AnalyticsDashboardPayload AnalyticsStore::loadAnalyticsDashboardPayload(
         load.keptBundle = m_keptBundles->find(contentStamp, *bundleKey);
     }
     AnalyticsDashboardPayload payload;
-    if (!loadPayloadBesideWriter(load, payload)) {
-        loadPayloadInOrder(load, payload);
+    if (!loadPayloadBesideWriter(load, payload, m_db, m_clock)) {
+        loadPayloadInOrder(load, payload, m_db, m_clock);
     }
     if (bundleKey && !load.keptBundle && payload.valuationBundle) {
         m_keptBundles->keep(contentStamp, *bundleKey,
@@ -419,15 +415,8 @@ AnalyticsDashboardPayload AnalyticsStore::loadAnalyticsDashboardPayload(
     return payload;
 }
 
-AnalyticsDashboardPayload
-AnalyticsStore::analyticsDashboardPayload(const AnalyticsDashboardFilter& filter, AnalyticsActivityRange activityRange,
-                                          AnalyticsMoverRange moverRange, AnalyticsValueRange valueRange,
-                                          const std::optional<AnalyticsValuationContext>& valuationContext)
-{
-    return loadAnalyticsDashboardPayload(filter, activityRange, moverRange, valueRange, valuationContext);
-}
-
-void AnalyticsStore::recordCollectionValuationSnapshot(const CollectionValuationSnapshot& snapshot, bool dedupeSameDay)
+void AnalyticsPayloadStore::recordCollectionValuationSnapshot(const CollectionValuationSnapshot& snapshot,
+                                                              bool dedupeSameDay)
 {
     PricingStore(m_db).recordCollectionValuationSnapshot(snapshot, dedupeSameDay);
 }
