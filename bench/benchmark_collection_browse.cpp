@@ -9,7 +9,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/repositories/sqlite_collection_repository.h"
-#include "data/stores/analytics/analytics_store.h"
+#include "data/stores/analytics/analytics_usable_price_store.h"
 #include "data/stores/collection/collection_row_maps.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/pricing/pricing_store.h"
@@ -254,7 +254,7 @@ void BM_BrowsePageValueBand(benchmark::State& state)
     for (auto _ : state) {
         const auto page = CollectionStore(db).browseCollection(query, [&] {
             return std::make_shared<const UsableCurrentPrices>(
-                valued ? AnalyticsStore(db).usableCurrentPrices("USD", {}) : UsableCurrentPrices{});
+                valued ? AnalyticsUsablePriceStore(db).usableCurrentPrices("USD", {}) : UsableCurrentPrices{});
         });
         found = page.size();
     }
@@ -271,7 +271,7 @@ void BM_BrowsePageValueBandThroughRepository(benchmark::State& state)
     auto& data = shared();
     NotificationCenter notifications;
     SQLiteCardRepository repository(data.database, notifications);
-    const auto valuator = std::make_shared<AnalyticsStore>(*data.database);
+    const auto valuator = std::make_shared<AnalyticsUsablePriceStore>(*data.database);
     repository.attachUsablePriceValuator(valuator);
     CollectionQuery query = pageQuery(CollectionSort::recentlyAdded);
     query.offset = 0;
