@@ -599,7 +599,7 @@ TEST_F(AppDependenciesTest, StartUpBuildsThePriceServicesOverTheDatabase)
     EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM collection_valuation_snapshots;"), 1);
 }
 
-TEST_F(AppDependenciesTest, TheCollectionsPriceFiltersAndTheAnalyticsValueCopiesThroughTheAnalyticsStore)
+TEST_F(AppDependenciesTest, TheCollectionsPriceFiltersAndTheAnalyticsValueCopiesThroughTheUsablePrices)
 {
     const auto container = QCoro::waitFor(AppDependencies::bootstrap(true));
     ASSERT_TRUE(container);
