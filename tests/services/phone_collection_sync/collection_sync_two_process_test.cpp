@@ -1,6 +1,7 @@
 #include "collection_sync_device.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/scanning/scan_store.h"
+#include "data/support/exported_collection_batch.h"
 #include "foundation/concurrency/background_job_thread.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/json/json_coding.h"
@@ -467,8 +468,7 @@ TEST(CollectionSyncTwoProcessTest, ACopyAndItsPhotoInOneBatchEndLinkedAndALinkMi
         EXPECT_EQ(photoLinks(db), linked);
     }
     // The desktop's next batch names the photo of the copy it received.
-    const auto next =
-        desktop.call([&] { return PhoneSyncStateStore(desktop.catalog.database()).exportLocalCollectionBatch({}); });
+    const auto next = desktop.call([&] { return exportedCollectionBatch(desktop.catalog.database()); });
     const auto copy = std::find_if(next.records.begin(), next.records.end(), [](const PersonalSyncRecord& record) {
         return record.recordType == SyncEntityType::collectionItem && record.recordName == "item-phone";
     });
