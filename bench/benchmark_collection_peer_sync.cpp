@@ -1,7 +1,8 @@
 // Collection sync with the phone at collector scale: 50,000 copies (bench::fillGeneratedCollection) with 5,000 photos,
 // each figure against a baseline measured in the same run.
-// - Export: exportLocalCollectionBatch and the batch's encoding, against one SELECT per table of the rows it reads
-//   with each row made a record and encoded with SyncJSON (at most 3x).
+// - Export: the batch read as a sync reads it (LocalCollectionBatchSnapshot), its records collected, and its
+//   encoding, against one SELECT per table of the rows it reads with each row made a record and encoded with
+//   SyncJSON (at most 3x).
 // - Apply: the staged, verified and decoded batch applied to an empty collection, against one transaction inserting
 //   the rows it writes (at most 3x).
 // - Image verification: the send side's check of the 5,000 photo files, against raw SHA-256 of the same files, both
@@ -21,6 +22,7 @@
 
 #include "bench_link_device.h"
 #include "data/database/statement_values.h"
+#include "data/stores/phone_collection_sync/local_collection_batch_snapshot.h"
 #include "data/stores/phone_collection_sync/phone_sync_state_store.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/concurrency/background_job_thread.h"
@@ -147,7 +149,9 @@ double exportSeconds(LocalCollectionBatch* batch = nullptr, std::string* encoded
     // Filled before the clock starts: the first call makes the collection.
     auto& database = desktopCollection().database();
     const auto started = Clock::now();
-    auto exported = PhoneSyncStateStore(database).exportLocalCollectionBatch({});
+    LocalCollectionBatchSnapshot snapshot(database, {});
+    auto exported = snapshot.outline();
+    snapshot.forEachRecord([&](PersonalSyncRecord&& record) { exported.records.push_back(std::move(record)); });
     auto text = encodeLocalCollectionBatch(exported);
     const auto seconds = secondsSince(started);
     if (batch) {

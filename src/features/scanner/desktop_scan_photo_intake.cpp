@@ -485,6 +485,9 @@ QCoro::Task<void> DesktopScanPhotoIntake::rebuildRestoredResults(std::vector<Res
         }
         applyRestoredResults(*batch, std::move(results));
     }
+    if (self) {
+        Q_EMIT restoredResultsRebuilt();
+    }
 }
 
 std::unordered_map<UUID, DesktopScanJob*> DesktopScanPhotoIntake::restoredJobsByID()

@@ -72,6 +72,8 @@ Q_SIGNALS:
     void dropTargetedChanged();
     void invalidDropMessageChanged();
     void resumedMessageChanged();
+    // A restore's results are all back: every restored job that gets one has it, and none comes later.
+    void restoredResultsRebuilt();
 
 private:
     // The threads that make queue previews; the intake's own, so a large drop never holds up the stage work.

@@ -149,6 +149,8 @@ public:
     const std::optional<std::string>& pairingCode() const { return m_pairingCode; }
     bool isSearchingForPeer() const { return m_discovery.link().isSearchingForPeer; }
     const std::optional<PeerLinkDiscoveredPeer>& invitedPeer() const { return m_discovery.link().invitedPeer; }
+    // The passes of its watch on the link so far, each of which has looked for a phone to invite.
+    std::uint64_t discoveryPassCount() const { return m_discovery.passCount(); }
     const std::optional<CatalogManifest>& pendingIncomingOffer() const { return m_pendingIncomingOffer; }
     // A catalog the phone sent, checked and waiting for the user's answer.
     const std::optional<CatalogPeerSession::IncomingInstall>& pendingInstall() const { return m_pendingInstall; }

@@ -49,6 +49,7 @@ void PeerDiscoveryMonitor::pass()
 {
     m_owner.refreshPeerState();
     attemptPendingConnect();
+    ++m_passCount;
     m_observed.notifyIfChanged();
     m_owner.after(pause, [this] { pass(); });
 }

@@ -3,6 +3,7 @@
 #include "models/peer_link/peer_link_records.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -61,6 +62,8 @@ public:
     void forgetConnectedPeer();
 
     const PeerLinkFields& link() const { return m_link; }
+    // The passes made so far; each has looked for a phone to invite.
+    std::uint64_t passCount() const { return m_passCount; }
 
 private:
     void pass();
@@ -74,6 +77,7 @@ private:
     // The pick whose invitation went out, which a cancel withdraws.
     std::optional<PeerLinkPeerID> m_invitedPick;
     bool m_started = false;
+    std::uint64_t m_passCount = 0;
 };
 
 } // namespace tessavane

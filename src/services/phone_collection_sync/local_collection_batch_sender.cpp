@@ -1,6 +1,7 @@
 #include "services/phone_collection_sync/local_collection_batch_sender.h"
 
 #include "data/catalog_distribution/catalog_artifact_lifecycle.h"
+#include "data/stores/phone_collection_sync/local_collection_batch_snapshot.h"
 #include "data/stores/phone_collection_sync/phone_sync_state_store.h"
 #include "foundation/checksum/checksum.h"
 #include "models/phone_collection_sync/collection_sync_log.h"
@@ -73,10 +74,11 @@ std::vector<ImageDigest> imageDigests(const std::vector<LocalCollectionImageDesc
 } // namespace
 
 LocalCollectionBatchSender::LocalCollectionBatchSender(Parts parts, SQLiteDatabase& database,
-                                                       std::filesystem::path directory)
+                                                       std::filesystem::path directory, ImageCheck checkImages)
     : m_parts(parts)
     , m_database(database)
     , m_directory(std::move(directory))
+    , m_checkImages(checkImages ? std::move(checkImages) : ImageCheck(&LocalCollectionBatchSender::verifiedImages))
 {
 }
 
@@ -164,23 +166,25 @@ CollectionSyncTask LocalCollectionBatchSender::runSendBatch(std::set<std::string
     std::optional<SentBatch> sent;
     std::exception_ptr failure;
     try {
-        auto outlineStep =
-            scheduler.onBackground<LocalCollectionBatch>([&database = m_database, known = std::move(knownImageHashes)] {
-                return PhoneSyncStateStore(database).exportLocalCollectionBatchOutline(known);
+        // What is written while the images are checked is not in the snapshot: it waits, whole, for the next batch.
+        auto snapshotStep = scheduler.onBackground<std::shared_ptr<LocalCollectionBatchSnapshot>>(
+            [&database = m_database, known = std::move(knownImageHashes)] {
+                return std::make_shared<LocalCollectionBatchSnapshot>(database, known);
             });
-        auto outline = co_await outlineStep;
+        const auto snapshot = co_await snapshotStep;
+        auto outline = snapshot->outline();
         auto imagesStep = scheduler.onBackground<std::vector<LocalCollectionImageDescriptor>>(
-            [images = outline.images, root = m_directory] { return verifiedImages(images, root); });
+            [check = m_checkImages, images = outline.images, root = m_directory] { return check(images, root); });
         outline.images = co_await imagesStep;
         const auto transferID = UUID::random();
         state.assign(m_parts.facts.outboundBatchTransferID, std::optional<UUID>(transferID));
         // Each record goes into the file as it is read: a big collection's batch is never held whole.
         auto stagedStep = scheduler.onBackground<LocalCollectionPayloadVerifier::StagedRecords>(
-            [&database = m_database, outline, transferID, directory = m_directory] {
+            [snapshot, outline, transferID, directory = m_directory] {
                 return LocalCollectionPayloadVerifier::stageStreamed(
                     outline,
                     [&](const auto& write) {
-                        PhoneSyncStateStore(database).forEachLocalCollectionRecord([&](PersonalSyncRecord&& record) {
+                        snapshot->forEachRecord([&](PersonalSyncRecord&& record) {
                             OutgoingImageFacts::fill(record, directory);
                             write(record);
                         });

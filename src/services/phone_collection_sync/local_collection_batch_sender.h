@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,8 +33,13 @@ public:
         LocalCollectionSyncEnding& ending;
     };
 
-    // `directory` is the storage root the images lie under.
-    LocalCollectionBatchSender(Parts parts, SQLiteDatabase& database, std::filesystem::path directory);
+    // The images a batch may name, of those it lists under the storage root; run on the background runner.
+    using ImageCheck = std::function<std::vector<LocalCollectionImageDescriptor>(
+        const std::vector<LocalCollectionImageDescriptor>&, const std::filesystem::path&)>;
+
+    // `directory` is the storage root the images lie under; `checkImages` is verifiedImages when none is given.
+    LocalCollectionBatchSender(Parts parts, SQLiteDatabase& database, std::filesystem::path directory,
+                               ImageCheck checkImages = {});
 
     // The images a batch may name: files that exist and fit the limit, each content once, with their actual checksum
     // and size.
@@ -52,7 +58,8 @@ public:
 
     CollectionSyncWait<std::set<std::string>> presentImageChecksums();
     // Writes this side's batch of `kind` ("local" or "remote"), listing the images whose checksums the peer does not
-    // hold, record by record straight into its file, then sends it and every image it lists.
+    // hold, record by record straight into its file, then sends it and every image it lists. Outline, records and
+    // image list are of one moment of the collection (LocalCollectionBatchSnapshot).
     CollectionSyncWait<SentBatch> sendBatch(std::set<std::string> knownImageHashes, std::string kind);
     // Answers the peer's request for images of the batch this side sent.
     CollectionSyncTask sendImages(std::vector<std::string> hashes);
@@ -68,6 +75,7 @@ private:
     Parts m_parts;
     SQLiteDatabase& m_database;
     std::filesystem::path m_directory;
+    ImageCheck m_checkImages;
 
     std::vector<LocalCollectionImageDescriptor> m_pendingImages;
     // The images already given since this side last sent a batch: every one it lists, then each one asked for; none

@@ -55,8 +55,8 @@ LocalCollectionPeerSession::LocalCollectionPeerSession(PeerLinkSession& session,
     , m_ending(std::make_unique<LocalCollectionSyncEnding>(
           LocalCollectionSyncEnding::Parts{m_state, m_facts, *m_channel, *m_files, *m_exchange, *m_completion}))
     , m_sender(std::make_unique<LocalCollectionBatchSender>(
-          LocalCollectionBatchSender::Parts{m_state, m_facts, *m_scheduler, *m_channel, *m_ending}, database,
-          directory))
+          LocalCollectionBatchSender::Parts{m_state, m_facts, *m_scheduler, *m_channel, *m_ending}, database, directory,
+          std::move(environment.checkImages)))
     , m_receiver(std::make_unique<LocalCollectionBatchReceiver>(
           LocalCollectionBatchReceiver::Parts{m_state, m_facts, *m_scheduler, *m_channel, *m_files},
           LocalCollectionBatchReceiver::Stores{database, imageCache, directory, environment.notifications}))

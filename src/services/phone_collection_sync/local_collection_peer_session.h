@@ -61,6 +61,10 @@ public:
         // Where the sync state is written, shared with the coordinator so the writes of both land in the order they
         // were made; none for a lane of the session's own.
         std::optional<SerialBackgroundLane> stateWrites;
+        // Which of the images a batch lists it may name (LocalCollectionBatchSender::verifiedImages when none).
+        std::function<std::vector<LocalCollectionImageDescriptor>(const std::vector<LocalCollectionImageDescriptor>&,
+                                                                  const std::filesystem::path&)>
+            checkImages;
     };
 
     static constexpr std::chrono::milliseconds manifestTimeout{60'000};

@@ -100,6 +100,8 @@ public:
     bool isPeerIncompatible() const { return m_isPeerIncompatible; }
     bool isSearchingForPeer() const { return m_discovery.link().isSearchingForPeer; }
     const std::optional<PeerLinkDiscoveredPeer>& invitedPeer() const { return m_discovery.link().invitedPeer; }
+    // The passes of its watch on the link so far, each of which has looked for a phone to invite.
+    std::uint64_t discoveryPassCount() const { return m_discovery.passCount(); }
     // The name of the phone this computer keeps paired by its key, connected or not; none when there is none.
     const std::optional<std::string>& pairedPeerName() const { return m_pairedPeerName; }
     bool isSyncing() const { return m_isSyncing; }

@@ -15,6 +15,7 @@
 #include "support/child_process.h"
 
 #include <QCoroTask>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -462,12 +463,11 @@ TEST_F(DesktopScanImportRealEngineTest, ATextFileNamedJPGIsSaidToBeUnreadableAnd
     std::filesystem::remove_all(folder.path() / "drops");
 
     DesktopScanImportHarness relaunched(folder.path(), engine);
+    const QSignalSpy rebuilt(&relaunched.model->photoIntake(), &DesktopScanPhotoIntake::restoredResultsRebuilt);
     QCoro::waitFor(relaunched.model->photoIntake().loadPersistedQueue());
     ASSERT_TRUE(eventually([&] { return relaunched.model->failedCount() == 1; }));
-    // Every restored result has come back meanwhile.
-    QTest::qWait(50);
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
+    // Every restored result has come back.
+    ASSERT_TRUE(eventually([&] { return rebuilt.count() == 1; }));
     const auto& restored = relaunched.model->jobs().front();
     ASSERT_TRUE(restored.errorMessage);
     EXPECT_EQ(*restored.errorMessage, unreadable);

@@ -67,6 +67,15 @@ public:
 
     fs::path root() const { return storage() / "root"; }
 
+    // Until the watch each coordinator keeps on the link has made `count` more passes, each of which may invite a
+    // phone or let a link go.
+    bool waitForDiscoveryPasses(std::uint64_t count)
+    {
+        const auto passes = [&] { return std::min(catalogs->discoveryPassCount(), collection->discoveryPassCount()); };
+        const auto from = call(passes);
+        return waitUntil([&] { return passes() >= from + count; });
+    }
+
     std::shared_ptr<ImageCacheManager> images = personalImageCache(storage() / "root");
     std::shared_ptr<PhoneCatalogSharingCoordinator> catalogs;
     std::shared_ptr<PhoneCollectionSyncCoordinator> collection;
@@ -375,7 +384,12 @@ TEST(IndependentPhoneTest, APhoneOfANewerLinkVersionIsToldOnceAndInvitedAgainOnl
                 const auto failed = phone.waitFor("collection-failed ");
                 ASSERT_TRUE(failed) << phone.transcript();
                 EXPECT_EQ(IndependentPhone::word(*failed, 1), "peerUnavailable");
-                EXPECT_FALSE(phone.waitFor("closed ", 3s)) << phone.transcript();
+                // The link outlasts some passes of the desktop's watch on it: a second sync asked for over it is
+                // refused after them, and its refusal comes after anything the desktop sent before.
+                ASSERT_TRUE(desktop.waitForDiscoveryPasses(3));
+                phone.command("sync");
+                ASSERT_TRUE(phone.waitFor("collection-failed ")) << phone.transcript();
+                EXPECT_TRUE(phone.linesStartingWith("closed ").empty()) << phone.transcript();
                 EXPECT_FALSE(desktop.call([&] { return desktop.collection->canSyncNow(); }));
             } else {
                 EXPECT_TRUE(phone.waitFor("collection-complete ")) << phone.transcript();
@@ -390,7 +404,14 @@ TEST(IndependentPhoneTest, APhoneOfANewerLinkVersionIsToldOnceAndInvitedAgainOnl
 
         // Trusted, it is invited again by itself only when it spoke this version.
         ASSERT_TRUE(desktop.waitUntil([&] { return !desktop.catalogs->discoveredPeers().empty(); }));
-        EXPECT_EQ(phone.waitFor("tcp 2", severalAnnouncements).has_value(), phoneCase.compatible) << phone.transcript();
+        if (phoneCase.compatible) {
+            EXPECT_TRUE(phone.waitFor("tcp 2", severalAnnouncements)) << phone.transcript();
+        } else {
+            // Passes that each saw the phone found and invited nothing.
+            ASSERT_TRUE(desktop.waitForDiscoveryPasses(3));
+            EXPECT_FALSE(desktop.call([&] { return desktop.runtime.session()->hasOutgoingInvitation(); }));
+            EXPECT_TRUE(phone.linesStartingWith("tcp 2").empty()) << phone.transcript();
+        }
         EXPECT_LE(phone.linesStartingWith("camera-error ").size(), 1U) << phone.transcript();
         if (!phoneCase.compatible) {
             desktop.call([&] { desktop.catalogs->invitePeer({phone.fingerprint}); });

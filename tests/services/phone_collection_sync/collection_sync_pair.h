@@ -6,6 +6,7 @@
 #include "services/images/image_cache_manager.h"
 #include "services/peer_link/peer_link_session.h"
 #include "services/peer_link/peer_link_trusted_peers_store.h"
+#include "services/phone_collection_sync/local_collection_batch_sender.h"
 #include "services/phone_collection_sync/local_collection_peer_session.h"
 #include "support/manual_timer_source.h"
 
@@ -35,9 +36,11 @@ struct Device {
                                                  std::make_unique<PeerLinkTrustedPeersStore>(defaults),
                                                  PeerLinkSession::Environment{executor, timers, nullptr});
         images = personalImageCache(root());
+        LocalCollectionPeerSession::Environment environment{
+            executor, timers, [this](std::function<void()> job) { background(std::move(job)); }};
+        environment.checkImages = [this](const auto& listed, const auto& under) { return checkImages(listed, under); };
         peer = LocalCollectionPeerSession::create(
-            *link, db(), *images, root(), [name] { return name; },
-            {executor, timers, [this](std::function<void()> job) { background(std::move(job)); }});
+            *link, db(), *images, root(), [name] { return name; }, std::move(environment));
         link->start(false);
     }
 
@@ -67,6 +70,8 @@ struct Device {
 
     // Runs the collection session's background work; at once unless a test holds it back.
     std::function<void(std::function<void()>)> background = [](std::function<void()> job) { job(); };
+    // Checks the images of the batch this side sends, between the reads of its outline and of its records.
+    LocalCollectionBatchSender::ImageCheck checkImages = &LocalCollectionBatchSender::verifiedImages;
     CatalogFixture catalog;
     std::string name;
     std::string fingerprint;

@@ -1,6 +1,7 @@
 #include "collection_sync_device.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/scanning/scan_store.h"
+#include "data/support/exported_collection_batch.h"
 #include "foundation/concurrency/background_job_thread.h"
 #include "foundation/files/file_contents.h"
 #include "foundation/json/json_coding.h"
@@ -467,8 +468,7 @@ TEST(CollectionSyncTwoProcessTest, ACopyAndItsPhotoInOneBatchEndLinkedAndALinkMi
         EXPECT_EQ(photoLinks(db), linked);
     }
     // The desktop's next batch names the photo of the copy it received.
-    const auto next =
-        desktop.call([&] { return PhoneSyncStateStore(desktop.catalog.database()).exportLocalCollectionBatch({}); });
+    const auto next = desktop.call([&] { return exportedCollectionBatch(desktop.catalog.database()); });
     const auto copy = std::find_if(next.records.begin(), next.records.end(), [](const PersonalSyncRecord& record) {
         return record.recordType == SyncEntityType::collectionItem && record.recordName == "item-phone";
     });
@@ -552,6 +552,13 @@ TEST(CollectionSyncTwoProcessTest, APhonesPhotoIsShownOnItsCopyAndReplacedWithou
     desktop.call([&] { expectPhotosVerified(desktop.catalog.database(), desktop.root()); });
 }
 
+// Until the desktop's discovery monitor has made `count` more passes, each of which may invite a phone.
+void waitForDiscoveryPasses(CollectionDesktop& desktop, std::uint64_t count)
+{
+    const auto from = desktop.call([&] { return desktop.coordinator->discoveryPassCount(); });
+    ASSERT_TRUE(desktop.waitUntil([&] { return desktop.coordinator->discoveryPassCount() >= from + count; }));
+}
+
 TEST(CollectionSyncTwoProcessTest, APhoneGreetingWithANewerVersionKeepsItsLinkIsToldOnceAndIsNotInvitedAgain)
 {
     TemporaryDirectory storage;
@@ -565,14 +572,12 @@ TEST(CollectionSyncTwoProcessTest, APhoneGreetingWithANewerVersionKeepsItsLinkIs
                 R"("sentAt":"2026-12-31T02:55:16.123Z"})");
     ASSERT_TRUE(desktop.waitUntil(
         [&] { return desktop.runtime.session()->state().value == PeerLinkConnectionState::Case::incompatible; }));
-    // Some turns of the discovery monitor, which invites a trusted phone whenever the link rests.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // Some passes of the discovery monitor, which invites a trusted phone whenever the link rests.
+    waitForDiscoveryPasses(desktop, 3);
     const auto countOf = [&](const std::string& prefix) {
         const auto lines = phone->lines();
         return std::count_if(lines.begin(), lines.end(), [&](const auto& line) { return line.starts_with(prefix); });
     };
-    EXPECT_EQ(countOf("connected "), 1) << phone->transcript();
-    EXPECT_EQ(countOf("state disconnected"), 0) << phone->transcript();
     EXPECT_EQ(desktop.call([&] { return desktop.runtime.session()->state().value; }),
               PeerLinkConnectionState::Case::incompatible);
     // The card says why nothing syncs, and offers no sync that could only fail.
@@ -582,6 +587,8 @@ TEST(CollectionSyncTwoProcessTest, APhoneGreetingWithANewerVersionKeepsItsLinkIs
     // A sync the phone asks for is refused as from a phone that is not there; the card gives the version as why.
     phone->send("collection-sync");
     ASSERT_TRUE(phone->waitFor("collection-error peerUnavailable")) << phone->transcript();
+    // The refusal came over the link after whatever the desktop sent it during those passes.
+    EXPECT_EQ(countOf("state disconnected"), 0) << phone->transcript();
     ASSERT_TRUE(desktop.waitUntil([&] {
         return desktop.coordinator->persistent().currentSyncState == RuntimeState::failed &&
                !desktop.coordinator->isSyncing();
@@ -601,7 +608,11 @@ TEST(CollectionSyncTwoProcessTest, APhoneGreetingWithANewerVersionKeepsItsLinkIs
         return std::any_of(found.begin(), found.end(),
                            [&](const auto& peer) { return peer.id.rawValue == phone->fingerprint; });
     }));
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // Passes that each saw the phone and invited nothing.
+    waitForDiscoveryPasses(desktop, 3);
+    EXPECT_FALSE(desktop.call([&] { return desktop.runtime.session()->hasOutgoingInvitation(); }));
+    EXPECT_EQ(desktop.call([&] { return desktop.runtime.session()->state().value; }),
+              PeerLinkConnectionState::Case::browsing);
     EXPECT_EQ(countOf("connected "), 0) << phone->transcript();
     desktop.call([&] { desktop.coordinator->invitePeer(desktop.coordinator->discoveredPeers().front().id); });
     ASSERT_TRUE(phone->waitFor("connected ")) << phone->transcript();

@@ -583,6 +583,54 @@ TEST_F(LocalCollectionPeerSessionTest, ImagesAskedForThatWereNotListedOrAlreadyP
     EXPECT_EQ(phone.collection(), desktop.collection());
 }
 
+// A copy edited and a photo added on the desktop while its batch's images are checked travel together or not at
+// all: a batch never carries a revision older than its records, nor a photo's record without the photo.
+TEST_F(LocalCollectionPeerSessionTest, WhatIsWrittenWhileABatchsImagesAreCheckedTravelsWholeOrWaits)
+{
+    fillDesktopCollection(desktop.db(), desktop.root());
+    trustEachOther();
+    connect();
+    const auto revisionOf = [](Device& side) { return PhoneSyncStateStore(side.db()).localCollectionRevision(); };
+    const auto before = revisionOf(desktop);
+    bool written = false;
+    desktop.checkImages = [&](const auto& listed, const auto& root) {
+        if (!written) {
+            written = true;
+            CollectionStore(desktop.db())
+                .incrementCollectionQuantities({{CollectionItemID("item-desk"), 2}}, CollectionActivitySource::manual,
+                                               true);
+            addCopy(desktop.db(), "item-late", CatalogFixtureKeys::hoOh, 1);
+            addPhoto(desktop.db(), desktop.root(), "item-late", CatalogFixtureKeys::hoOh, "late photo bytes");
+        }
+        return LocalCollectionBatchSender::verifiedImages(listed, root);
+    };
+
+    desktop.peer->syncNow();
+    settle();
+
+    ASSERT_TRUE(written);
+    ASSERT_GT(revisionOf(desktop), before);
+    EXPECT_EQ(desktop.peer->sessionPhase(), Phase::completed);
+    const auto begins = desktop.transport->sentOf(Kind::collectionBatchBegin);
+    ASSERT_EQ(begins.size(), 1u);
+    const bool edited =
+        phone.db().scalarInt("SELECT COUNT(*) FROM collection_items WHERE id = 'item-desk' AND quantity = 5;") == 1;
+    const bool photoListed =
+        phone.db().scalarInt("SELECT COUNT(*) FROM card_images WHERE id = 'img-item-late-front.jpg';") == 1;
+    const bool photoArrived = fs::exists(phone.root() / "Images/Collection/item-late/front.jpg");
+    EXPECT_EQ(begins[0].batchBegin->collectionRevision, edited ? revisionOf(desktop) : before);
+    EXPECT_EQ(photoListed, edited);
+    EXPECT_EQ(photoArrived, photoListed);
+
+    // What waited comes with the next sync.
+    desktop.peer->syncNow();
+    settle();
+    EXPECT_EQ(desktop.peer->sessionPhase(), Phase::completed);
+    EXPECT_EQ(phone.collection(), desktop.collection());
+    EXPECT_EQ(readFileContents(phone.root() / "Images/Collection/item-late/front.jpg"),
+              std::optional<std::string>("late photo bytes"));
+}
+
 TEST_F(LocalCollectionPeerSessionTest, AThousandPhotosCrossInMessagesThatEachFitOneFrame)
 {
     // More photos than a single message could list the checksums of.

@@ -6,6 +6,7 @@
 #include "data/stores/phone_collection_sync/phone_sync_state_store.h"
 #include "data/stores/sync_outbox/collection_sync_record_store.h"
 #include "data/support/catalog_fixture.h"
+#include "data/support/exported_collection_batch.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/time/iso8601.h"
 #include "models/phone_collection_sync/local_collection_received_batch.h"
@@ -95,8 +96,8 @@ TEST_F(PhoneSyncStateStoreApplyTest, BatchesExchangedBothWaysLeaveBothSidesWithT
         "', 'x', '2025-06-01T00:00:00.000Z');"
         "UPDATE collection_items SET user_photo_image_id = 'img-phone' WHERE id = 'item-phone';");
 
-    const auto fromDesktop = phone.receive(desktop.phoneSync().exportLocalCollectionBatch({}), folder / "phone");
-    const auto fromPhone = desktop.receive(phone.phoneSync().exportLocalCollectionBatch({}), folder / "desktop");
+    const auto fromDesktop = phone.receive(testing::exportedCollectionBatch(desktop.db()), folder / "phone");
+    const auto fromPhone = desktop.receive(testing::exportedCollectionBatch(phone.db()), folder / "desktop");
     const auto phoneCache = phone.db().scalarInt("PRAGMA cache_size;");
     const auto onPhone = phone.apply(*fromDesktop);
     const auto onDesktop = desktop.apply(*fromPhone);
@@ -112,8 +113,7 @@ TEST_F(PhoneSyncStateStoreApplyTest, BatchesExchangedBothWaysLeaveBothSidesWithT
     EXPECT_EQ(desktop.count("collection_items", "id = 'item-phone' AND user_photo_image_id = 'img-phone'"), 1);
 
     // Once both sides hold the same records, a second exchange changes nothing.
-    const auto again =
-        phone.apply(*phone.receive(desktop.phoneSync().exportLocalCollectionBatch({}), folder / "phone"));
+    const auto again = phone.apply(*phone.receive(testing::exportedCollectionBatch(desktop.db()), folder / "phone"));
     EXPECT_EQ(again.applied, 0);
     EXPECT_EQ(again.conflicts, 0);
 }
@@ -196,7 +196,7 @@ TEST_F(PhoneSyncStateStoreApplyTest, ABatchFailingPartWayLeavesTheCollectionAsIt
 {
     phone.addItem("item-new-1", Keys::raichu);
     phone.addItem("item-new-2", Keys::hoOh);
-    const auto sent = phone.phoneSync().exportLocalCollectionBatch({});
+    const auto sent = testing::exportedCollectionBatch(phone.db());
     desktop.db().execute("DELETE FROM collection_items WHERE id LIKE 'item-charizard%';");
     const auto before = desktop.collection();
     const SyncConflictResolver resolver;
@@ -249,7 +249,7 @@ TEST_F(PhoneSyncStateStoreApplyTest, ACopyNewHereIsLinkedToItsPhotoByEitherRecor
 {
     phone.addItem("item-new", Keys::hoOh);
     testing::addPhoto(phone.db(), folder.path(), "item-new", Keys::hoOh, "photo bytes");
-    const auto sent = phone.phoneSync().exportLocalCollectionBatch({});
+    const auto sent = testing::exportedCollectionBatch(phone.db());
     for (const bool fromCopy : {true, false}) {
         SCOPED_TRACE(fromCopy ? "the copy names its photo" : "the photo names its copy");
         Side side;
@@ -282,7 +282,7 @@ TEST_F(PhoneSyncStateStoreApplyTest, ADeckWhoseCardsCannotAllBeReadIsSetAsideAnd
     }
     DeckStore(phone.db()).upsertBattleDeck(deck, false);
     phone.addItem("item-new", Keys::hoOh);
-    const auto sent = phone.phoneSync().exportLocalCollectionBatch({});
+    const auto sent = testing::exportedCollectionBatch(phone.db());
 
     const struct {
         const char* name;
@@ -337,7 +337,7 @@ TEST_F(PhoneSyncStateStoreApplyTest, ACopyWithAValueThisSideCannotReadIsSetAside
 {
     phone.addItem("item-odd", Keys::hoOh, 2);
     phone.addItem("item-fine", Keys::raichu, 1);
-    const auto sent = phone.phoneSync().exportLocalCollectionBatch({});
+    const auto sent = testing::exportedCollectionBatch(phone.db());
     // A value of none is a key left out.
     const struct {
         const char* field;
@@ -452,7 +452,7 @@ TEST_F(PhoneSyncStateStoreApplyTest, APhonesNewCopyIsRefusedByTheRulesAnEditOfIt
         Side sender;
         sender.addItem("item-new", Keys::hoOh, 1);
         sender.addItem("item-fine", Keys::raichu, 1);
-        auto batch = sender.phoneSync().exportLocalCollectionBatch({});
+        auto batch = testing::exportedCollectionBatch(sender.db());
         for (auto& record : batch.records) {
             if (record.recordName == "item-new") {
                 for (const auto& [key, value] : test.fields) {
@@ -513,7 +513,7 @@ TEST_F(PhoneSyncStateStoreApplyTest, AMergedCopyTheStoreWouldRefuseIsSetAsideWit
         side.addItem("item-odd", Keys::hoOh, test.held);
         sender.addItem("item-odd", Keys::hoOh, test.held);
         sender.addItem("item-fine", Keys::raichu, 1);
-        auto batch = sender.phoneSync().exportLocalCollectionBatch({});
+        auto batch = testing::exportedCollectionBatch(sender.db());
         for (auto& record : batch.records) {
             if (record.recordName == "item-odd") {
                 test.edit(record);

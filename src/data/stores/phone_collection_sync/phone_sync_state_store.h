@@ -58,12 +58,13 @@ public:
                                                     const std::optional<std::string>& lastSyncToken);
 
     // ---- Collection sync with the phone: the batch this side sends (phone_sync_state_store_export.cpp) ----
-    // Every personal record and tombstone, and the personal images whose checksums the peer does not hold.
-    LocalCollectionBatch exportLocalCollectionBatch(const std::set<std::string>& knownImageHashes);
-    // The same batch without its records: the device, revision, token and images it names.
+    // Read through LocalCollectionBatchSnapshot, which keeps the two parts to one moment of the collection.
+    // The batch without its records: the device, revision and token, and the personal images whose checksums the
+    // peer does not hold.
     LocalCollectionBatch exportLocalCollectionBatchOutline(const std::set<std::string>& knownImageHashes);
-    // The batch's records handed to `take` one at a time, in the order the receiver applies them: a big collection's
-    // batch is written without its records all held at once (only small kinds and deletions wait a moment).
+    // Every personal record and tombstone, handed to `take` one at a time in the order the receiver applies them: a
+    // big collection's batch is written without its records all held at once (only small kinds and deletions wait a
+    // moment).
     void forEachLocalCollectionRecord(const std::function<void(PersonalSyncRecord&&)>& take);
 
     // ---- Collection sync with the phone: applying a received batch (phone_sync_state_store_apply.cpp) ----

@@ -54,14 +54,6 @@ std::optional<PersonalSyncRecord> deletePayloadRecord(const std::optional<std::s
 
 } // namespace
 
-LocalCollectionBatch PhoneSyncStateStore::exportLocalCollectionBatch(const std::set<std::string>& knownImageHashes)
-{
-    const auto lock = m_db.exclusiveAccess();
-    auto batch = exportLocalCollectionBatchOutline(knownImageHashes);
-    forEachLocalCollectionRecord([&](PersonalSyncRecord&& record) { batch.records.push_back(std::move(record)); });
-    return batch;
-}
-
 LocalCollectionBatch
 PhoneSyncStateStore::exportLocalCollectionBatchOutline(const std::set<std::string>& knownImageHashes)
 {

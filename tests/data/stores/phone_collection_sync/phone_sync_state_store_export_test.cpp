@@ -1,4 +1,5 @@
 #include "data/stores/sync_outbox/sync_store_fixture.h"
+#include "data/support/exported_collection_batch.h"
 #include "models/cloud_sync/sync_json.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ TEST_F(PhoneSyncStateStoreExportTest, AnEmptyCollectionStillCarriesItsDeviceRevi
     db().execute("DELETE FROM collection_items; DELETE FROM wishlist_items; DELETE FROM cards WHERE "
                  "primary_provider = 'user'; DELETE FROM collection_card_flags; DELETE FROM card_images WHERE kind = "
                  "'collectionPhoto';");
-    const auto batch = phone().exportLocalCollectionBatch({});
+    const auto batch = testing::exportedCollectionBatch(db());
     for (const auto& record : batch.records) {
         EXPECT_EQ(record.recordType, SyncEntityType::location) << record.recordName;
     }
@@ -106,7 +107,7 @@ TEST_F(PhoneSyncStateStoreExportTest, AnEmptyCollectionStillCarriesItsDeviceRevi
 
 TEST_F(PhoneSyncStateStoreExportTest, EveryPersonalKindTravelsWithThisDeviceAsOrigin)
 {
-    const auto batch = phone().exportLocalCollectionBatch({});
+    const auto batch = testing::exportedCollectionBatch(db());
     ASSERT_EQ(named(batch, SyncEntityType::collectionItem, "item-charizard-1").size(), 1u);
     const auto& item = *named(batch, SyncEntityType::collectionItem, "item-charizard-1").front();
     EXPECT_EQ(item.fields.at("quantity"), "1");
@@ -146,7 +147,7 @@ TEST_F(PhoneSyncStateStoreExportTest, DeletionsTravelAsTombstonesOnceAndOnlyForK
     db().run(queue, bindValues(std::string("o-1"), SyncJSON::encode(newer), std::string("2026-01-04T00:00:00.000Z")));
     db().run(queue, bindValues(std::string("o-2"), SyncJSON::encode(older), std::string("2026-01-03T00:00:00.000Z")));
 
-    const auto batch = phone().exportLocalCollectionBatch({});
+    const auto batch = testing::exportedCollectionBatch(db());
     const auto main = named(batch, SyncEntityType::location, "loc-main");
     ASSERT_EQ(main.size(), 1u);
     EXPECT_TRUE(main.front()->deleted);
@@ -174,14 +175,14 @@ TEST_F(PhoneSyncStateStoreExportTest, ImagesThePeerHoldsStayOutOfTheListButKeepT
              bindValues(std::string(64, 'e')));
     db().execute("UPDATE collection_items SET user_photo_image_id = 'img-1' WHERE id IN ('item-pikachu-1', "
                  "'item-charizard-1');");
-    const auto known = phone().exportLocalCollectionBatch({std::string(64, 'e')});
+    const auto known = testing::exportedCollectionBatch(db(), {std::string(64, 'e')});
     const auto records = named(known, SyncEntityType::personalImage, "img-1");
     ASSERT_EQ(records.size(), 2u);
     EXPECT_NE(records[0]->fields.at("itemID"), records[1]->fields.at("itemID"));
     for (const auto& image : known.images) {
         EXPECT_NE(image.entityID, "img-1");
     }
-    const auto unknown = phone().exportLocalCollectionBatch({});
+    const auto unknown = testing::exportedCollectionBatch(db());
     EXPECT_TRUE(std::any_of(unknown.images.begin(), unknown.images.end(),
                             [](const auto& image) { return image.entityID == "img-1"; }));
 }
@@ -189,7 +190,7 @@ TEST_F(PhoneSyncStateStoreExportTest, ImagesThePeerHoldsStayOutOfTheListButKeepT
 TEST_F(PhoneSyncStateStoreExportTest, EachLiveRecordIsTheOneItsOwnLookupGives)
 {
     fillEveryKind();
-    const auto batch = phone().exportLocalCollectionBatch({});
+    const auto batch = testing::exportedCollectionBatch(db());
     std::set<SyncEntityType> kinds;
     for (const auto& record : batch.records) {
         kinds.insert(record.recordType);
@@ -211,7 +212,7 @@ TEST_F(PhoneSyncStateStoreExportTest, EachLiveRecordIsTheOneItsOwnLookupGives)
 TEST_F(PhoneSyncStateStoreExportTest, RecordsKeepTheirEncodingToTheByte)
 {
     fillEveryKind();
-    const auto batch = phone().exportLocalCollectionBatch({});
+    const auto batch = testing::exportedCollectionBatch(db());
     const struct {
         SyncEntityType type;
         const char* name;
