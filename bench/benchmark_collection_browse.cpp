@@ -5,7 +5,11 @@
 // page of every sort order in both directions, first and 10,000 copies deep. Every owned card and variant has one
 // TCGplayer price: the value-band page runs with the usable prices the analytics valuation gives and, beside it, with
 // none (what the collection page had before that valuation); through the repository, a first page with its count
-// values the collection once and the next page not again.
+// values the collection once and the next page not again. Every sort's first and deep page with its count runs
+// through the store and, back to back, as one statement walking the order's index by the order terms spelled out in
+// baselines/collection_index_order.h, never the store's; ceiling: the store within 3x that statement (the median of
+// the per-iteration ratios), a case past it fails with its figures.
+#include "baselines/collection_index_order.h"
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/repositories/sqlite_collection_repository.h"
@@ -14,10 +18,13 @@
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "models/collection/collection_sort.h"
+#include "sample_median.h"
 #include "scratch_database.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <filesystem>
+#include <fmt/format.h>
 #include <memory>
 #include <sqlite3.h>
 #include <string>
@@ -391,19 +398,6 @@ std::vector<BrowseCase> browseCases()
     return cases;
 }
 
-std::string orderSQL(const CollectionQuery& query)
-{
-    const std::string dir = query.ascending ? "ASC" : "DESC";
-    switch (query.sort) {
-    case CollectionSort::name:
-        return "c.name COLLATE NOCASE " + dir + ", ci.id";
-    case CollectionSort::estimatedValue:
-        return "ci.estimated_value IS NULL, ci.estimated_value " + dir + ", ci.id";
-    default:
-        return "ci.created_at " + dir + ", ci.id";
-    }
-}
-
 // The page in one statement with the display joins, and the count with the filter's joins only.
 void rawPageAndCount(SQLiteDatabase& db, const BrowseCase& c)
 {
@@ -421,7 +415,8 @@ void rawPageAndCount(SQLiteDatabase& db, const BrowseCase& c)
         " FROM collection_items ci JOIN cards c ON c.id = ci.card_id JOIN sets st ON st.id = c.set_id"
         " JOIN series s ON s.id = st.series_id LEFT JOIN card_variants cv ON cv.id = ci.card_variant_id"
         " LEFT JOIN conditions cond ON cond.id = ci.condition_id" +
-            where + " ORDER BY " + orderSQL(c.query) + " LIMIT ? OFFSET ?;",
+            where + " ORDER BY " + bench::collectionRecordOrderSQL(c.query.sort, c.query.ascending) +
+            " LIMIT ? OFFSET ?;",
         [&](SQLiteStatement& s) {
             const int index = bindValues(s);
             s.bind(c.query.limit, index);
@@ -460,6 +455,9 @@ void storePageAndCount(SQLiteDatabase& db, const CollectionQuery& query)
 }();
 
 // ---- Every sort's first and deep page with its count: the store against one statement walking the order's index ----
+
+// How much slower than the one indexed statement the store's page and count may be.
+constexpr double storeOverIndexedCeiling = 3.0;
 
 // What the one statement reads besides the walk: the page's display columns, as rawPageAndCount reads them.
 struct IndexedWalk {
@@ -519,17 +517,6 @@ IndexedWalk indexedWalk(CollectionSort sort, bool ascending)
     return {itemsWalk("idx_collection_items_created_desc")};
 }
 
-// The order's terms over the walk's tables: the store's, but for the duplicate value as its index keys it (the fixture
-// has no manual values).
-std::string indexedOrder(CollectionSort sort, bool ascending)
-{
-    if (sort != CollectionSort::duplicateValue) {
-        return collectionOrderSQL(sort, ascending);
-    }
-    return "ci.estimated_value IS NULL, MAX(ci.quantity - 1, 0) * CAST(ci.estimated_value AS REAL) " +
-           std::string(ascending ? "ASC" : "DESC") + ", ci.id";
-}
-
 // The page's records as the store reads them (its record columns), the page's identifiers walked in one indexed
 // subquery, stepped with no mapping; then the count.
 void indexedPageAndCount(SQLiteDatabase& db, CollectionSort sort, bool ascending, std::int64_t offset)
@@ -542,10 +529,12 @@ void indexedPageAndCount(SQLiteDatabase& db, CollectionSort sort, bool ascending
     if (!walk.reachesSets && (sort == CollectionSort::set || sort == CollectionSort::series)) {
         joins += " LEFT JOIN sets st ON st.id = c.set_id";
     }
-    const auto order = indexedOrder(sort, ascending);
+    // The order terms as the walked indexes keep them, never the store's: a store whose order stops matching its
+    // index is then slower than this statement.
     auto statement =
         db.prepare(SQL::collectionBrowseRecordSelect() + "\nWHERE ci.id IN (SELECT ci.id FROM " + walk.from + joins +
-                   " ORDER BY " + order + " LIMIT ? OFFSET ?)\nORDER BY " + collectionOrderSQL(sort, ascending) + ";");
+                   " ORDER BY " + bench::collectionIndexWalkOrderSQL(sort, ascending) +
+                   " LIMIT ? OFFSET ?)\nORDER BY " + bench::collectionRecordOrderSQL(sort, ascending) + ";");
     statement.bind(pageSize, 1);
     statement.bind(offset, 2);
     std::int64_t bytes = 0;
@@ -558,26 +547,63 @@ void indexedPageAndCount(SQLiteDatabase& db, CollectionSort sort, bool ascending
     benchmark::DoNotOptimize(db.scalarInt("SELECT COUNT(*) FROM collection_items;"));
 }
 
+// The store's page and count against the indexed statement, timed back to back in each iteration (alternating which
+// goes first) so both see the machine in the same state; the iteration's time is the store's. Past the ceiling the
+// case fails with its figures.
+void storeAgainstIndexedSQL(benchmark::State& state, CollectionSort sort, bool ascending, std::int64_t offset)
+{
+    auto& db = *shared().database;
+    const auto query = sorted(sort, ascending, offset);
+    const auto seconds = [](auto&& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const auto storeSide = [&] { storePageAndCount(db, query); };
+    const auto indexedSide = [&] { indexedPageAndCount(db, sort, ascending, offset); };
+    std::vector<double> storeSeconds;
+    std::vector<double> indexedSeconds;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        double store = 0;
+        double indexed = 0;
+        if (ratios.size() % 2 == 0) {
+            store = seconds(storeSide);
+            indexed = seconds(indexedSide);
+        } else {
+            indexed = seconds(indexedSide);
+            store = seconds(storeSide);
+        }
+        storeSeconds.push_back(store);
+        indexedSeconds.push_back(indexed);
+        ratios.push_back(store / indexed);
+        state.SetIterationTime(store);
+    }
+    const auto ratio = bench::median(ratios);
+    state.counters["store_ms"] = bench::median(storeSeconds) * 1000;
+    state.counters["indexed_sql_ms"] = bench::median(indexedSeconds) * 1000;
+    state.counters["store_over_indexed"] = ratio;
+    if (ratio > storeOverIndexedCeiling) {
+        state.SkipWithError(fmt::format("the store took {:.2f}x the indexed statement ({:.3f} ms against {:.3f} ms), "
+                                        "over the {:.1f}x ceiling",
+                                        ratio, bench::median(storeSeconds) * 1000, bench::median(indexedSeconds) * 1000,
+                                        storeOverIndexedCeiling)
+                                .c_str());
+    }
+}
+
 [[maybe_unused]] const bool sortedPageAndCountRegistered = [] {
     for (const auto sort : allCollectionSorts) {
         for (const bool ascending : {true, false}) {
             for (const auto offset : {std::int64_t{0}, deepOffset}) {
                 const auto name = "BM_SortedPageAndCount/" + std::string(toString(sort)) +
                                   (ascending ? "/asc" : "/desc") + (offset == 0 ? "/first" : "/deep");
-                const auto query = sorted(sort, ascending, offset);
-                benchmark::RegisterBenchmark((name + "/store").c_str(), [query](benchmark::State& state) {
-                    auto& db = *shared().database;
-                    for (auto _ : state) {
-                        storePageAndCount(db, query);
-                    }
-                })->Unit(benchmark::kMillisecond);
-                benchmark::RegisterBenchmark((name + "/indexed_sql").c_str(), [sort, ascending,
-                                                                               offset](benchmark::State& state) {
-                    auto& db = *shared().database;
-                    for (auto _ : state) {
-                        indexedPageAndCount(db, sort, ascending, offset);
-                    }
-                })->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark(name.c_str(),
+                                             [sort, ascending, offset](benchmark::State& state) {
+                                                 storeAgainstIndexedSQL(state, sort, ascending, offset);
+                                             })
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseManualTime();
             }
         }
     }

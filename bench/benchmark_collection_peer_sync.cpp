@@ -526,6 +526,38 @@ public:
     std::shared_ptr<LocalCollectionPeerSession> peer;
 };
 
+// Waits until `holds` is true of the device's collection session, asked on its executor at once and again whenever
+// the session publishes a change; past `guard` the benchmark gives up loudly.
+void waitForSession(LinkedDevice& device, const std::function<bool(const LocalCollectionPeerSession&)>& holds,
+                    std::chrono::minutes guard, const char* what)
+{
+    const auto reached = std::make_shared<std::promise<void>>();
+    auto future = reached->get_future();
+    const int token = device.call([&] {
+        const auto check = [&peer = *device.peer, holds, reached, told = std::make_shared<bool>(false)] {
+            if (!*told && holds(peer)) {
+                *told = true;
+                reached->set_value();
+            }
+        };
+        check();
+        return device.peer->addObserver(check);
+    });
+    const bool held = future.wait_for(guard) == std::future_status::ready;
+    device.call([&] { device.peer->removeObserver(token); });
+    if (!held) {
+        throw std::runtime_error(std::string("collection peer sync bench: ") + what);
+    }
+}
+
+// Every connection starts with each side sending its status and asking for the other's status and manifest.
+void waitForConnectionExchange(LinkedDevice& device)
+{
+    waitForSession(
+        device, [](const LocalCollectionPeerSession& peer) { return peer.remoteStatus() && peer.remoteManifest(); },
+        5min, "the connection's status and manifest exchange did not end");
+}
+
 // Plain TCP on loopback carrying the files' bytes, read and written whole.
 double plainCopySeconds(const std::vector<fs::path>& sources, const fs::path& sink)
 {
@@ -598,8 +630,8 @@ void BM_FirstSync(benchmark::State& state)
         desktop.call([&] { desktop.session->connect(desktop.session->discoveredPeers().front()); });
         desktop.waitUntil([&] { return desktop.session->isConnected(); });
         phone.waitUntil([&] { return phone.session->isConnected(); });
-        // The connection's own status and manifest exchange settles first.
-        std::this_thread::sleep_for(500ms);
+        waitForConnectionExchange(desktop);
+        waitForConnectionExchange(phone);
 
         const auto started = Clock::now();
         desktop.call([&] { desktop.peer->syncNow(); });
@@ -666,24 +698,11 @@ void placeInMainCollection(SQLiteDatabase& database)
     database.execute("UPDATE collection_items SET location_id = 'loc-main' WHERE location_id IS NULL;");
 }
 
-bool hasEnded(LocalCollectionPeerSession& peer)
+bool hasEnded(const LocalCollectionPeerSession& peer)
 {
     return peer.sessionStartCount() > 0 && (peer.sessionPhase() == LocalCollectionSyncSessionPhase::completed ||
                                             peer.sessionPhase() == LocalCollectionSyncSessionPhase::failed ||
                                             peer.sessionPhase() == LocalCollectionSyncSessionPhase::disconnected);
-}
-
-// Asks on the device's executor every 50 ms: a sync of this size takes minutes, and a tighter ask would load the
-// executor the sync runs on.
-void waitForEnd(bench::BenchLinkDevice& device, const std::function<bool()>& ended)
-{
-    const auto deadline = Clock::now() + 30min;
-    while (!device.call(ended)) {
-        if (Clock::now() > deadline) {
-            throw std::runtime_error("collection peer sync bench: the two-way sync did not end");
-        }
-        std::this_thread::sleep_for(50ms);
-    }
 }
 
 // Heap of the device, sampled from linked and idle to the end of its side of the sync, and the size of the batch it
@@ -701,7 +720,8 @@ TwoWayHeap followSync(LinkedDevice& device, const std::function<void()>& start)
     heap.idle = bench::heapInUseBytes();
     bench::HeapPeakWatch watch;
     device.call(start);
-    waitForEnd(device, [&] { return hasEnded(*device.peer); });
+    // A sync of this size takes minutes.
+    waitForSession(device, hasEnded, 30min, "the two-way sync did not end");
     heap.peak = watch.stop();
     heap.after = bench::heapInUseBytes();
     AppLogger::removeObserver(token);
@@ -732,8 +752,8 @@ constexpr const char* twoWayPhoneVariable = "TESSAVANE_BENCH_PEER_SYNC_TWO_WAY_P
         [[maybe_unused]] const auto told =
             ::write(descriptor, phone.identity.fingerprint.data(), phone.identity.fingerprint.size());
         phone.waitUntil([&] { return phone.session->isConnected(); });
-        // The connection's own status and manifest exchange settles first; the desktop starts the sync.
-        std::this_thread::sleep_for(500ms);
+        // The desktop starts the sync.
+        waitForConnectionExchange(phone);
         heap = followSync(phone, [] {});
     } catch (...) {
         heap.batchBytes = -1;
@@ -789,7 +809,7 @@ void BM_TwoWaySyncMemory(benchmark::State& state)
             desktop.waitUntil([&] { return !desktop.session->discoveredPeers().empty(); });
             desktop.call([&] { desktop.session->connect(desktop.session->discoveredPeers().front()); });
             desktop.waitUntil([&] { return desktop.session->isConnected(); });
-            std::this_thread::sleep_for(500ms);
+            waitForConnectionExchange(desktop);
             desktopHeap = followSync(desktop, [&] { desktop.peer->syncNow(); });
         }
         const bool reported = linked && readAll(&phoneHeap, sizeof phoneHeap);

@@ -7,11 +7,12 @@
 //
 // Speed: median and 95th percentile of extraction, enrichment and their sum, the result's stage metrics (the search
 // stage among them), beside one plain Tesseract pass over the same straightened card in the same run; without
-// artwork the sum's median must stay within three plain passes, with it within four. Accuracy: top-1 exact printing
-// (the face's own card id), top-5 and wrong firsts graded strong, per condition, family and footer era; without
-// artwork top-1 must reach 90 % and wrong strong firsts stay at or under 1 %, with it 95 % and none. Reads the storage
-// refused are counted and said. The worst cases are printed with what was read. TESSAVANE_RECOGNITION_ARTWORK keeps
-// one row ("none" or "every").
+// artwork the sum's median must stay within three plain passes, with it within four. The first scan, made while the
+// recognisers, symbol templates and caches are cold, is reported on its own beside these (its face is scanned again
+// among the warm ones). Accuracy: top-1 exact printing (the face's own card id), top-5 and wrong firsts graded strong,
+// per condition, family and footer era; without artwork top-1 must reach 90 % and wrong strong firsts stay at or
+// under 1 %, with it 95 % and none. Reads the storage refused are counted and said. The worst cases are printed with
+// what was read. TESSAVANE_RECOGNITION_ARTWORK keeps one row ("none" or "every").
 //
 // TESSAVANE_RECOGNITION_FACES sets the number of faces (default 240). The harder set
 // (TESSAVANE_RECOGNITION_HARDER_FACES, default 480) photographs the same catalog's cards as outside sets are made, a
@@ -720,19 +721,45 @@ void recognitionBenchLabelFromCatalog(std::vector<RecognitionFace>& faces, Recog
     }
 }
 
-std::vector<RecognitionBenchSample> recognitionBenchRun(RecognitionBenchStack& stack,
-                                                        const std::vector<RecognitionFace>& faces)
+struct RecognitionBenchScans {
+    // The first face scanned while the recognisers, the symbol templates and the caches are still cold; it is
+    // scanned again among the warm ones.
+    std::optional<RecognitionBenchSample> coldFirst;
+    std::vector<RecognitionBenchSample> warm;
+};
+
+RecognitionBenchScans recognitionBenchRun(RecognitionBenchStack& stack, const std::vector<RecognitionFace>& faces)
 {
     TesseractTextRecognizer tesseract;
-    // The first scan loads the recognisers and the symbol templates; it is not measured.
+    RecognitionBenchScans scans;
     if (!faces.empty()) {
-        recognitionBenchMeasure(stack, tesseract, faces.front());
+        scans.coldFirst = recognitionBenchMeasure(stack, tesseract, faces.front());
     }
-    std::vector<RecognitionBenchSample> samples;
     for (const auto& face : faces) {
-        samples.push_back(recognitionBenchMeasure(stack, tesseract, face));
+        scans.warm.push_back(recognitionBenchMeasure(stack, tesseract, face));
     }
-    return samples;
+    return scans;
+}
+
+// 0 when there was no face or the scan failed.
+double recognitionBenchColdFirstMS(const std::optional<RecognitionBenchSample>& coldFirst)
+{
+    return coldFirst && coldFirst->error.empty() ? coldFirst->totalMS() : 0;
+}
+
+// Beside the warm figures, never among them: a collector's first scan after launch waits this long.
+void recognitionBenchPrintColdFirst(const std::optional<RecognitionBenchSample>& coldFirst)
+{
+    if (!coldFirst) {
+        return;
+    }
+    if (!coldFirst->error.empty()) {
+        std::printf("cold first scan: failed: %s\n", coldFirst->error.c_str());
+        return;
+    }
+    std::printf("cold first scan (ms): photo to top candidate %.1f (extraction %.1f, enrichment %.1f), plain "
+                "Tesseract pass %.1f\n",
+                coldFirst->totalMS(), coldFirst->extractionMS, coldFirst->enrichmentMS, coldFirst->plainPassMS);
 }
 
 struct RecognitionBenchVerdict {
@@ -741,9 +768,11 @@ struct RecognitionBenchVerdict {
 };
 
 RecognitionBenchVerdict recognitionBenchReport(const std::vector<RecognitionBenchSample>& samples,
+                                               const std::optional<RecognitionBenchSample>& coldFirst,
                                                SQLiteDatabase& database)
 {
     recognitionBenchPrintSpeed(samples);
+    recognitionBenchPrintColdFirst(coldFirst);
     RecognitionBenchVerdict verdict;
     verdict.tally = recognitionBenchPrintAccuracy(samples);
     const auto plain =
@@ -756,11 +785,13 @@ RecognitionBenchVerdict recognitionBenchReport(const std::vector<RecognitionBenc
 }
 
 void recognitionBenchCounters(benchmark::State& state, const std::vector<RecognitionBenchSample>& samples,
+                              const std::optional<RecognitionBenchSample>& coldFirst,
                               const RecognitionBenchVerdict& verdict, const std::string& prefix = {})
 {
     const auto totals = recognitionBenchValues(samples, [](const auto& s) { return s.totalMS(); });
     state.counters[prefix + "median_ms"] = recognitionBenchPercentile(totals, 0.5);
     state.counters[prefix + "p95_ms"] = recognitionBenchPercentile(totals, 0.95);
+    state.counters[prefix + "cold_first_ms"] = recognitionBenchColdFirstMS(coldFirst);
     state.counters[prefix + "plain_pass_ms"] =
         recognitionBenchPercentile(recognitionBenchValues(samples, [](const auto& s) { return s.plainPassMS; }), 0.5);
     state.counters[prefix + "per_plain_pass"] = verdict.medianRatio;
@@ -834,6 +865,7 @@ struct RecognitionBenchRow {
     std::optional<bench::RecognitionArtworkInstall> install;
     // Reads the storage refused while the faces were recognised.
     std::uint64_t refusedReads = 0;
+    std::optional<RecognitionBenchSample> coldFirst;
 
     const char* name() const { return artwork == bench::RecognitionArtwork::none ? "no artwork" : "with artwork"; }
     RecognitionBenchLimits limits() const
@@ -919,18 +951,20 @@ void recognitionBenchPrintSearches(const RecognitionBenchRow& row)
 void recognitionBenchPrintRows(const std::vector<RecognitionBenchRow>& rows, const char* title,
                                bool heldToLimits = true)
 {
-    std::printf("\n%s, both catalogs     faces   top-1 exact   top-5   wrong strong   median ms   plain passes   "
-                "search ms   prints   refused reads\n",
+    std::printf("\n%s, both catalogs     faces   top-1 exact   top-5   wrong strong   median ms   cold first ms   "
+                "plain passes   search ms   prints   refused reads\n",
                 title);
     for (const auto& row : rows) {
         const auto& tally = row.verdict.tally;
         const auto median = [&](auto value) {
             return recognitionBenchPercentile(recognitionBenchValues(row.samples, value), 0.5);
         };
-        std::printf("  %-28s %5zu   %9.1f %%  %5.1f %%  %4zu (%4.1f %%)  %9.1f   %12.2f   %9.1f   %6lld   %13llu\n",
+        std::printf("  %-28s %5zu   %9.1f %%  %5.1f %%  %4zu (%4.1f %%)  %9.1f   %13.1f   %12.2f   %9.1f   %6lld   "
+                    "%13llu\n",
                     row.name(), tally.count, tally.share(tally.topOne), tally.share(tally.topFive), tally.wrongStrong,
                     tally.share(tally.wrongStrong), median([](const auto& s) { return s.totalMS(); }),
-                    row.verdict.medianRatio, median([](const auto& s) { return s.metrics.searchMS; }),
+                    recognitionBenchColdFirstMS(row.coldFirst), row.verdict.medianRatio,
+                    median([](const auto& s) { return s.metrics.searchMS; }),
                     static_cast<long long>(row.install ? row.install->prints : 0),
                     static_cast<unsigned long long>(row.refusedReads));
     }
@@ -951,7 +985,9 @@ void recognitionBenchMeasureRow(RecognitionBenchRow& row, RecognitionBenchStack&
 {
     const RecognitionBenchStorageLines said;
     const auto refusedBefore = StoragePath::refusedOutsideCount();
-    row.samples = recognitionBenchRun(stack, faces);
+    auto scans = recognitionBenchRun(stack, faces);
+    row.samples = std::move(scans.warm);
+    row.coldFirst = std::move(scans.coldFirst);
     row.refusedReads = StoragePath::refusedOutsideCount() - refusedBefore;
     std::printf("\n%s, %s, one core\n", heading.c_str(), row.name());
     recognitionBenchPrintArtwork(row);
@@ -959,13 +995,13 @@ void recognitionBenchMeasureRow(RecognitionBenchRow& row, RecognitionBenchStack&
                                                                     .countWholeFeatures(stack.similarity->algorithm(),
                                                                                         stack.similarity->version())));
     said.print();
-    row.verdict = recognitionBenchReport(row.samples, *stack.database);
+    row.verdict = recognitionBenchReport(row.samples, row.coldFirst, *stack.database);
 }
 
 void recognitionBenchRowCounters(benchmark::State& state, const std::vector<RecognitionBenchRow>& rows)
 {
     for (const auto& row : rows) {
-        recognitionBenchCounters(state, row.samples, row.verdict,
+        recognitionBenchCounters(state, row.samples, row.coldFirst, row.verdict,
                                  row.artwork == bench::RecognitionArtwork::none ? "" : "artwork_");
     }
 }

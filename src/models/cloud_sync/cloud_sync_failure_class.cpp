@@ -8,21 +8,21 @@ namespace {
 using Class = CloudSyncFailureClass;
 
 constexpr auto cloudSyncFailureClassNames =
-    enumNames<Class>({"CloudKitFailureClass"}, {
-                                                   {Class::network, "network"},
-                                                   {Class::notAuthenticated, "notAuthenticated"},
-                                                   {Class::quotaExceeded, "quotaExceeded"},
-                                                   {Class::zoneNotFound, "zoneNotFound"},
-                                                   {Class::serverRejectedRequest, "serverRejectedRequest"},
-                                                   {Class::limitExceeded, "limitExceeded"},
-                                                   {Class::partialFailure, "partialFailure"},
-                                                   {Class::changeTokenExpired, "changeTokenExpired"},
-                                                   {Class::permissionFailure, "permissionFailure"},
-                                                   {Class::serviceUnavailable, "serviceUnavailable"},
-                                                   {Class::assetFailure, "assetFailure"},
-                                                   {Class::serverRecordChanged, "serverRecordChanged"},
-                                                   {Class::unknown, "unknown"},
-                                               });
+    enumNames<Class>({"CloudSyncFailureClass"}, {
+                                                    {Class::network, "network"},
+                                                    {Class::notAuthenticated, "notAuthenticated"},
+                                                    {Class::quotaExceeded, "quotaExceeded"},
+                                                    {Class::zoneNotFound, "zoneNotFound"},
+                                                    {Class::serverRejectedRequest, "serverRejectedRequest"},
+                                                    {Class::limitExceeded, "limitExceeded"},
+                                                    {Class::partialFailure, "partialFailure"},
+                                                    {Class::changeTokenExpired, "changeTokenExpired"},
+                                                    {Class::permissionFailure, "permissionFailure"},
+                                                    {Class::serviceUnavailable, "serviceUnavailable"},
+                                                    {Class::assetFailure, "assetFailure"},
+                                                    {Class::serverRecordChanged, "serverRecordChanged"},
+                                                    {Class::unknown, "unknown"},
+                                                });
 
 } // namespace
 

@@ -86,7 +86,7 @@ const std::set<std::string>& forbiddenCatalogPayloadKeys()
 bool prepareForOutbox(PersonalSyncRecord& record)
 {
     if (!cloudRecordTypeSet().contains(record.recordType)) {
-        allowlistLog().error("Rejected CloudKit enqueue for " + std::string(toString(record.recordType)));
+        allowlistLog().error("Rejected cloud sync enqueue for " + std::string(toString(record.recordType)));
         return false;
     }
     sanitizeCollectionItemFields(record);
@@ -123,7 +123,7 @@ void sanitizeCollectionItemFields(PersonalSyncRecord& record)
         }
     }
     if (!reported.empty()) {
-        allowlistLog().error("Stripped unapproved collection CloudKit fields " + allowlistJoinedSorted(reported));
+        allowlistLog().error("Stripped unapproved collection cloud sync fields " + allowlistJoinedSorted(reported));
     }
     if (anyUnapproved) {
         std::erase_if(fields, [](const auto& entry) { return !approvedCollectionItemFields().contains(entry.first); });

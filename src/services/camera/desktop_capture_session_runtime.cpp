@@ -161,7 +161,7 @@ DesktopCaptureSessionRuntime::Snapshot
 DesktopCaptureSessionRuntime::configureAndStartLocked(const std::optional<std::string>& uniqueID)
 {
     if (m_phase.load() == DesktopCapturePhase::stopping) {
-        AppLogger(AppLogCategory::recognition).info("[RemoteCamera] desktopCaptureStartIgnored phase=stopping");
+        AppLogger(AppLogCategory::recognition).info("[CameraCapture] desktopCaptureStartIgnored phase=stopping");
         std::lock_guard lock(m_publishMutex);
         return Snapshot{false, m_publishedPhoneCamera, m_publishedPreviewSize, std::nullopt, std::nullopt};
     }

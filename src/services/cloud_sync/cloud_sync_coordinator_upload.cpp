@@ -604,7 +604,7 @@ CloudSyncCoordinator::UploadDisposition CloudSyncCoordinator::dispose(const Pers
             disposition.failed.push_back(
                 {upload.representedRowIDs,
                  !matching.empty() ? CloudSyncFailureMapping::outboxDiagnostic(matching, attempted)
-                                   : std::string("partialFailure: per-record CloudKit error was not returned"),
+                                   : std::string("partialFailure: per-record cloud sync error was not returned"),
                  local.recordType});
             continue;
         }

@@ -246,8 +246,8 @@ void PeerLinkSession::noteIncompatiblePeer(std::int64_t peerVersion)
 {
     assign(m_lastError, std::optional<PeerLinkError>(PeerLinkError::Kind::incompatibleProtocol));
     setState(StateCase::incompatible);
-    m_log.error("[RemoteCameraSession] incompatible protocolVersion peer=" + std::to_string(peerVersion) +
-                " local=3 build=" + PeerLinkBuild::version());
+    m_log.error("[PeerLinkSession] incompatible protocolVersion peer=" + std::to_string(peerVersion) +
+                " local=" + std::to_string(peerLinkProtocolVersion) + " build=" + PeerLinkBuild::version());
     if (m_connectedPeer) {
         m_incompatiblePeers.insert(m_connectedPeer->id.rawValue);
     }

@@ -152,7 +152,7 @@ LineBox& discoveryLines()
 
 void PeerLinkTrace::event(std::string_view name)
 {
-    traceLog().info(std::string("[RemoteCamera] ") + std::string(name));
+    traceLog().info(std::string("[PeerLink] ") + std::string(name));
     if (name == "peerConnected" || name == "transportConnected") {
         auto& state = traceState();
         std::lock_guard guard(state.lock);

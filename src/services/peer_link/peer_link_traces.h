@@ -13,7 +13,7 @@ namespace tessavane {
 // bounded boxes (the newest entries) and only formed as lines.
 
 namespace PeerLinkTrace {
-// Writes "[RemoteCamera] <name>"; "peerConnected" and "transportConnected" start the first-frame clock once.
+// Writes "[PeerLink] <name>"; "peerConnected" and "transportConnected" start the first-frame clock once.
 void event(std::string_view name);
 // Marks a key once: writes it with its milliseconds since the connection ("firstFrameSent +850ms") or alone when
 // no connection was reported; "previewRendered" also writes the first-frame summary.

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    SyncEntityType::collectionItem,
                                    {{"binder", "Red"}, {"sleeve", "blue"}, {"isFavorite", "1"}},
                                    {{"isFavorite", "1"}},
-                                   {"Stripped unapproved collection CloudKit fields sleeve"}},
+                                   {"Stripped unapproved collection cloud sync fields sleeve"}},
                       SanitizeCase{"ApprovedKeysUntouched",
                                    SyncEntityType::collectionItem,
                                    {{"quantity", "1"}, {"grade", "9"}, {"manualEstimatedValue", "3.5"}},
@@ -77,7 +77,7 @@ TEST(PersonalSyncAllowlistTest, OnlyUploadedKindsEnterTheOutbox)
 
     EXPECT_FALSE(PersonalSyncAllowlist::prepareForOutbox(events));
     EXPECT_TRUE(PersonalSyncAllowlist::prepareForOutbox(prices));
-    EXPECT_EQ(log.messages(), std::vector<std::string>{"Rejected CloudKit enqueue for quantityEvent"});
+    EXPECT_EQ(log.messages(), std::vector<std::string>{"Rejected cloud sync enqueue for quantityEvent"});
     ASSERT_FALSE(log.records.empty());
     EXPECT_EQ(log.records.front().category, AppLogCategory::cloudSync);
     EXPECT_EQ(log.records.front().level, AppLogLevel::error);

@@ -166,7 +166,7 @@ TEST_F(DesktopCaptureSessionRuntimeTest, RefusesAStartWhileStopping)
     runtime->waitUntilIdle();
     EXPECT_EQ(runtime->phase(), DesktopCapturePhase::stopped);
     const auto lines = log.messages();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[RemoteCamera] desktopCaptureStartIgnored phase=stopping"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[CameraCapture] desktopCaptureStartIgnored phase=stopping"), 1);
 }
 
 TEST_F(DesktopCaptureSessionRuntimeTest, AnalysesEveryNthFrameWithNeverLessThanEight)

@@ -374,8 +374,7 @@ TEST(IndependentPhoneTest, APhoneOfANewerLinkVersionIsToldOnceAndInvitedAgainOnl
         EXPECT_EQ(phone.waitFor("camera-hello "), "camera-hello 3");
         if (!phoneCase.compatible) {
             ASSERT_TRUE(desktop.waitUntil([&] {
-                return countContaining(log.messages(),
-                                       "[RemoteCameraSession] incompatible protocolVersion peer=4 local=3");
+                return countContaining(log.messages(), "[PeerLinkSession] incompatible protocolVersion peer=4 local=3");
             }));
         }
         if (phoneCase.keepsLink) {

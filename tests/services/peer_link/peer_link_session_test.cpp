@@ -212,10 +212,10 @@ TEST_F(PeerLinkSessionTest, RefusesAnotherProtocolVersion)
     EXPECT_TRUE(session->state().is(LinkState::incompatible));
     EXPECT_EQ(session->lastError(), PeerLinkError(PeerLinkError::Kind::incompatibleProtocol));
     const auto messages = log.messages();
-    EXPECT_NE(std::find(messages.begin(), messages.end(),
-                        "[RemoteCameraSession] incompatible protocolVersion peer=2 local=3 build=" +
-                            PeerLinkBuild::version()),
-              messages.end());
+    EXPECT_NE(
+        std::find(messages.begin(), messages.end(),
+                  "[PeerLinkSession] incompatible protocolVersion peer=2 local=3 build=" + PeerLinkBuild::version()),
+        messages.end());
     ASSERT_FALSE(link->sent.empty());
     const auto& reply = link->sent.back();
     ASSERT_TRUE(reply.error);

@@ -407,7 +407,7 @@ std::string aggregateUploadDiagnostics(const std::vector<CloudSyncRecordDiagnost
             break;
         }
     }
-    std::vector<std::string> lines{type + " CloudKit upload:", "records=" + std::to_string(attempted),
+    std::vector<std::string> lines{type + " cloud sync upload:", "records=" + std::to_string(attempted),
                                    "failed=" + std::to_string(diagnostics.size()), "", "failure groups:"};
     std::map<std::string, std::vector<const CloudSyncRecordDiagnostic*>> groups;
     for (const auto& diagnostic : diagnostics) {

@@ -287,7 +287,7 @@ CouchPersonalSyncProvider::cloudRecords(const std::vector<PersonalSyncRecord>& r
             kept.push_back(&record);
         } else if (logRefused) {
             AppLogger(AppLogCategory::sync)
-                .error("Rejected CloudKit push for " + std::string(toString(record.recordType)));
+                .error("Rejected cloud sync push for " + std::string(toString(record.recordType)));
         }
     }
     return kept;

@@ -65,7 +65,6 @@ public:
     // The server's revision of the entity's record (CouchDB's _rev), sent with the next push so an update after a
     // restart does not conflict. Set after a save or fetch returned one, once the entity has its metadata.
     std::optional<std::string> serverChangeTag(SyncEntityType type, std::string_view id);
-    void setServerChangeTag(SyncEntityType type, std::string_view id, std::string_view tag);
     // The revisions of many entities in one read, in their order.
     std::vector<std::optional<std::string>> serverChangeTags(const std::vector<SyncEntityReference>& entities);
     // Sets many revisions in one statement, as a page of saves or changes brings them; of an entity named twice the

@@ -140,12 +140,6 @@ std::optional<std::string> SyncOutboxStore::serverChangeTag(SyncEntityType type,
         .value_or(std::nullopt);
 }
 
-void SyncOutboxStore::setServerChangeTag(SyncEntityType type, std::string_view id, std::string_view tag)
-{
-    m_db.run("UPDATE sync_entity_metadata SET server_change_tag = ? WHERE entity_type = ? AND entity_id = ?;",
-             [&](SQLiteStatement& s) { bindAll(s, tag, toString(type), id); });
-}
-
 std::vector<std::optional<std::string>>
 SyncOutboxStore::serverChangeTags(const std::vector<SyncEntityReference>& entities)
 {

@@ -90,14 +90,14 @@ TEST(CloudSyncFailureMappingTest, ASchemaRefusalIsPermanentAndNeverRetried)
 TEST(CloudSyncFailureMappingTest, TheUploadReportGroupsFailuresAndNamesRecordsByDigestOnly)
 {
     EXPECT_EQ(CloudSyncFailureMapping::aggregateUploadDiagnostics({}, 0),
-              "record CloudKit upload:\nrecords=0\nfailed=0\n\nfailure groups:\n- none");
+              "record cloud sync upload:\nrecords=0\nfailed=0\n\nfailure groups:\n- none");
 
     const auto error = partialFailure({{"item-1", cloudError(Code::quotaExceeded, "full", 60.0)},
                                        {"item-2", cloudError(Code::quotaExceeded, "full", 60.0)}});
     const auto diagnostics = CloudSyncFailureMapping::recordDiagnostics(error, {{"item-1", "TessavaneCollectionItem"}});
     ASSERT_EQ(diagnostics.size(), 2U);
     const auto report = CloudSyncFailureMapping::aggregateUploadDiagnostics(diagnostics, 5);
-    EXPECT_EQ(report, "TessavaneCollectionItem CloudKit upload:\nrecords=5\nfailed=2\n\nfailure groups:\n"
+    EXPECT_EQ(report, "TessavaneCollectionItem cloud sync upload:\nrecords=5\nfailed=2\n\nfailure groups:\n"
                       "- quotaExceeded: 2\n  domain: CKErrorDomain\n  code: 25\n  reason: full\n  retryable: true\n"
                       "  retryAfter: 60.0\n  ids: 59908df50572,77ef1951f02f");
     EXPECT_EQ(report.find("item-1"), std::string::npos);
@@ -120,7 +120,7 @@ TEST(CloudSyncFailureMappingTest, OutboxTextsCarryTheHoldMarkersTheOutboxRecogni
     EXPECT_TRUE(CloudSyncFailureMapping::outboxDiagnostic({withDelay(60), withDelay(60)}, 2, now)
                     .starts_with("retry-after:2025-03-01T12:01:00.000Z\n"));
     EXPECT_TRUE(CloudSyncFailureMapping::outboxDiagnostic({withDelay(60), withDelay(120)}, 2, now)
-                    .starts_with("T CloudKit upload:"));
+                    .starts_with("T cloud sync upload:"));
 
     const auto refused = CloudSyncFailureMapping::recordDiagnostic(
         "r", "T", cloudError(Code::serverRejectedRequest, "production schema refuses item_0123456789abcdef01"));

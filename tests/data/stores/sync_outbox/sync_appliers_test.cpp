@@ -183,7 +183,7 @@ TEST_F(SyncAppliersTest, ACopysRecordCarriesItsCardsWholeIdentityAndTheServerRev
     EXPECT_EQ(sync().localCollectionRecord(SyncEntityType::collectionItem, "item-charizard-1"), local);
 
     outbox().upsertEntityMetadata(*local, false);
-    outbox().setServerChangeTag(SyncEntityType::collectionItem, "item-charizard-1", "3-abc");
+    outbox().setServerChangeTags({{{SyncEntityType::collectionItem, "item-charizard-1"}, "3-abc"}});
     sync().enqueueLocalCollectionChange(CollectionItemID("item-charizard-1"), SyncOperation::update, {"notes"});
     EXPECT_EQ(outbox().serverChangeTag(SyncEntityType::collectionItem, "item-charizard-1"), "3-abc");
 }

@@ -221,7 +221,7 @@ TEST_F(SyncOutboxStoreTest, ASchemaHoldKeepsEveryRowOfTheKindUntilTheProbe)
     insertRow("a", "location", "loc-a", "pending", "2025-03-01T10:00:00.000Z");
     insertRow("b", "location", "loc-b", "inFlight", "2025-03-01T10:01:00.000Z");
     insertRow("c", "setGoal", "goal-c", "pending", "2025-03-01T10:02:00.000Z");
-    const std::string first = "permanent-configuration:\nT CloudKit upload:\n  reason: production schema";
+    const std::string first = "permanent-configuration:\nT cloud sync upload:\n  reason: production schema";
 
     outbox().holdPermanentConfigurationOutbox(SyncEntityType::location, first);
     outbox().holdPermanentConfigurationOutbox(SyncEntityType::location, "permanent-configuration:\nsecond");
@@ -311,7 +311,7 @@ TEST_F(SyncOutboxStoreTest, TheCensusFollowsEveryChangeOfTheRowsWhicheverConnect
         return db().query("SELECT id FROM sync_outbox WHERE " + where + ";", {},
                           [](SQLiteStatement& row) { return SyncOutboxID(row.string(0)); });
     };
-    const std::string schemaHold = "permanent-configuration:\nT CloudKit upload:\n  reason: production schema";
+    const std::string schemaHold = "permanent-configuration:\nT cloud sync upload:\n  reason: production schema";
     struct Step {
         const char* name;
         std::function<void()> change;

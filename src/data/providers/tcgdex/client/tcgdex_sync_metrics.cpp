@@ -17,14 +17,6 @@ void TCGdexSyncMetrics::recordAttempt(TCGdexRequestClass requestClass, const TCG
     spacingByClass[name] = policy.minimumSpacing(requestClass);
 }
 
-CatalogDuration TCGdexSyncMetrics::averageLatency() const
-{
-    if (successfulRequests <= 0) {
-        return CatalogDuration::zero();
-    }
-    return totalLatency / successfulRequests;
-}
-
 CatalogDuration TCGdexSyncMetrics::syncDuration() const
 {
     if (!syncStartedAt || !syncFinishedAt) {

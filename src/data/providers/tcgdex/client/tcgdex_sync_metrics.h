@@ -31,8 +31,6 @@ struct TCGdexSyncMetrics {
 
     // Counts one attempt of the class and records its lane spacing.
     void recordAttempt(TCGdexRequestClass requestClass, const TCGdexThrottlePolicy& policy);
-    // Zero without a successful request.
-    CatalogDuration averageLatency() const;
     // Zero unless both instants are set.
     CatalogDuration syncDuration() const;
     // The multi-line text headed "[TCGdex] Request metrics"; 20 lines for a new record.

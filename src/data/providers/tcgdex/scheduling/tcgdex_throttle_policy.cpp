@@ -84,14 +84,4 @@ TCGdexThrottlePolicy::Spacing TCGdexThrottlePolicy::spacing(TCGdexRequestClass r
     return {minimumSpacing(requestClass), globalMinimumStartInterval};
 }
 
-TCGdexThrottlePolicy TCGdexThrottlePolicy::withMaxConcurrent(std::int64_t count) const
-{
-    auto copy = *this;
-    copy.maximumConcurrentRequests = std::max<std::int64_t>(count, 1);
-    copy.maximumConcurrentSetRequests = std::min(copy.maximumConcurrentSetRequests, copy.maximumConcurrentRequests);
-    copy.maximumConcurrentCardRequests = std::min(copy.maximumConcurrentCardRequests, copy.maximumConcurrentRequests);
-    copy.reservedInteractiveSlots = std::min(copy.reservedInteractiveSlots, copy.maximumConcurrentRequests - 1);
-    return copy;
-}
-
 } // namespace tessavane

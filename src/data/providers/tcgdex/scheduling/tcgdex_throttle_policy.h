@@ -41,8 +41,6 @@ struct TCGdexThrottlePolicy {
     CatalogDuration minimumSpacing(TCGdexSpacingLane lane) const;
     std::int64_t maximumConcurrent(TCGdexRequestClass requestClass) const;
     Spacing spacing(TCGdexRequestClass requestClass, CatalogRequestPriority priority) const;
-    // The global limit set to n (at least 1); lane limits and reserved slots lowered to fit under it.
-    TCGdexThrottlePolicy withMaxConcurrent(std::int64_t count) const;
 
     friend bool operator==(const TCGdexThrottlePolicy&, const TCGdexThrottlePolicy&) = default;
 };

@@ -63,13 +63,9 @@ TEST(TCGdexSyncMetricsTest, BothSetClassesCountUnderSets)
     EXPECT_EQ(metrics.requestsByClass.size(), 1U);
 }
 
-TEST(TCGdexSyncMetricsTest, AveragesAndDurationsAreZeroWithoutData)
+TEST(TCGdexSyncMetricsTest, TheDurationIsZeroUntilBothInstantsAreSet)
 {
     TCGdexSyncMetrics metrics;
-    metrics.totalLatency = std::chrono::seconds(3);
-    EXPECT_EQ(metrics.averageLatency(), CatalogDuration::zero());
-    metrics.successfulRequests = 2;
-    EXPECT_EQ(metrics.averageLatency(), std::chrono::milliseconds(1500));
     metrics.syncStartedAt = std::chrono::steady_clock::now();
     EXPECT_EQ(metrics.syncDuration(), CatalogDuration::zero());
     metrics.syncFinishedAt = *metrics.syncStartedAt + std::chrono::seconds(4);

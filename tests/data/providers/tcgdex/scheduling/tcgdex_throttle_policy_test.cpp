@@ -42,28 +42,6 @@ TEST(TCGdexThrottlePolicyTest, ProductionSpacingPerClassAndPriority)
     }
 }
 
-TEST(TCGdexThrottlePolicyTest, WithMaxConcurrentKeepsLimitsUnderTheNewGlobalOne)
-{
-    struct Case {
-        const TCGdexThrottlePolicy& base;
-        std::int64_t count;
-        std::int64_t global, set, card, reserved;
-    };
-    const std::vector<Case> cases{
-        {TCGdexThrottlePolicy::production(), 4, 4, 1, 2, 1},  {TCGdexThrottlePolicy::production(), 1, 1, 1, 1, 0},
-        {TCGdexThrottlePolicy::production(), 0, 1, 1, 1, 0},  {TCGdexThrottlePolicy::production(), -3, 1, 1, 1, 0},
-        {TCGdexThrottlePolicy::unthrottled(), 3, 3, 3, 3, 0},
-    };
-    for (const auto& entry : cases) {
-        const auto policy = entry.base.withMaxConcurrent(entry.count);
-        EXPECT_EQ(policy.maximumConcurrentRequests, entry.global) << entry.count;
-        EXPECT_EQ(policy.maximumConcurrentSetRequests, entry.set) << entry.count;
-        EXPECT_EQ(policy.maximumConcurrentCardRequests, entry.card) << entry.count;
-        EXPECT_EQ(policy.reservedInteractiveSlots, entry.reserved) << entry.count;
-        EXPECT_EQ(policy.setSpacing, entry.base.setSpacing);
-    }
-}
-
 TEST(TCGdexThrottlePolicyTest, PoliciesDifferingInOneDurationAreUnequal)
 {
     auto changed = TCGdexThrottlePolicy::production();
