@@ -635,16 +635,17 @@ void BM_FirstSync(benchmark::State& state)
 
         const auto started = Clock::now();
         desktop.call([&] { desktop.peer->syncNow(); });
-        const auto ended = [](LocalCollectionPeerSession& peer) {
+        // Heard from the sessions' changes: asking every millisecond would load the executors the timed sync runs on.
+        const auto ended = [](const LocalCollectionPeerSession& peer) {
             return peer.sessionPhase() == LocalCollectionSyncSessionPhase::completed ||
                    peer.sessionPhase() == LocalCollectionSyncSessionPhase::failed;
         };
-        desktop.waitUntil([&] { return ended(*desktop.peer); });
+        waitForSession(desktop, ended, 5min, "the first sync did not end on the desktop");
         if (desktop.call([&] { return desktop.peer->sessionPhase(); }) != LocalCollectionSyncSessionPhase::completed) {
             state.SkipWithError("the sync failed");
             return;
         }
-        phone.waitUntil([&] { return ended(*phone.peer); });
+        waitForSession(phone, ended, 5min, "the first sync did not end on the phone");
         synced = secondsSince(started);
 
         std::string encoded;
