@@ -1,11 +1,12 @@
 // Races planted in code of ours, run only under ThreadSanitizer with the project's suppression file: each must be
 // reported, so a suppression that hides our code is caught (the tests that run this pass only on the report).
 //
-//   tessavane_planted_races pool-and-event-loop | shared-exception
+//   tessavane_planted_races pool-and-event-loop | shared-exception | deleted-sender
 
 #include "ui/concurrency/thread_pool_start.h"
 
 #include <QCoreApplication>
+#include <QObject>
 #include <QTimer>
 
 #include <cstdio>
@@ -93,6 +94,33 @@ int readAnExceptionAnotherThreadFreed()
     return readTheErrorThroughACaughtReference(*caught) == 7 ? 0 : 1;
 }
 
+class PlantedSender : public QObject {
+    Q_OBJECT
+
+signals:
+    void fired();
+};
+
+[[gnu::noinline]] void deleteTheSenderOnAnotherThread(PlantedSender* sender)
+{
+    delete sender;
+}
+
+[[gnu::noinline]] void emitTheSignalOfADeletedSender(PlantedSender& sender)
+{
+    emit sender.fired();
+}
+
+// A signal of ours is emitted on a sender another thread has deleted: the emission reads the sender's connection list
+// (QObjectPrivate::maybeSignalConnected) out of freed memory.
+int emitOnASenderAnotherThreadDeleted()
+{
+    auto* sender = new PlantedSender;
+    std::thread([sender] { deleteTheSenderOnAnotherThread(sender); }).join();
+    emitTheSignalOfADeletedSender(*sender);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,6 +132,11 @@ int main(int argc, char** argv)
     if (race == "shared-exception") {
         return readAnExceptionAnotherThreadFreed();
     }
-    std::fprintf(stderr, "usage: %s pool-and-event-loop|shared-exception\n", argv[0]);
+    if (race == "deleted-sender") {
+        return emitOnASenderAnotherThreadDeleted();
+    }
+    std::fprintf(stderr, "usage: %s pool-and-event-loop|shared-exception|deleted-sender\n", argv[0]);
     return 2;
 }
+
+#include "planted_races_main.moc"
