@@ -397,6 +397,18 @@ Decimal Decimal::fromDouble(double value)
     return DecimalArithmetic::parse(std::string_view(buffer.data(), result.ptr)).value();
 }
 
+std::optional<Decimal> Decimal::fromStoredDouble(std::optional<double> value)
+{
+    if (!value || !std::isfinite(*value)) {
+        return std::nullopt;
+    }
+    try {
+        return fromDouble(*value);
+    } catch (const std::overflow_error&) {
+        return std::nullopt;
+    }
+}
+
 Decimal Decimal::magnitude() const
 {
     Decimal result = *this;

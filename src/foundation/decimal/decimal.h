@@ -54,6 +54,9 @@ public:
     // 0.1 becomes exactly 0.1, not its binary approximation. Throws std::invalid_argument for NaN and
     // infinities and std::overflow_error for magnitudes of 10^38 and above.
     static Decimal fromDouble(double value);
+    // A REAL read back from storage: none when absent, NaN, infinite or past what a Decimal holds, so one bad
+    // stored figure reads as unknown instead of failing the whole read.
+    static std::optional<Decimal> fromStoredDouble(std::optional<double> value);
 
     bool isZero() const { return m_coefficient == 0; }
     bool isNegative() const { return m_negative; }

@@ -338,6 +338,12 @@ TEST(DecimalTest, ReadsDoublesAsTheirShortestText)
     EXPECT_THROW(Decimal::fromDouble(std::nan("")), std::invalid_argument);
     EXPECT_THROW(Decimal::fromDouble(std::numeric_limits<double>::infinity()), std::invalid_argument);
     EXPECT_THROW(Decimal::fromDouble(1e38), std::overflow_error);
+    // Read back from storage, what a decimal cannot hold is unknown, never a failure.
+    for (const std::optional<double> stored :
+         {std::optional<double>(), std::optional(std::nan("")), std::optional(-HUGE_VAL), std::optional(1e38)}) {
+        EXPECT_EQ(Decimal::fromStoredDouble(stored), std::nullopt);
+    }
+    EXPECT_EQ(Decimal::fromStoredDouble(0.1), dec("0.1"));
     EXPECT_EQ(dec("12.345").toDouble(), 12.345);
     EXPECT_EQ(dec(largest).toDouble(), 1e38);
 }

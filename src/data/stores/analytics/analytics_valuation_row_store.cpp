@@ -18,15 +18,7 @@ namespace {
 // Stored as a binary double; the shortest decimal that reads back as the same double keeps 0.1 as 0.1.
 std::optional<Decimal> analyticsPurchasePrice(const SQLiteRowReader& row)
 {
-    const auto stored = row.optionalDouble("purchase_price");
-    if (!stored || !std::isfinite(*stored)) {
-        return std::nullopt;
-    }
-    try {
-        return Decimal::fromDouble(*stored);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return Decimal::fromStoredDouble(row.optionalDouble("purchase_price"));
 }
 
 // The texts of one analytics row read in place (pricingColumnTextInPlace) and copied once, into their fields: the

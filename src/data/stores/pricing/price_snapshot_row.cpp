@@ -248,15 +248,7 @@ std::optional<Decimal> pricingColumnFigure(const SQLiteStatement& row, int textC
     if (auto value = DecimalMoney::decode(pricingColumnTextInPlace(row, textColumn))) {
         return value;
     }
-    const auto stored = pricingColumnDouble(row, realColumn);
-    if (!stored || !std::isfinite(*stored)) {
-        return std::nullopt;
-    }
-    try {
-        return Decimal::fromDouble(*stored);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return Decimal::fromStoredDouble(pricingColumnDouble(row, realColumn));
 }
 
 std::string sameObservationKey(std::string_view alias)

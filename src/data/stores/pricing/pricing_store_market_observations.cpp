@@ -79,15 +79,8 @@ std::string marketObservationFigureText(const SQLiteStatement& row, int textColu
     if (auto text = row.text(textColumn); text && !text->empty()) {
         return std::move(*text);
     }
-    const auto stored = row.optionalDouble(realColumn);
-    if (!stored || !std::isfinite(*stored)) {
-        return {};
-    }
-    try {
-        return Decimal::fromDouble(*stored).description();
-    } catch (const std::exception&) {
-        return {};
-    }
+    const auto stored = Decimal::fromStoredDouble(row.optionalDouble(realColumn));
+    return stored ? stored->description() : std::string();
 }
 
 OwnedMarketObservationRow ownedMarketObservationRow(const SQLiteStatement& row)

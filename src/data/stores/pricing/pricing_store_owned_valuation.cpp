@@ -52,11 +52,7 @@ enum OwnedValuationColumn : int {
 // Stored as a binary double; the shortest text that reads back as the same double keeps 0.1 as 0.1.
 std::optional<Decimal> ownedPurchasePrice(const SQLiteStatement& row)
 {
-    const auto stored = pricingColumnDouble(row, ownedPurchasePriceColumn);
-    if (!stored || !std::isfinite(*stored)) {
-        return std::nullopt;
-    }
-    return Decimal::fromDouble(*stored);
+    return Decimal::fromStoredDouble(pricingColumnDouble(row, ownedPurchasePriceColumn));
 }
 
 // Texts are read in place (pricingColumnTextInPlace) and copied once, into their fields.
@@ -126,9 +122,7 @@ void readOwnedValuationInput(const SQLiteStatement& row, OwnedValuationRow& resu
     result.variantName = ownedText(row, inputVariantNameColumn);
     result.quantity = pricingColumnInt64(row, inputQuantityColumn).value_or(1);
     result.isGraded = pricingColumnInt64(row, inputIsGradedColumn).value_or(0) != 0;
-    const auto stored = pricingColumnDouble(row, inputPurchasePriceColumn);
-    result.purchasePrice =
-        stored && std::isfinite(*stored) ? std::optional(Decimal::fromDouble(*stored)) : std::nullopt;
+    result.purchasePrice = Decimal::fromStoredDouble(pricingColumnDouble(row, inputPurchasePriceColumn));
     result.purchaseCurrency = ownedText(row, inputPurchaseCurrencyColumn);
     readOwnedValuationSettings(row, inputManualValueColumn, result);
 }

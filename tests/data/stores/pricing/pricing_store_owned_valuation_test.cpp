@@ -117,6 +117,8 @@ TEST(PricingStoreOwnedValuationTest, ValuationRowsCarryNamesFirstPokemonAndSetti
                "('item-charizard-1', '12.50', 'EUR', '2024-04-01T00:00:00.000Z', 'manual', 'raw_reference', "
                "'2024-04-01T00:00:00.000Z'), "
                "('item-charizard-2', 'abc', NULL, NULL, 'Manual', 'graded', '2024-04-01T00:00:00.000Z');");
+    // A price past what a decimal holds (another tool's file, a peer) must not fail the read of every row.
+    db.execute("UPDATE collection_items SET purchase_price = 1e40 WHERE id = 'item-charizard-2';");
 
     const auto rows = PricingStore(db).ownedValuationRows();
     ASSERT_EQ(rows.size(), 4U);
@@ -139,8 +141,9 @@ TEST(PricingStoreOwnedValuationTest, ValuationRowsCarryNamesFirstPokemonAndSetti
     EXPECT_EQ(holo.valuationSourcePreference, ItemValuationPreference::manual);
     EXPECT_EQ(holo.gradedValuationMode, GradedValuationMode::rawReference);
 
-    // Unknown words fall back; an unreadable manual value is absent.
+    // Unknown words fall back; an unreadable manual value and a purchase price no decimal holds are absent.
     const auto firstEdition = row("item-charizard-2");
+    EXPECT_EQ(firstEdition.purchasePrice, std::nullopt);
     EXPECT_EQ(firstEdition.valuationSourcePreference, ItemValuationPreference::automatic);
     EXPECT_EQ(firstEdition.gradedValuationMode, GradedValuationMode::unavailable);
     EXPECT_EQ(firstEdition.manualEstimatedValue, std::nullopt);
