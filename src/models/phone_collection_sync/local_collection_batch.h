@@ -5,6 +5,8 @@
 #include "models/phone_collection_sync/local_collection_sync_payloads.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,10 @@ struct LocalCollectionImageDescriptor {
 
     friend bool operator==(const LocalCollectionImageDescriptor&, const LocalCollectionImageDescriptor&) = default;
 };
+
+// Which of the images a batch lists, under the storage root, it may name.
+using LocalCollectionImageCheck = std::function<std::vector<LocalCollectionImageDescriptor>(
+    const std::vector<LocalCollectionImageDescriptor>&, const std::filesystem::path&)>;
 
 // The record batch one device sends the other as a file.
 struct LocalCollectionBatch {

@@ -33,9 +33,8 @@ public:
         LocalCollectionSyncEnding& ending;
     };
 
-    // The images a batch may name, of those it lists under the storage root; run on the background runner.
-    using ImageCheck = std::function<std::vector<LocalCollectionImageDescriptor>(
-        const std::vector<LocalCollectionImageDescriptor>&, const std::filesystem::path&)>;
+    // Run on the background runner.
+    using ImageCheck = LocalCollectionImageCheck;
 
     // `directory` is the storage root the images lie under; `checkImages` is verifiedImages when none is given.
     LocalCollectionBatchSender(Parts parts, SQLiteDatabase& database, std::filesystem::path directory,

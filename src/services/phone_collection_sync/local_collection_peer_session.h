@@ -62,9 +62,7 @@ public:
         // were made; none for a lane of the session's own.
         std::optional<SerialBackgroundLane> stateWrites;
         // Which of the images a batch lists it may name (LocalCollectionBatchSender::verifiedImages when none).
-        std::function<std::vector<LocalCollectionImageDescriptor>(const std::vector<LocalCollectionImageDescriptor>&,
-                                                                  const std::filesystem::path&)>
-            checkImages;
+        LocalCollectionImageCheck checkImages;
     };
 
     static constexpr std::chrono::milliseconds manifestTimeout{60'000};

@@ -9,7 +9,6 @@
 #include "data/stores/pricing/pricing_store.h"
 #include "foundation/money/decimal_money.h"
 
-#include <cmath>
 #include <string_view>
 
 namespace tessavane {

@@ -4,8 +4,6 @@
 
 #include <array>
 #include <chrono>
-#include <cmath>
-#include <exception>
 #include <sqlite3.h>
 
 namespace tessavane {

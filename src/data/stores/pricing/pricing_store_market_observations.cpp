@@ -10,8 +10,6 @@
 
 #include <array>
 #include <chrono>
-#include <cmath>
-#include <exception>
 #include <string>
 
 namespace tessavane {

@@ -10,7 +10,6 @@
 #include "models/pricing/collection_pricing_ledger_builder.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
