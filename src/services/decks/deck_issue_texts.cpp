@@ -88,17 +88,10 @@ bool isRadiantLine(const BattleDeckCard& line)
     return Text::foldedForm(line.name).find("radiant") != std::string::npos;
 }
 
-// The lines a copy-limit finding counts: every line sharing the card name of the line its code names.
-std::vector<const BattleDeckCard*> countedLines(const DeckValidationIssue& issue, const BattleDeck& deck,
+// The counted lines of one card name: those sharing the group, free of the limit aside.
+std::vector<const BattleDeckCard*> linesOfGroup(const std::string& group, const BattleDeck& deck,
                                                 const BattleFormat& format)
 {
-    const auto key = issue.code.substr(issue.code.find('.') + 1);
-    const auto named = std::find_if(deck.cards.begin(), deck.cards.end(),
-                                    [&](const BattleDeckCard& line) { return DeckRulesEngine::copyKey(line) == key; });
-    if (named == deck.cards.end()) {
-        return concernedLines(issue, deck);
-    }
-    const auto group = DeckRulesEngine::copyGroup(*named);
     std::vector<const BattleDeckCard*> lines;
     for (const auto& line : deck.cards) {
         if (DeckRulesEngine::copyGroup(line) == group && !DeckRulesEngine::isExemptFromCopyLimit(line, format)) {
@@ -106,6 +99,39 @@ std::vector<const BattleDeckCard*> countedLines(const DeckValidationIssue& issue
         }
     }
     return lines;
+}
+
+// Whether the lines break the limit the finding names: more than one Prism Star card, or more copies than the format
+// allows.
+bool breaksLimit(const DeckValidationIssue& issue, const std::vector<const BattleDeckCard*>& lines,
+                 const BattleFormat& format)
+{
+    return issue.code.starts_with("prism-star-limit.") ? copies(lines) > 1 : copies(lines) > format.copyLimit;
+}
+
+// The lines a copy-limit finding counts: the card name, among those of the lines its code names, whose lines break
+// the limit. Lines of one identity may carry two names ("Lysandre" and "Lysandre ◇"), in either order.
+std::vector<const BattleDeckCard*> countedLines(const DeckValidationIssue& issue, const BattleDeck& deck,
+                                                const BattleFormat& format)
+{
+    const auto key = issue.code.substr(issue.code.find('.') + 1);
+    std::optional<std::vector<const BattleDeckCard*>> first;
+    std::vector<std::string> groups;
+    for (const auto& line : deck.cards) {
+        auto group = DeckRulesEngine::copyGroup(line);
+        if (DeckRulesEngine::copyKey(line) != key || std::ranges::find(groups, group) != groups.end()) {
+            continue;
+        }
+        auto lines = linesOfGroup(group, deck, format);
+        if (breaksLimit(issue, lines, format)) {
+            return lines;
+        }
+        if (!first) {
+            first = std::move(lines);
+        }
+        groups.push_back(std::move(group));
+    }
+    return first ? *first : concernedLines(issue, deck);
 }
 
 // "3 × Pikachu (Ascended Heroes 055)" for each line, joined by ", ".

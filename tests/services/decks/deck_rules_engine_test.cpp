@@ -333,5 +333,41 @@ TEST(DeckIssueTexts, EachReasonAboutOneLineNamesThatLine)
                                         "Lysandre \u25C7: the collection holds fewer than the 1 copies in the deck"}));
 }
 
+TEST(DeckIssueTexts, ACopyLimitReasonNamesTheCardOverItWhateverTheOrderOfItsLines)
+{
+    // Lysandre ◇ shares its identity with Lysandre, of which two lines hold five.
+    struct Named {
+        const char* name;
+        std::int64_t quantity;
+    };
+    const Named prism{"Lysandre \u25C7", 1};
+    const Named four{"Lysandre", 4};
+    const Named one{"Lysandre", 1};
+    const std::string expected = "5 cards named Lysandre (4 \u00D7 Lysandre, 1 \u00D7 Lysandre): a deck may hold at "
+                                 "most 4 cards of one name";
+    for (const auto& order : {std::vector{prism, four, one}, std::vector{four, one, prism}}) {
+        SCOPED_TRACE(order.front().name);
+        BattleDeck deck;
+        for (const auto& [name, quantity] : order) {
+            BattleDeckCard line;
+            line.id = BattleDeckCardID("line-" + std::to_string(deck.cards.size()));
+            line.gameplayIdentityID = GameplayIdentityID("gi.lysandre");
+            line.name = name;
+            line.family = CardFamily::trainer;
+            line.quantity = quantity;
+            deck.cards.push_back(line);
+        }
+        const auto unlimited = BattleFormatRules::fallback(BattleFormatID("unlimited"));
+        std::vector<std::string> limits;
+        const auto result = DeckRulesEngine().validate(deck, unlimited);
+        for (const auto& reason : DeckIssueTexts::reasons(result, deck, unlimited)) {
+            if (reason.find("at most") != std::string::npos) {
+                limits.push_back(reason);
+            }
+        }
+        EXPECT_EQ(limits, std::vector<std::string>{expected});
+    }
+}
+
 } // namespace
 } // namespace tessavane
