@@ -51,6 +51,7 @@
 #include "services/recognition/engine/metadata_card_recognition_service.h"
 #include "services/recognition/type_symbols/type_symbol_recognition_service.h"
 #include "services/recognition/visual/visual_card_index.h"
+#include "support/couch_test_server.h"
 #include "support/local_http_server.h"
 #include "support/temporary_data_home.h"
 #include "support/test_environment.h"
@@ -452,6 +453,30 @@ TEST_F(AppDependenciesTest, QuittingDuringAPassThatWaitsOutABusyServerEndsWithin
     auto pass = container->syncCloudIfNeeded();
     // The pass has met the busy zone and waits out its 30 seconds.
     ASSERT_TRUE(testing::waitUntil([&] { return server.requestCount("/db") >= 1; }));
+    const auto quitting = std::chrono::steady_clock::now();
+    container.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - quitting, std::chrono::seconds(2));
+    QCoro::waitFor(pass);
+}
+
+TEST_F(AppDependenciesTest, QuittingWhileTheServerHoldsTheAccountCheckOfAPassEndsWithinTwoSeconds)
+{
+    if (!testing::CouchTestServer::isAvailable()) {
+        GTEST_SKIP() << "the CouchDB-protocol test server is not installed";
+    }
+    testing::CouchTestServer server;
+    const LaunchPolicy policy{.startsBackgroundWork = true, .drivesWindow = false};
+    auto container = QCoro::waitFor(AppDependencies::bootstrap(policy, true));
+    ASSERT_TRUE(container);
+    SettingsStore settings(*container->coreWiring().database());
+    settings.setSetting("cloud_sync_enabled", "1");
+    settings.setSetting("cloud_sync_server_url", server.url());
+    settings.setSetting("cloud_sync_username", server.username());
+    settings.setSetting("cloud_sync_database", testing::CouchTestServer::freshDatabaseName());
+
+    server.delayAnswers(std::chrono::seconds(20), "/_session");
+    auto pass = container->syncCloudIfNeeded();
+    server.waitForDelayedRequest("GET", "/_session");
     const auto quitting = std::chrono::steady_clock::now();
     container.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - quitting, std::chrono::seconds(2));

@@ -136,11 +136,19 @@ void CouchTestServer::acceptWrites()
     }
 }
 
-void CouchTestServer::delayAnswers(std::chrono::milliseconds delay)
+void CouchTestServer::delayAnswers(std::chrono::milliseconds delay, const std::string& path)
 {
-    m_process->writeLine("delay " + std::to_string(delay.count()));
+    m_process->writeLine("delay " + std::to_string(delay.count()) + (path.empty() ? "" : " " + path));
     if (!m_process->waitForLineStartingWith("delaying", commandTimeout)) {
         throw std::runtime_error("the test server did not take the answer delay");
+    }
+}
+
+void CouchTestServer::waitForDelayedRequest(const std::string& method, const std::string& path)
+{
+    const auto line = "delayed " + method + " " + path;
+    if (!m_process->waitForLine([&](const std::string& read) { return read == line; }, commandTimeout)) {
+        throw std::runtime_error("no " + method + " " + path + " request was held");
     }
 }
 

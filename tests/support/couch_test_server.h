@@ -39,8 +39,11 @@ public:
     // reads are answered as ever.
     void refuseWrites();
     void acceptWrites();
-    // Every answer from now on is sent only this long after its request arrived (zero: at once).
-    void delayAnswers(std::chrono::milliseconds delay);
+    // Every answer from now on is sent only this long after its request arrived (zero: at once); with a path, only
+    // the answers to that path's requests ("/_session"), the others at once.
+    void delayAnswers(std::chrono::milliseconds delay, const std::string& path = {});
+    // Returns once a request of the method and path arrived since the delay began and is being held.
+    void waitForDelayedRequest(const std::string& method, const std::string& path);
 
 private:
     std::string m_username = "tessavane-admin";

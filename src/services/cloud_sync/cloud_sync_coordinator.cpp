@@ -310,7 +310,11 @@ SyncDiagnostics CloudSyncCoordinator::diagnostics()
 CloudAccountState CloudSyncCoordinator::accountForDiagnostics()
 {
     try {
-        return m_options.provider->accountStateWithin(diagnosticsAccountWait);
+        // Quitting ends the check too: a screen reading the status never holds the quit.
+        return m_options.provider->accountStateWithin(diagnosticsAccountWait, m_options.quit);
+    } catch (const CancellationError&) {
+        std::lock_guard lock(m_mutex);
+        return m_lastAccountState.value_or(CloudAccountState::available);
     } catch (const PersonalSyncError&) {
         // No answer about the account is none against it: the last pass's answer holds, and the stored failure
         // tells what went wrong.

@@ -166,7 +166,7 @@ bool CloudSyncCoordinator::passAccountStage(Pass& pass)
         return false;
     };
     passCancellation().throwIfCancelled();
-    const auto account = m_options.provider->accountState();
+    const auto account = m_options.provider->accountState(passCancellation());
     {
         std::lock_guard lock(m_mutex);
         m_lastAccountState = account;
@@ -194,7 +194,7 @@ bool CloudSyncCoordinator::passAccountStage(Pass& pass)
     case CloudAccountState::available:
         break;
     }
-    if (const auto accountID = m_options.provider->currentAccountID()) {
+    if (const auto accountID = m_options.provider->currentAccountID(passCancellation())) {
         auto state = m_cloudState.syncState(CloudSyncCoordinator::collectionScope);
         if (state.cloudAccountID && *state.cloudAccountID != *accountID) {
             return stopForAccountChange();

@@ -33,8 +33,8 @@ using namespace std::chrono_literals;
 // A cloud that answers what each test scripts; every page call is counted.
 class ScriptedProvider : public PersonalSyncProvider {
 public:
-    CloudAccountState accountState() override { return CloudAccountState::available; }
-    std::optional<std::string> currentAccountID() override { return "scripted:user"; }
+    CloudAccountState accountState(const CancellationToken&) override { return CloudAccountState::available; }
+    std::optional<std::string> currentAccountID(const CancellationToken&) override { return "scripted:user"; }
     void ensureZone(const CancellationToken&) override
     {
         if (zoneFailure) {

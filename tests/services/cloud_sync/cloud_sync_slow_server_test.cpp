@@ -4,6 +4,7 @@
 #include "support/manual_cancellable_wait.h"
 #include "support/silent_loopback_port.h"
 
+#include <future>
 #include <gtest/gtest.h>
 
 namespace tessavane {
@@ -82,6 +83,66 @@ TEST_F(CloudSyncSlowServerTest, AServerThatTakesRequestsAndNeverAnswersIsNotAnsw
     EXPECT_EQ(shown.phase.kind, PhaseKind::notAnswering);
     EXPECT_EQ(shown.statusText(), L10n::text("cloud.not_answering"));
     EXPECT_TRUE(shown.syncNowEnabled);
+}
+
+TEST_F(CloudSyncSlowServerTest, CancelDisableAndQuitEndAPassWhoseAccountCheckTheServerHolds)
+{
+    enum class Stop { cancel, disable, quit };
+    const struct {
+        const char* name;
+        Stop stop;
+        // The account check's request the server holds for 20 seconds: the session, then the server's identity.
+        const char* held;
+    } cases[] = {{"cancel in the session check", Stop::cancel, "/_session"},
+                 {"disable in the session check", Stop::disable, "/_session"},
+                 {"quit in the session check", Stop::quit, "/_session"},
+                 {"cancel in the account's identity", Stop::cancel, "/"},
+                 {"quit in the account's identity", Stop::quit, "/"}};
+    CouchTestServer slow;
+    for (const auto& [name, stop, held] : cases) {
+        SCOPED_TRACE(name);
+        testing::TemporaryDirectory folder;
+        auto database = std::make_shared<SQLiteDatabase>(folder / "device.sqlite");
+        database->open();
+        database->ensureSchema("1.0.0");
+        SettingsStore(*database).setSetting("cloud_sync_enabled", "1");
+        const CouchSyncLogin login{slow.url(), slow.username(), slow.password(), CouchTestServer::freshDatabaseName()};
+        auto provider = std::make_shared<CouchPersonalSyncProvider>(CouchPersonalSyncProvider::Options{
+            .login = [login] { return std::optional(login); },
+            .transport = std::make_shared<CurlHTTPTransport>(),
+            .database = database,
+        });
+        NotificationCenter notifications;
+        CancellationToken quit;
+        CloudSyncCoordinator coordinator({.database = database,
+                                          .provider = provider,
+                                          .wait = std::make_shared<testing::ManualCancellableWait>(),
+                                          .quit = quit},
+                                         notifications);
+        slow.delayAnswers(20s, held);
+        auto pass = std::async(std::launch::async, [&] { return coordinator.syncNow(); });
+        slow.waitForDelayedRequest("GET", held);
+
+        const auto stopped = std::chrono::steady_clock::now();
+        switch (stop) {
+        case Stop::cancel:
+            coordinator.cancel();
+            break;
+        case Stop::disable:
+            coordinator.disable();
+            break;
+        case Stop::quit:
+            quit.cancel();
+            break;
+        }
+        ASSERT_EQ(pass.wait_for(15s), std::future_status::ready) << "the pass waits out the held request";
+        EXPECT_LT(std::chrono::steady_clock::now() - stopped, 2s);
+        pass.get();
+        EXPECT_EQ(database->queryOne("SELECT result FROM sync_runs;", {},
+                                     [](SQLiteStatement& row) { return row.text(0).value_or(""); }),
+                  "cancelled");
+        slow.delayAnswers(0ms);
+    }
 }
 
 } // namespace

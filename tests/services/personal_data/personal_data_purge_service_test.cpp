@@ -35,8 +35,8 @@ public:
         : m_state(state)
     {
     }
-    CloudAccountState accountState() override { return m_state; }
-    std::optional<std::string> currentAccountID() override { return std::nullopt; }
+    CloudAccountState accountState(const CancellationToken&) override { return m_state; }
+    std::optional<std::string> currentAccountID(const CancellationToken&) override { return std::nullopt; }
     void ensureZone(const CancellationToken&) override { unexpected(); }
     PersonalSyncPushResult push(const std::vector<PersonalSyncRecord>&, const CancellationToken&) override
     {

@@ -10,7 +10,9 @@
 //   listen  listens again on the same port; prints "listening"
 //   refuse  every write (PUT, DELETE, POST to _bulk_docs) answers 409 until "accept"; prints "refusing"
 //   accept  writes are taken again; prints "accepting"
-//   delay N every answer is sent N milliseconds after its request arrived (0: at once); prints "delaying"
+//   delay N every answer is sent N milliseconds after its request arrived (0: at once); prints "delaying", then
+//           "delayed <method> <path>" as each such request arrives
+//   delay N <path>  the same for the requests of that path alone (its query aside), the others answered at once
 // It ends when standard input closes.
 
 const http = require('http');
@@ -37,6 +39,8 @@ let holdNextBulkDocs = false;
 const heldResponses = [];
 let refuseWrites = false;
 let answerDelay = 0;
+// The path whose requests alone are delayed; none delays every request.
+let delayedPath = null;
 
 function isWrite(request) {
     return request.method === 'PUT' || request.method === 'DELETE' ||
@@ -71,7 +75,9 @@ function answer(request, response) {
 }
 
 const server = http.createServer((request, response) => {
-    if (answerDelay > 0) {
+    const path = request.url.split('?')[0];
+    if (answerDelay > 0 && (delayedPath === null || path === delayedPath)) {
+        process.stdout.write(`delayed ${request.method} ${path}\n`);
         // The request's body waits unread in its socket meanwhile.
         setTimeout(() => answer(request, response), answerDelay);
         return;
@@ -132,8 +138,10 @@ commands.on('line', (line) => {
         process.stdout.write('accepting\n');
         break;
     default:
-        if (/^delay \d+$/.test(line.trim())) {
-            answerDelay = Number(line.trim().split(' ')[1]);
+        if (/^delay \d+( \/\S*)?$/.test(line.trim())) {
+            const [, milliseconds, path] = line.trim().split(' ');
+            answerDelay = Number(milliseconds);
+            delayedPath = path === undefined ? null : path;
             process.stdout.write('delaying\n');
             break;
         }

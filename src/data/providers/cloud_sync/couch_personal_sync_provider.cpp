@@ -272,18 +272,21 @@ CouchPersonalSyncProvider::StreamedAnswer CouchPersonalSyncProvider::streamArray
     return answer;
 }
 
-CloudAccountState CouchPersonalSyncProvider::accountState()
+CloudAccountState CouchPersonalSyncProvider::accountState(const CancellationToken& cancellation)
 {
-    return checkAccount(std::nullopt);
+    return checkAccount(std::nullopt, cancellation);
 }
 
-CloudAccountState CouchPersonalSyncProvider::accountStateWithin(std::chrono::milliseconds longest)
+CloudAccountState CouchPersonalSyncProvider::accountStateWithin(std::chrono::milliseconds longest,
+                                                                const CancellationToken& cancellation)
 {
-    return checkAccount(longest);
+    return checkAccount(longest, cancellation);
 }
 
-CloudAccountState CouchPersonalSyncProvider::checkAccount(std::optional<std::chrono::milliseconds> longest)
+CloudAccountState CouchPersonalSyncProvider::checkAccount(std::optional<std::chrono::milliseconds> longest,
+                                                          const CancellationToken& cancellation)
 {
+    cancellation.throwIfCancelled();
     const auto login = m_options.login ? m_options.login() : std::nullopt;
     if (!login || login->serverURL.empty() || login->username.empty()) {
         return CloudAccountState::noAccount;
@@ -294,8 +297,12 @@ CloudAccountState CouchPersonalSyncProvider::checkAccount(std::optional<std::chr
     }
     HTTPResponse session;
     try {
-        session = m_options.transport->send(request(requireLogin(), {.path = "/_session", .totalTimeout = longest}));
+        session = m_options.transport->send(request(requireLogin(), {.path = "/_session", .totalTimeout = longest}),
+                                            cancellation);
     } catch (const URLError& error) {
+        if (error.code() == URLErrorCode::cancelled) {
+            throw CancellationError();
+        }
         // A server that cannot be reached says nothing of the account: the pass goes on and meets the network
         // failure itself, so it shows as offline. One that takes the request and stays silent is not answering.
         const CloudProviderError failure(error.code(), error.what(), std::string(CloudProviderError::urlLoadingDomain));
@@ -323,17 +330,19 @@ CloudAccountState CouchPersonalSyncProvider::checkAccount(std::optional<std::chr
     return CloudAccountState::temporarilyUnavailable;
 }
 
-std::optional<std::string> CouchPersonalSyncProvider::currentAccountID()
+std::optional<std::string> CouchPersonalSyncProvider::currentAccountID(const CancellationToken& cancellation)
 {
     try {
         const auto login = requireLogin();
-        const auto welcome = send(login, {.path = "/"}, {});
+        const auto welcome = send(login, {.path = "/"}, cancellation);
         const auto body = couchBody(welcome);
         const std::string uuid = welcome.status == 200 && body.is_object() ? couchText(body, "uuid") : std::string();
         if (uuid.empty()) {
             return std::nullopt;
         }
         return uuid + ":" + login.username;
+    } catch (const CancellationError&) {
+        throw;
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -348,7 +357,7 @@ std::string CouchPersonalSyncProvider::ensureZoneGeneration(const CouchSyncLogin
                                                             const CancellationToken& cancellation)
 {
     cancellation.throwIfCancelled();
-    switch (accountState()) {
+    switch (accountState(cancellation)) {
     case CloudAccountState::available:
         break;
     case CloudAccountState::noAccount:

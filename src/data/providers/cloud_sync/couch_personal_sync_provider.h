@@ -93,9 +93,10 @@ public:
 
     // Waits as any request does; a server that does not answer, or answers with a failure of its own, throws that
     // failure as any request would: neither says anything of the account.
-    CloudAccountState accountState() override;
-    CloudAccountState accountStateWithin(std::chrono::milliseconds longest) override;
-    std::optional<std::string> currentAccountID() override;
+    CloudAccountState accountState(const CancellationToken& cancellation = {}) override;
+    CloudAccountState accountStateWithin(std::chrono::milliseconds longest,
+                                         const CancellationToken& cancellation = {}) override;
+    std::optional<std::string> currentAccountID(const CancellationToken& cancellation = {}) override;
     void ensureZone(const CancellationToken& cancellation = {}) override;
     PersonalSyncPushResult push(const std::vector<PersonalSyncRecord>& records,
                                 const CancellationToken& cancellation = {}) override;
@@ -129,7 +130,8 @@ public:
 
 private:
     CouchSyncLogin requireLogin() const;
-    CloudAccountState checkAccount(std::optional<std::chrono::milliseconds> longest);
+    CloudAccountState checkAccount(std::optional<std::chrono::milliseconds> longest,
+                                   const CancellationToken& cancellation);
     struct Exchange {
         std::string method = "GET";
         std::string path;

@@ -43,15 +43,16 @@ public:
 
     // Waits for the server as any request does. A server that gives no answer about the account (one that stays
     // silent, or fails the request) throws the PersonalSyncError any request would meet: that is no account state.
-    virtual CloudAccountState accountState() = 0;
+    virtual CloudAccountState accountState(const CancellationToken& cancellation = {}) = 0;
     // The same, waiting `longest` at most: for a status read while a screen waits.
-    virtual CloudAccountState accountStateWithin(std::chrono::milliseconds longest)
+    virtual CloudAccountState accountStateWithin(std::chrono::milliseconds longest,
+                                                 const CancellationToken& cancellation = {})
     {
         static_cast<void>(longest);
-        return accountState();
+        return accountState(cancellation);
     }
-    // The signed-in account's identifier; none when it cannot be told.
-    virtual std::optional<std::string> currentAccountID() = 0;
+    // The signed-in account's identifier; none when it cannot be told. A cancelled call throws CancellationError.
+    virtual std::optional<std::string> currentAccountID(const CancellationToken& cancellation = {}) = 0;
     // The account can be used and the zone with its metadata record exists afterwards.
     virtual void ensureZone(const CancellationToken& cancellation = {}) = 0;
     // Saves the records in batches; deletions travel as tombstone records.
