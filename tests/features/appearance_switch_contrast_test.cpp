@@ -20,8 +20,11 @@
 #include "support/drawn_contrast.h"
 #include "support/manual_timer_source.h"
 #include "ui/theme/app_appearance.h"
+#include "ui/theme/application_typeface.h"
 #include "ui/theme/theme_controller.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCoroTask>
 
@@ -181,6 +184,42 @@ TEST_F(AppearanceSwitchContrastTest, EverySurfaceReadsAsDrawnInBothAppearancesAn
                 QCoreApplication::processEvents();
                 EXPECT_EQ(testing::unreadableTexts(*widget), std::vector<std::string>{})
                     << surface.name << " built in " << storedText(built) << ", then " << storedText(switched);
+            }
+        }
+    });
+}
+
+// The card page's way back ("‹ Sets") names the page it returns to in the accent: its words read on their own, the
+// chevron beside them left out, in both appearances, in each family and at the small sizes desktops give.
+TEST_F(AppearanceSwitchContrastTest, TheCardPagesWayBackReadsAsDrawnBesideItsChevron)
+{
+    testing::onEachDesktopFamily([&](const char* family) {
+        for (const double points : {8.0, 9.0, 10.0}) {
+            QFont desktop = testing::desktopFont(family);
+            desktop.setPointSizeF(points);
+            QApplication::setFont(desktop);
+            ApplicationTypeface::install(desktop);
+            for (const auto appearance : {AppAppearance::light, AppAppearance::dark}) {
+                theme.setAppearance(appearance);
+                QCoreApplication::processEvents();
+                CardDetailsContentEnvironment environment;
+                environment.feedback = &feedback;
+                environment.origin = CardDetailOrigin::sets;
+                CardDetailsLoadedContent page(appearanceSwitchOwnedCard(), CardDetailsContentState{},
+                                              CardDetailsPageOperations{}, std::move(environment));
+                page.resize(900, 700);
+                page.show();
+                QCoreApplication::processEvents();
+                auto* back = page.findChild<QAbstractButton*>("cardDetails.back");
+                ASSERT_NE(back, nullptr);
+                // Icon, spacing and words are centred together; the words take the part after the icon.
+                const int words = back->fontMetrics().horizontalAdvance(back->text());
+                const int icon = back->iconSize().width() + 4;
+                const QRect area((back->width() - icon - words) / 2 + icon, 0, words, back->height());
+                const auto drawn = testing::drawnColours(*back, area);
+                EXPECT_GE(drawn.contrast(), 4.5)
+                    << back->text().toStdString() << " at " << points << " pt in " << storedText(appearance) << ": "
+                    << drawn.ink.name().toStdString() << " on " << drawn.background.name().toStdString();
             }
         }
     });

@@ -214,7 +214,9 @@ QWidget* CardDetailsLoadedContent::contentHeader(QWidget* parent)
     back->setFlat(true);
     back->setAccessibleName(title);
     back->setToolTip(title);
-    followBrandButtonTextColor(back, &TessavaneColor::accent);
+    // At body size the words' thin strokes never reach the accent's full ink, as the chevron's do: they take the
+    // caption accent, which still reads when drawn that light.
+    followBrandButtonTextColor(back, &TessavaneColor::accentCaption);
     connect(back, &QPushButton::clicked, this, [dismiss = m_environment.dismiss] {
         if (dismiss) {
             dismiss();

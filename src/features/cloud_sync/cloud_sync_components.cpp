@@ -33,7 +33,7 @@ QFont cloudBadgeFont()
     return font;
 }
 
-QColor cloudBadgeTextColor(CloudSyncBadgeKind kind)
+QColor cloudBadgeHue(CloudSyncBadgeKind kind)
 {
     switch (kind) {
     case CloudSyncBadgeKind::positive:
@@ -43,9 +43,18 @@ QColor cloudBadgeTextColor(CloudSyncBadgeKind kind)
     case CloudSyncBadgeKind::critical:
         return TessavaneColor::error();
     case CloudSyncBadgeKind::neutral:
-        return TessavaneColor::textSecondary();
+        break;
     }
     return TessavaneColor::textSecondary();
+}
+
+// The hue's own ink on its wash would fall short of 4.5:1 at caption size: the label takes the status badges' ink.
+QColor cloudBadgeTextColor(CloudSyncBadgeKind kind)
+{
+    if (kind == CloudSyncBadgeKind::neutral) {
+        return TessavaneColor::textSecondary();
+    }
+    return TessavaneColor::badgeText(cloudBadgeHue(kind));
 }
 
 QColor cloudBadgeFillColor(CloudSyncBadgeKind kind)
@@ -53,9 +62,7 @@ QColor cloudBadgeFillColor(CloudSyncBadgeKind kind)
     if (kind == CloudSyncBadgeKind::neutral) {
         return TessavaneColor::surfaceInteractive();
     }
-    QColor fill = cloudBadgeTextColor(kind);
-    fill.setAlphaF(0.18);
-    return fill;
+    return TessavaneColor::badgeFill(cloudBadgeHue(kind));
 }
 
 // A switch whose label is the row's text, read by accessibility under that title.

@@ -186,6 +186,36 @@ TEST_F(CloudSyncSettingsViewTest, EveryTextAndTileCaptionReadsAsDrawnInBothAppea
     });
 }
 
+// The status pill's words on its tinted capsule, read as drawn inside its rounded ends, on desktops of each family.
+TEST_F(CloudSyncSettingsViewTest, TheStatusPillsReadAsDrawnInBothAppearances)
+{
+    testing::TemporaryDirectory folder;
+    PreferenceStore defaults(folder / "defaults.json");
+    ThemeController theme(defaults, nullptr);
+    backend->settings.cloudSyncEnabled = true;
+    testing::onEachDesktopFamily([&](const char*) {
+        for (const auto& [status, title] :
+             {std::pair(Kind::idle, "cloud.status_on"), std::pair(Kind::pausedRestore, "cloud.status_paused"),
+              std::pair(Kind::pausedAccountChange, "cloud.status_paused")}) {
+            backend->change([&](testing::FakeCloudSyncBackend& b) {
+                b.diagnosticsValue->status = CollectionCloudSyncStatus::of(status);
+                b.diagnosticsValue->account = CloudAccountState::available;
+            });
+            CloudSyncSettingsView& shown = shownPage();
+            auto& badge = *shown.badge();
+            ASSERT_EQ(badge.title().toStdString(), L10n::text(title));
+            testing::afterEachAppearanceSwitch(theme, AppAppearance::light, [&](AppAppearance appearance) {
+                const int end = badge.height() / 2;
+                const auto drawn =
+                    testing::drawnColours(badge, QRect(end, 2, badge.width() - 2 * end, badge.height() - 4));
+                EXPECT_GE(drawn.contrast(), 4.5)
+                    << L10n::text(title) << " in " << storedText(appearance) << ": " << drawn.ink.name().toStdString()
+                    << " on " << drawn.background.name().toStdString();
+            });
+        }
+    });
+}
+
 TEST_F(CloudSyncSettingsViewTest, TheColumnStopsAt960OnTheLeadingSide)
 {
     auto& view = shownPage(1200);
