@@ -75,6 +75,7 @@ QString reasonText(const std::string& reason)
         {"ambiguous", "intelligence.import_reason_ambiguous"},
         {"name-differs", "intelligence.import_reason_name_differs"},
         {"invalid-quantity", "intelligence.import_reason_invalid_quantity"},
+        {"no-copies", "intelligence.import_reason_no_copies"},
         {"unknown-condition", "intelligence.import_reason_unknown_condition"},
         {"no-card", "intelligence.import_reason_no_match"},
         {"location-unresolved", "intelligence.import_reason_location"},
@@ -87,6 +88,7 @@ QString reasonText(const std::string& reason)
         {"cut-row", "intelligence.import_reason_cut_row"},
         {"unknown-finish", "intelligence.import_reason_unknown_finish"},
         {"finish-not-offered", "intelligence.import_reason_finish_not_offered"},
+        {"mixed-finish", "intelligence.import_reason_mixed_finish"},
     };
     const std::string_view code(reason.data(), std::min(reason.find(':'), reason.size()));
     for (const auto& [name, key] : known) {
@@ -172,6 +174,14 @@ QStringList readingText(const ImportPreview& preview)
         }
         lines << QString::fromStdString(
             L10n::resolved("intelligence.import_unread_columns", "Columns not read: %@", {names}));
+    }
+    if (!preview.unreadKeys.empty()) {
+        std::string names;
+        for (const auto& name : preview.unreadKeys) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        lines << QString::fromStdString(
+            L10n::resolved("intelligence.import_unread_keys", "Keys not read: %@", {names}));
     }
     if (preview.defaultLanguage && preview.languageColumn) {
         lines << QString::fromStdString(L10n::resolved("intelligence.import_default_language_blank",
@@ -387,8 +397,12 @@ void ImportCollectionView::render()
     const ImportPreview* preview = m_model ? m_model->preview() : nullptr;
     QStringList previewText;
     if (preview) {
-        previewText << countLine("intelligence.rows_found", preview->rowsTotal)
-                    << countLine("intelligence.exact_matches", preview->exact)
+        // A file without a quantity column makes one copy of each row: said beside the rows it counts.
+        QString rows = countLine("intelligence.rows_found", preview->rowsTotal);
+        if (!preview->quantityColumn) {
+            rows += QStringLiteral(" \u00B7 ") + localizedText("intelligence.import_no_quantity_column");
+        }
+        previewText << rows << countLine("intelligence.exact_matches", preview->exact)
                     << countLine("intelligence.probable_matches", preview->probable)
                     << countLine("intelligence.unresolved", preview->unresolved)
                     << countLine("intelligence.invalid_rows", preview->invalid) << readingText(*preview);
@@ -399,7 +413,10 @@ void ImportCollectionView::render()
     QStringList resultText;
     if (m_model && m_model->result()) {
         const ImportResult& result = *m_model->result();
-        resultText << countLine("intelligence.imported_count", result.imported)
+        // Rows, and the copies they brought: a row may count several.
+        resultText << countLine("intelligence.imported_count", result.imported) + QStringLiteral(" \u00B7 ") +
+                          QString::fromStdString(
+                              L10n::resolved("intelligence.imported_copies", "%lld copies", {result.copies}))
                    << countLine("intelligence.skipped_count", result.skipped)
                    << countLine("intelligence.failed_count", result.failed)
                    << countLine("intelligence.review_count", result.needsReview);
@@ -468,7 +485,7 @@ QCoro::Task<void> ImportCollectionView::runImport()
         UserActionFeedback banner;
         banner.id = UUID::random();
         banner.kind = partial ? UserActionFeedbackKind::warning : UserActionFeedbackKind::success;
-        banner.title = L10n::Feedback::importSummary(result.imported, result.skipped, result.needsReview);
+        banner.title = L10n::Feedback::importSummary(result.copies, result.skipped, result.needsReview);
         if (result.failed > 0) {
             banner.detail =
                 L10n::resolved("feedback.import_failed_rows", "%lld rows could not be imported", {result.failed});

@@ -394,6 +394,9 @@ private:
             const auto selection =
                 frame.object ? m_options.members.member(frame.selection, frame.key) : frame.selection;
             if (selection == MemberSelection::skipped) {
+                if (frame.object && frame.selection == MemberSelection::root && m_options.skippedMember) {
+                    m_options.skippedMember(frame.key);
+                }
                 return Place{};
             }
             return Place{.role = Role::element, .parent = frame.target, .parentFrame = index, .selection = selection};

@@ -63,6 +63,8 @@ public:
         // of the document around the array may build.
         std::size_t elementBytes = defaultElementBytes;
         std::uint64_t inputBytes = std::numeric_limits<std::uint64_t>::max();
+        // Hears the name of each member of an element's own object that `members` leaves out, as it is read past.
+        std::function<void(const std::string& name)> skippedMember;
     };
 
     struct Refusal {

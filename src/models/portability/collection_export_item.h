@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/catalog/foil_type.h"
+#include "models/portability/import_finish_words.h"
 
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
@@ -57,6 +58,10 @@ struct CollectionExportItem {
     std::optional<std::string> textDamage;
     // Set by a reader of this program's own files, whose amounts are plain decimals; never written to a file.
     bool plainAmounts = false;
+    // Set by a reader that read the row's printing from its cells (a finish column, an edition or stamp column,
+    // yes/no foil columns) when it is more than a finish: what they say together, variantName holding their words;
+    // never written to a file.
+    std::optional<ImportPrinting> printing;
 
     // The finish the first of foilType, variantKey and variantName that names one gives (blank fields skipped).
     std::optional<FoilType> resolvedFoilType() const;

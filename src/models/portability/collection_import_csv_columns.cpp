@@ -50,6 +50,8 @@ enum Column : int {
     reverseHoloFlag,
     // The bare card name beside a product name that carries the number too ("Pikachu - 058/102").
     simpleName,
+    edition,
+    stamp,
     columnCount,
 };
 
@@ -85,7 +87,9 @@ constexpr std::array<std::string_view, columnCount> columnNames{"Internal Card I
                                                                 "Set Code",
                                                                 "Foil",
                                                                 "Reverse Holo",
-                                                                "Simple Name"};
+                                                                "Simple Name",
+                                                                "Edition",
+                                                                "Stamp"};
 
 [[noreturn]] void refuseHeader(const std::string& reason)
 {
@@ -134,25 +138,38 @@ constexpr std::array<std::pair<std::string_view, Column>, 21> columnAliases{{
     {"Currency", purchaseCurrency},
 }};
 
+// "Quantity" as spreadsheets head it in the languages the import reads language names in, folded as headers are
+// compared (case and accents aside). Words that also head other columns there stay out: "Nombre" is a count in French
+// and a name in Spanish, "Numero" a collector number.
+constexpr auto quantityHeaders = std::to_array<std::string_view>(
+    {"qty.",      "anzahl",       "menge",    "stuckzahl",  "stuck",  "quantite", "qte",        "cantidad",
+     "cant.",     "quantita",     "qta",      "quantidade", "qtd",    "qtde",     "aantal",     "hoeveelheid",
+     "ilosc",     "liczba sztuk", "antal",    "kvantitet",  "mængde", "antall",   "mengde",     "maara",
+     "lukumaara", "kpl",          "mnozstvi", "pocet",      "miktar", "adet",     "количество", "кол-во",
+     "数量",      "枚数",         "수량",     "數量"});
+
 // A header cell as it names its column: the blanks around it dropped.
 std::string_view headerName(std::string_view name)
 {
     return Text::trimmedView(name);
 }
 
-// A header cell's column, its name in any letter case.
+// A header cell's column, its name in any letter case and with or without its accents.
 std::optional<Column> columnNamed(std::string_view name)
 {
-    const auto lowered = Text::lowercased(headerName(name));
+    const auto folded = Text::fold(headerName(name));
     for (std::size_t index = 0; index < columnNames.size(); ++index) {
-        if (Text::lowercased(columnNames[index]) == lowered) {
+        if (Text::fold(columnNames[index]) == folded) {
             return static_cast<Column>(index);
         }
     }
     for (const auto& [alias, column] : columnAliases) {
-        if (Text::lowercased(alias) == lowered) {
+        if (Text::fold(alias) == folded) {
             return column;
         }
+    }
+    if (std::ranges::find(quantityHeaders, folded) != quantityHeaders.end()) {
+        return quantity;
     }
     return std::nullopt;
 }
@@ -243,6 +260,92 @@ std::optional<CellGrade> gradeOf(const std::string& cell)
     return read;
 }
 
+// What one cell of a row's printing says, and the words it said it in (empty when it says nothing).
+struct PrintingCell {
+    ImportPrinting printing;
+    std::string said;
+    // A no in a yes/no column: the copy is not of that column's finish.
+    bool saysNo = false;
+};
+
+// A finish, edition or stamp column's cell, read as finish words are; none when it names no printing.
+std::optional<PrintingCell> wordsCell(const std::optional<std::string>& cell)
+{
+    if (!cell) {
+        return PrintingCell{};
+    }
+    auto printing = ImportFinishWords::read(*cell);
+    if (!printing) {
+        return std::nullopt;
+    }
+    const bool saysNothing = *printing == ImportPrinting{};
+    return PrintingCell{.printing = std::move(*printing), .said = saysNothing ? std::string() : *cell};
+}
+
+// A "Foil" or "Reverse Holo" column's cell: a yes marks the column's finish, a no says the copy is not of it (a blank
+// cell says nothing), and any other text is read as the finish column's words are.
+std::optional<PrintingCell> flagCell(const std::optional<std::string>& cell, FoilType marked)
+{
+    const auto yes = ImportFinishWords::mark(cell.value_or(""));
+    if (yes == true) {
+        return PrintingCell{.printing = ImportPrinting{.finish = marked}, .said = std::string(displayName(marked))};
+    }
+    if (yes == false) {
+        return PrintingCell{.saysNo = cell.has_value()};
+    }
+    return wordsCell(cell);
+}
+
+// An "Edition" column's cell: a no says nothing, and "Normal" or "Regular" names the print run with nothing of its
+// own, which says nothing of the finish.
+std::optional<PrintingCell> editionCell(const std::optional<std::string>& cell)
+{
+    if (cell && ImportFinishWords::mark(*cell) == false) {
+        return PrintingCell{};
+    }
+    auto read = wordsCell(cell);
+    if (read && read->printing.finish == FoilType::standard) {
+        read->printing.finish.reset();
+        if (read->printing == ImportPrinting{}) {
+            read->said.clear();
+        }
+    }
+    return read;
+}
+
+// A "Stamp" column's cell: a yes is a stamp of some kind, a no says nothing, any other text is read as words.
+std::optional<PrintingCell> stampCell(const std::optional<std::string>& cell)
+{
+    const auto yes = cell ? ImportFinishWords::mark(*cell) : std::optional(false);
+    if (yes == true) {
+        return PrintingCell{.printing = ImportPrinting{.special = {"stamp"}}, .said = *cell};
+    }
+    if (yes == false) {
+        return PrintingCell{};
+    }
+    return wordsCell(cell);
+}
+
+// The copy's finish: one the word columns name other than the standard print decides; else a "Reverse Holo"
+// column's, then a "Foil" column's; a no in either, or the standard print named, is the standard print.
+std::optional<FoilType> finishOf(const std::optional<FoilType>& named, const PrintingCell& foil,
+                                 const PrintingCell& reverse)
+{
+    if (named && *named != FoilType::standard) {
+        return named;
+    }
+    if (reverse.printing.finish) {
+        return reverse.printing.finish;
+    }
+    if (foil.printing.finish) {
+        return foil.printing.finish;
+    }
+    if (named || foil.saysNo || reverse.saysNo) {
+        return FoilType::standard;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 CSVColumns::CSVColumns(const std::vector<std::string>& header, bool decimalComma,
@@ -286,54 +389,47 @@ CSVColumns::CSVColumns(const std::vector<std::string>& header, bool decimalComma
     }
 }
 
-std::optional<FoilType> CSVColumns::finishOf(const std::optional<FoilType>& named,
-                                             const std::optional<std::string>& foilCell,
-                                             const std::optional<std::string>& reverseCell)
+void CSVColumns::readPrinting(CollectionExportItem& item, const PrintingCells& cells)
 {
-    // A finish word other than plain decides; a yes in a "Reverse Holo" or "Foil" column outweighs a plain one.
-    if (named && *named != FoilType::standard) {
-        return named;
-    }
-    const auto reverse = reverseCell ? ImportFinishWords::mark(*reverseCell) : std::nullopt;
-    if (reverse == true) {
-        return FoilType::reverseHolofoil;
-    }
-    // A "Foil" column holds a mark or, in some tools, the finish's own word.
-    const auto foil = foilCell ? ImportFinishWords::mark(*foilCell) : std::nullopt;
-    if (foil == true) {
-        return FoilType::holofoil;
-    }
-    if (!foil && foilCell) {
-        if (const auto type = parseFoilType(foilCell)) {
-            return type;
+    const auto finish = wordsCell(cells.finish);
+    const auto edition = editionCell(cells.edition);
+    const auto stamp = stampCell(cells.stamp);
+    const auto foil = flagCell(cells.foil, FoilType::holofoil);
+    const auto reverse = flagCell(cells.reverse, FoilType::reverseHolofoil);
+    // A word no printing goes by leaves the row for review with that word, never stored without its printing.
+    for (const auto& [read, cell] :
+         {std::pair(&finish, &cells.finish), std::pair(&foil, &cells.foil), std::pair(&reverse, &cells.reverse),
+          std::pair(&edition, &cells.edition), std::pair(&stamp, &cells.stamp)}) {
+        if (!*read) {
+            item.variantName = *cell;
+            return;
         }
     }
-    if (named || foil == false || reverse == false) {
-        return FoilType::standard;
+    ImportPrinting printing;
+    std::string said;
+    for (const auto* read : {&*finish, &*edition, &*stamp, &*foil, &*reverse}) {
+        auto words = read->printing;
+        // What the yes/no columns say of the finish is weighed apart, below.
+        if (read == &*foil || read == &*reverse) {
+            words.finish.reset();
+        }
+        printing.add(words);
+        if (!read->said.empty()) {
+            said += (said.empty() ? "" : ", ") + read->said;
+        }
     }
-    return std::nullopt;
-}
-
-void CSVColumns::readPrinting(CollectionExportItem& item, const std::optional<std::string>& finishCell,
-                              const std::optional<std::string>& foilCell, const std::optional<std::string>& reverseCell)
-{
-    const auto words = finishCell ? ImportFinishWords::read(*finishCell) : std::optional(ImportPrinting{});
-    if (words && words->isPlainFinish()) {
-        if (const auto type = finishOf(words->finish, foilCell, reverseCell)) {
-            item.variantKey = std::string(canonicalVariantKey(*type));
-            item.variantName = std::string(displayName(*type));
-            item.foilType = std::string(toString(*type));
+    printing.finish = finishOf(printing.finish, *foil, *reverse);
+    if (printing.isPlainFinish()) {
+        if (printing.finish) {
+            item.variantKey = std::string(canonicalVariantKey(*printing.finish));
+            item.variantName = std::string(displayName(*printing.finish));
+            item.foilType = std::string(toString(*printing.finish));
         }
         return;
     }
-    // An edition, a stamp or a word the import does not know stays as written, for the card's variants to decide;
-    // the finish a yes/no column marks goes beside it.
-    item.variantName = finishCell;
-    if (!words || !words->finish) {
-        if (const auto marked = finishOf(std::nullopt, foilCell, reverseCell)) {
-            item.foilType = std::string(toString(*marked));
-        }
-    }
+    // An edition, a stamp, two finishes at once: the card's variants decide, with the words as written to show.
+    item.variantName = said;
+    item.printing = std::move(printing);
 }
 
 const std::string* CSVColumns::cell(const std::vector<std::string>& cells, std::initializer_list<int> columns) const
@@ -373,7 +469,11 @@ CollectionExportItem CSVColumns::item(const std::vector<std::string>& cells)
     item.setName = word({set, setName, setCode}).value_or("");
     item.seriesName = word({series}).value_or("");
     item.collectorNumber = word({collectorNumber});
-    readPrinting(item, word({foilType, variant, finish}), word({foilFlag}), word({reverseHoloFlag}));
+    readPrinting(item, {.finish = word({foilType, variant, finish}),
+                        .edition = word({edition}),
+                        .stamp = word({stamp}),
+                        .foil = word({foilFlag}),
+                        .reverse = word({reverseHoloFlag})});
     if (const auto quantityCell = text({quantity})) {
         const auto count = countOf(*quantityCell, m_decimalComma);
         item.quantity = count.value_or(0);
@@ -426,6 +526,11 @@ CollectionExportItem CSVColumns::item(const std::vector<std::string>& cells)
 bool CSVColumns::hasLanguageColumn() const
 {
     return m_columns[static_cast<std::size_t>(language)] >= 0;
+}
+
+bool CSVColumns::hasQuantityColumn() const
+{
+    return m_columns[static_cast<std::size_t>(quantity)] >= 0;
 }
 
 bool CSVColumns::holdsStrayBytes(const std::vector<std::string>& cells) const

@@ -25,16 +25,23 @@ public:
     CollectionExportItem item(const std::vector<std::string>& cells);
     const std::vector<std::string>& unreadColumns() const { return m_unread; }
     bool hasLanguageColumn() const;
+    // Without one, every row is one copy.
+    bool hasQuantityColumn() const;
     // Whether a row read so far was given the default language.
     bool gaveDefaultLanguage() const { return m_gaveDefaultLanguage; }
 
 private:
-    // The finish a finish column names, else the one a "Reverse Holo" or "Foil" yes/no column marks.
-    static std::optional<FoilType> finishOf(const std::optional<FoilType>& named,
-                                            const std::optional<std::string>& foilCell,
-                                            const std::optional<std::string>& reverseCell);
-    static void readPrinting(CollectionExportItem& item, const std::optional<std::string>& finishCell,
-                             const std::optional<std::string>& foilCell, const std::optional<std::string>& reverseCell);
+    // The cells that say how the copy was printed.
+    struct PrintingCells {
+        std::optional<std::string> finish;
+        std::optional<std::string> edition;
+        std::optional<std::string> stamp;
+        std::optional<std::string> foil;
+        std::optional<std::string> reverse;
+    };
+    // A plain finish as the item's canonical variant; an edition, a stamp or a mixed printing as the item's printing,
+    // the cells' words as its variant name; a cell that names no printing as the variant name alone, for review.
+    static void readPrinting(CollectionExportItem& item, const PrintingCells& cells);
     // The first of the names whose column the row has and whose cell is not empty.
     const std::string* cell(const std::vector<std::string>& cells, std::initializer_list<int> columns) const;
     bool holdsStrayBytes(const std::vector<std::string>& cells) const;

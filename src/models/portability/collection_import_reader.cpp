@@ -6,6 +6,8 @@
 #include "foundation/json/json_documents.h"
 #include "foundation/json/json_fields.h"
 #include "foundation/text/text_folding.h"
+#include "foundation/text/utf16_decoding.h"
+#include "foundation/text/utf8_validation.h"
 #include "models/portability/collection_csv.h"
 #include "models/portability/collection_export_document.h"
 #include "models/portability/import_text_decoding.h"
@@ -168,19 +170,69 @@ void readEnvelope(const nlohmann::json& envelope, bool listRead, Contents& conte
     }
 }
 
-// Feeds the input to `consume` in pieces, each measured for nesting first, so no depth reaches a parser.
-template <typename Consume> void readGauged(std::istream& input, Consume&& consume)
+// Feeds the input to `consume` in pieces, each measured for nesting first, so no depth reaches a parser; text in
+// UTF-16 goes through `utf16` first.
+template <typename Consume> void readGauged(std::istream& input, UTF16::Decoder* utf16, Consume&& consume)
 {
     JSONCoding::NestingGauge gauge(deepestNesting);
+    const auto take = [&](std::string_view text) {
+        if (text.empty()) {
+            return;
+        }
+        if (!gauge.feed(text)) {
+            refuse("import-nesting: deeper than " + std::to_string(deepestNesting));
+        }
+        consume(text);
+    };
     std::string chunk(chunkBytes, '\0');
     while (input.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || input.gcount() > 0) {
         const std::string_view piece(chunk.data(), static_cast<std::size_t>(input.gcount()));
-        if (!gauge.feed(piece)) {
-            refuse("import-nesting: deeper than " + std::to_string(deepestNesting));
+        if (utf16) {
+            take(utf16->feed(piece));
+        } else {
+            take(piece);
         }
-        consume(piece);
+    }
+    if (utf16) {
+        take(utf16->finish());
     }
 }
+
+// The decoder of a file that begins with a UTF-16 byte-order mark (as Windows tools save "Unicode" text); the
+// input is left where it stood.
+std::optional<UTF16::Decoder> utf16Decoder(std::istream& input)
+{
+    const auto begin = input.tellg();
+    std::array<char, 2> mark{};
+    input.read(mark.data(), mark.size());
+    const auto order = UTF16::markedByteOrder(std::string_view(mark.data(), static_cast<std::size_t>(input.gcount())));
+    input.clear();
+    input.seekg(begin);
+    return order ? std::optional(UTF16::Decoder(*order)) : std::nullopt;
+}
+
+// Notes a key of an item that is not ours, once, within a few names of bounded length.
+class UnreadKeys {
+public:
+    explicit UnreadKeys(std::vector<std::string>& names)
+        : m_names(names)
+    {
+    }
+
+    void operator()(const std::string& key)
+    {
+        if (m_names.size() >= listedKeys || !m_seen.insert(key).second) {
+            return;
+        }
+        m_names.emplace_back(UTF8::head(key, keyBytes));
+    }
+
+private:
+    static constexpr std::size_t listedKeys = 20;
+    static constexpr std::size_t keyBytes = 64;
+    std::vector<std::string>& m_names;
+    std::set<std::string> m_seen;
+};
 
 // The delimiter a first line "sep=;" names, as spreadsheets write it for one another (some tools quote the line:
 // "\"sep=,\""); the line and its line end are then taken off `text`.
@@ -279,6 +331,11 @@ Contents readJSON(std::istream& input, const ItemSink& sink)
 {
     Contents contents;
     ItemDelivery deliver(contents, sink);
+    auto utf16 = utf16Decoder(input);
+    if (utf16) {
+        contents.encoding = "UTF-16";
+    }
+    UnreadKeys unread(contents.unreadKeys);
     std::optional<bool> bareList;
     std::optional<JSONCoding::JSONArrayStream> stream;
     std::string opening;
@@ -292,6 +349,7 @@ Contents readJSON(std::istream& input, const ItemSink& sink)
         options.depthLimit = deepestNesting;
         options.elementBytes = maximumEnvelopeBytes;
         options.inputBytes = maximumFileBytes;
+        options.skippedMember = [&](const std::string& key) { unread(key); };
         stream.emplace(std::move(options), [&](nlohmann::json&& element, std::size_t) {
             auto item = CollectionExportItemCoding::decode(element);
             item.plainAmounts = true;
@@ -300,7 +358,7 @@ Contents readJSON(std::istream& input, const ItemSink& sink)
         stream->feed(opening);
         opening.clear();
     };
-    readGauged(input, [&](std::string_view piece) {
+    readGauged(input, utf16 ? &*utf16 : nullptr, [&](std::string_view piece) {
         if (stream) {
             stream->feed(piece);
             return;
@@ -381,6 +439,7 @@ Contents readCSV(std::istream& input, const ItemSink& sink, const Options& optio
         contents.unreadColumns = columns->unreadColumns();
         contents.languageFromDefault = columns->gaveDefaultLanguage();
         contents.languageColumn = columns->hasLanguageColumn();
+        contents.quantityColumn = columns->hasQuantityColumn();
     }
     return contents;
 }

@@ -14,15 +14,15 @@
 
 namespace tessavane {
 
-// Reads an import file as it parses it, in pieces: a collection document or a bare list of items as JSON, item by
-// item with only the item's own keys built, or CSV with its columns found by header name (this program's names and
-// those other collection tools and spreadsheets use: "Name", "Product Name", "Number", "Qty", "Printing", "Foil",
-// "Date Acquired", ... in any letter case), its delimiter found from the header line or a "sep=" line before it, its
-// rows ended by any line end. Its text is decoded as ImportTextDecoding judges it before the first row is handed on,
-// its byte-order mark dropped. JSON items and the rows of this program's own CSV layouts are marked plainAmounts.
-// Every refusal is an AppError::database whose detail begins with the reason ("import-file-too-large",
-// "import-header", ...); a JSON file that does not decode throws JSONCoding::DecodingError, a document of another
-// format "Unsupported export format".
+// Reads an import file as it parses it, in pieces: a collection document or a bare list of items as JSON (UTF-8, or
+// UTF-16 after its byte-order mark), item by item with only the item's own keys built, or CSV with its columns found by
+// header name (this program's names and those other collection tools and spreadsheets use: "Name", "Product Name",
+// "Number", "Qty", "Printing", "Foil", "Date Acquired", ... in any letter case), its delimiter found from the header
+// line or a "sep=" line before it, its rows ended by any line end. Its text is decoded as ImportTextDecoding judges it
+// before the first row is handed on, its byte-order mark dropped. JSON items and the rows of this program's own CSV
+// layouts are marked plainAmounts. Every refusal is an AppError::database whose detail begins with the reason
+// ("import-file-too-large", "import-header", ...); a JSON file that does not decode throws JSONCoding::DecodingError, a
+// document of another format "Unsupported export format".
 namespace CollectionImportReader {
 
 inline constexpr std::uintmax_t maximumFileBytes = std::uintmax_t{256} << 20;
@@ -40,6 +40,10 @@ struct Contents {
     std::string encoding = "UTF-8";
     // The header cells of a CSV file that name no column read, or repeat one, in header order.
     std::vector<std::string> unreadColumns;
+    // The first few keys of a JSON file's items that are not ours, in the order met, each cut to a few bytes.
+    std::vector<std::string> unreadKeys;
+    // A CSV file has a quantity column; without one every row is one copy.
+    bool quantityColumn = true;
     // Copies of a CSV file were given the default language: the file has no language column, or left their cell
     // empty.
     bool languageFromDefault = false;

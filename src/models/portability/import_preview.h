@@ -50,9 +50,9 @@ struct ImportPreviewRow {
     std::vector<CardID> candidateIDs;
     // The row's item as compact JSON, as the rows are kept and the issues record it.
     std::string payloadJSON;
-    // "ambiguous", "no-match", "name-differs", "invalid-quantity", "unknown-condition", "stray-bytes", "cut-row", or
-    // one followed by the cell as written: "unknown-language: ", "ambiguous-price: ", "currency-differs: ",
-    // "currency-unclear: ", "unknown-finish: ", "finish-not-offered: ".
+    // "ambiguous", "no-match", "name-differs", "invalid-quantity", "no-copies", "unknown-condition", "stray-bytes",
+    // "cut-row", or one followed by the cell as written: "unknown-language: ", "ambiguous-price: ",
+    // "currency-differs: ", "currency-unclear: ", "unknown-finish: ", "finish-not-offered: ", "mixed-finish: ".
     std::optional<std::string> reason;
     // What a matched row was taken as on trust, for a collector to check: "probable-name:" and the catalog's name of
     // a card whose name the row spells differently, "condition-word:" and a condition word read as a near grade,
@@ -92,6 +92,10 @@ struct ImportPreview {
     std::string encoding = "UTF-8";
     // The columns of a CSV file that were not read, as its header names them.
     std::vector<std::string> unreadColumns;
+    // The keys of a JSON file's items that are not ours, in the order first met.
+    std::vector<std::string> unreadKeys;
+    // Whether a quantity was read: a CSV file without a quantity column makes one copy of every row.
+    bool quantityColumn = true;
     // A UTF-16 file that ends inside a character, read up to its last whole one.
     bool cutShort = false;
     // The runs of bytes a UTF-8 file holds that form no character; their rows are left for review.
@@ -136,6 +140,8 @@ struct ImportResult {
     std::int64_t skipped = 0;
     std::int64_t failed = 0;
     std::int64_t needsReview = 0;
+    // The copies the imported rows added or made: their quantities summed.
+    std::int64_t copies = 0;
     // The failed rows and those left for review, in file order.
     std::vector<ImportRowIssue> issues;
 

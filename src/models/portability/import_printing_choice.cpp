@@ -81,9 +81,12 @@ Outcome choose(const CollectionExportItem& item, const std::vector<CardVariant>&
         return {*named, std::nullopt};
     }
     const auto said = Text::trimmed(**text);
-    auto printing = ImportFinishWords::read(said);
+    auto printing = item.printing ? item.printing : ImportFinishWords::read(said);
     if (printing && !printing->finish && written(item.foilType)) {
         printing->finish = parseFoilType(item.foilType);
+    }
+    if (printing && printing->mixed) {
+        return {std::nullopt, std::string(mixedFinishReason) + said};
     }
     const bool namesSomething = printing && (printing->finish || printing->promo || !printing->special.empty() ||
                                              printing->edition != ImportPrinting::Edition::unsaid);

@@ -18,6 +18,8 @@ namespace ImportPrintingChoice {
 // Followed by the row's words.
 inline constexpr std::string_view unknownFinishReason = "unknown-finish: ";
 inline constexpr std::string_view finishNotOfferedReason = "finish-not-offered: ";
+// Two finishes or editions at once ("Holo Non-Holo"): which print is meant cannot be told.
+inline constexpr std::string_view mixedFinishReason = "mixed-finish: ";
 
 struct Outcome {
     std::optional<CardVariant> variant;
@@ -26,7 +28,8 @@ struct Outcome {
 
 // Tried in order: a variant whose key or name the row writes (case, blanks and punctuation aside); a first
 // edition or promo by the catalog's key for it; the finish; for "Unlimited" alone the standard print, else the
-// card's only finish.
+// card's only finish. The words are the item's printing when its reader read one, else its variant name, key or
+// foil type read as finish words.
 Outcome choose(const CollectionExportItem& item, const std::vector<CardVariant>& variants);
 
 // The item naming the chosen variant by its catalog key, name and finish, as the commit looks it up.

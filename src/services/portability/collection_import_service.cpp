@@ -269,7 +269,8 @@ private:
         // Ids in the order of the rows, so the indexes keyed by them grow at their end.
         copy.id = CollectionItemID(UUID::timeOrdered().lowercasedString());
         copy.cardID = cardID;
-        copy.quantity = std::max<std::int64_t>(item.quantity, 1);
+        // The preview left every row below one copy for review.
+        copy.quantity = item.quantity;
         copy.conditionID =
             m_conditions(item.conditionCode, [&](const auto& code) { return m_store.conditionID(code); });
         copy.gradingCompanyID =
@@ -411,6 +412,7 @@ void commitRow(ImportCommit& commit, const ImportSessionID& session, const Impor
     try {
         if (commit.apply(item, *row.cardID)) {
             ++result.imported;
+            result.copies += item.quantity;
         } else {
             ++result.skipped;
         }
@@ -469,6 +471,8 @@ ImportPreview CollectionImportService::parse(const std::filesystem::path& file,
     preview.locations = std::move(contents.locations);
     preview.encoding = std::move(contents.encoding);
     preview.unreadColumns = std::move(contents.unreadColumns);
+    preview.unreadKeys = std::move(contents.unreadKeys);
+    preview.quantityColumn = contents.quantityColumn;
     preview.cutShort = contents.cutShort;
     preview.strayRuns = static_cast<std::int64_t>(contents.strayRuns);
     if (contents.languageFromDefault) {

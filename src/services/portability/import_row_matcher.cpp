@@ -49,8 +49,12 @@ std::optional<std::string> ImportRowMatcher::screen(CollectionExportItem& item, 
     if (item.textDamage) {
         return item.textDamage;
     }
-    if (item.quantityUnreadable || (item.quantity <= 0 && item.notes != "missing")) {
+    if (item.quantityUnreadable || item.quantity < 0) {
         return "invalid-quantity";
+    }
+    // A card counted as not held (our own checklist's "missing" rows among them) is no copy.
+    if (item.quantity == 0) {
+        return std::string(noCopiesReason);
     }
     if (item.conditionCode && !Text::isBlank(*item.conditionCode)) {
         const auto code = ImportConditionReader::conditionCode(*item.conditionCode);

@@ -31,6 +31,8 @@ public:
     // A date cell the import cannot read ("3/5/2024", day and month either way): the copy comes in without it.
     static constexpr std::string_view unreadDateRemark = "date-unread:";
     static constexpr std::string_view unreadPriceRemark = ImportPriceReader::unreadAmountRemark;
+    // The reason of a row of quantity 0: it holds no copy to import.
+    static constexpr std::string_view noCopiesReason = "no-copies";
     // The reason of a row whose language the catalog does not hold, followed by the cell.
     static constexpr std::string_view unknownLanguageReason = "unknown-language: ";
 

@@ -135,25 +135,35 @@ TEST_F(PortabilityScreensTest, TheImportShowsItsPreviewThenImportsWithASummaryBa
     EXPECT_TRUE(view.importButton()->isHidden());
     EXPECT_TRUE(view.previewLines().isEmpty());
 
+    const std::string counted = "Card Name,Set,Collector Number,Quantity\n";
     const struct {
         const char* name;
-        const char* rows;
+        std::string contents;
         UserActionFeedbackKind kind;
         std::string title;
+        // The count of rows as the preview says it.
+        std::string rowsLine;
     } cases[] = {
-        {"one.csv", "Pikachu,Base Set,58,1", UserActionFeedbackKind::success, "1 card imported"},
-        {"partial.csv", "Pikachu,Base Set,58,1\nNo Such Card,Nowhere,999,1", UserActionFeedbackKind::warning,
-         "1 cards imported. 0 skipped. 1 need review."},
+        {"one.csv", counted + "Pikachu,Base Set,58,1", UserActionFeedbackKind::success, "1 card imported",
+         "Rows found: 1"},
+        {"partial.csv", counted + "Pikachu,Base Set,58,1\nNo Such Card,Nowhere,999,1", UserActionFeedbackKind::warning,
+         "1 cards imported. Rows skipped: 0. Rows to review: 1.", "Rows found: 2"},
+        // The copies are counted, not the rows.
+        {"copies.csv", counted + "Pikachu,Base Set,58,3\nCharizard,Base Set,4,5", UserActionFeedbackKind::success,
+         "8 cards imported", "Rows found: 2"},
+        {"uncounted.csv", "Card Name,Set,Collector Number\nPikachu,Base Set,58", UserActionFeedbackKind::success,
+         "1 card imported", "Rows found: 1 \u00B7 No quantity column was read: each row comes in as one copy"},
     };
     for (const auto& testCase : cases) {
         panels->chosen = fixture.folder.path() / testCase.name;
-        testing::writeFile(*panels->chosen, std::string("Card Name,Set,Collector Number,Quantity\n") + testCase.rows);
+        testing::writeFile(*panels->chosen, testCase.contents);
         QTest::mouseClick(view.chooseFileButton(), Qt::LeftButton);
         ASSERT_TRUE(
             screensPortabilityEventually([&] { return view.model()->preview() && !view.model()->isPreviewing(); }));
         EXPECT_FALSE(banner().has_value()) << "a preview shows no banner";
         // The five counts, the encoding, and the language given to copies of a file that names none.
-        EXPECT_EQ(view.previewLines().size(), 7);
+        ASSERT_EQ(view.previewLines().size(), 7);
+        EXPECT_EQ(view.previewLines().front().toStdString(), testCase.rowsLine) << testCase.name;
         ASSERT_FALSE(view.importButton()->isHidden());
         ASSERT_TRUE(view.importButton()->isEnabled());
         QCoro::waitFor(view.runImport());

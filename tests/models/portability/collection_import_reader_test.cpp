@@ -101,13 +101,28 @@ TEST(CollectionImportReader, ReadsConditionsInCollectorsWords)
         {"Damaged", "damaged"},
         {"DMG", "damaged"},
         {"Played", "moderately_played"},
+        // Marketplaces' codes: a range as its lower grade, a grade with its "+" or "-" as the grade.
+        {"NM/M", "near_mint"},
+        {"M/NM", "near_mint"},
+        {"NM-MT", "near_mint"},
+        {"Near-Mint/Mint", "near_mint"},
+        {"NM+", "near_mint"},
+        {"EX+", "lightly_played"},
+        {"EX/NM", "lightly_played"},
+        {"MT", "mint"},
+        {"GD", "moderately_played"},
+        {"Poor", "damaged"},
     };
     for (const auto& [text, code] : cases) {
         EXPECT_EQ(ImportConditionReader::conditionCode(text), std::optional<std::string>(code)) << text;
     }
-    for (const char* unreadable : {"Gem Mint", "", "NMM"}) {
+    for (const char* unreadable : {"Gem Mint", "", "NMM", "NM/Gem", "+", "EX++-"}) {
         EXPECT_FALSE(ImportConditionReader::conditionCode(unreadable)) << unreadable;
     }
+    for (const char* nearest : {"NM/M", "EX+", "NM-", "GD"}) {
+        EXPECT_TRUE(ImportConditionReader::isNearestGrade(nearest)) << nearest << " is listed to check";
+    }
+    EXPECT_FALSE(ImportConditionReader::isNearestGrade("NM"));
 }
 
 TEST(CollectionImportReader, CSVNotInUTF8IsReadAsWindows1252FromItsFirstRow)

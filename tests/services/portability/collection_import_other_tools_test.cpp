@@ -3,6 +3,7 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/text/unicode_scalars.h"
+#include "models/portability/collection_csv.h"
 #include "services/portability/collection_export_service.h"
 #include "services/portability/collection_import_service.h"
 
@@ -396,6 +397,170 @@ TEST_F(OtherToolsImportTest, ACurrencyColumnIsThePricesCurrency)
     EXPECT_EQ(lines("SELECT card_id || ' ' || printf('%.2f', purchase_price) || ' ' || purchase_currency FROM "
                     "collection_items ORDER BY card_id;"),
               (std::vector<std::string>{"card.tcgdex.base1-4 300.00 GBP", "card.tcgdex.base1-58 12.50 EUR"}));
+}
+
+// What the preview made of each row: the catalog key of the print it chose, else why it lists the row.
+std::vector<std::string> outcomes(const ImportPreview& read)
+{
+    std::vector<std::string> rows;
+    for (const auto& row : read.rows->page(0, 100)) {
+        const auto item = row.payload();
+        rows.push_back(row.id + " " + (row.cardID ? item.variantKey.value_or("no print") : row.reason.value_or("-")));
+    }
+    return rows;
+}
+
+TEST_F(OtherToolsImportTest, EachWordOfAFoilOrReverseHoloColumnFindsItsPrintOrListsTheRow)
+{
+    // Charizard is printed in holofoil and in a first edition, the Scarlet & Violet Pikachu in standard and reverse.
+    const std::string charizard = "Charizard,Base Set,4,";
+    const std::string pikachu = "Pikachu,Scarlet & Violet,062/198,";
+    const struct {
+        const char* column;
+        const char* word;
+        const std::string* card;
+        const char* outcome;
+    } cases[] = {
+        {"Foil", "Reverse Foil", &pikachu, "reverse"},
+        {"Foil", "Rev. Foil", &pikachu, "reverse"},
+        {"Foil", "Foil (Reverse)", &pikachu, "reverse"},
+        {"Foil", "Reverse", &pikachu, "reverse"},
+        {"Foil", "RH", &pikachu, "reverse"},
+        {"Foil", "1st Edition", &charizard, "first_edition"},
+        {"Foil", "Holo", &charizard, "holo"},
+        {"Foil", "\u2611", &charizard, "holo"},
+        {"Foil", "N/A", &pikachu, "normal"},
+        {"Foil", "Etched", &charizard, "unknown-finish: Etched"},
+        {"Foil", "R", &pikachu, "unknown-finish: R"},
+        {"Foil", "*", &charizard, "unknown-finish: *"},
+        {"Foil", "2", &charizard, "unknown-finish: 2"},
+        {"Reverse Holo", "Reverse Foil", &pikachu, "reverse"},
+        {"Reverse Holo", "RH", &pikachu, "reverse"},
+        {"Reverse Holo", "\u2611", &pikachu, "reverse"},
+        {"Reverse Holo", "Holo", &charizard, "holo"},
+        {"Reverse Holo", "1st Edition", &charizard, "first_edition"},
+        {"Reverse Holo", "N/A", &pikachu, "normal"},
+        {"Reverse Holo", "Etched", &pikachu, "unknown-finish: Etched"},
+        {"Reverse Holo", "R", &pikachu, "unknown-finish: R"},
+        {"Reverse Holo", "*", &pikachu, "unknown-finish: *"},
+        {"Reverse Holo", "2", &pikachu, "unknown-finish: 2"},
+    };
+    for (const char* column : {"Foil", "Reverse Holo"}) {
+        SCOPED_TRACE(column);
+        std::string csv = std::string("Name,Set,Number,") + column + "\n";
+        std::vector<std::string> expected;
+        for (const auto& [named, word, card, outcome] : cases) {
+            if (std::string_view(named) == column) {
+                csv += *card + CollectionCSV::escape(word) + "\n";
+                expected.push_back("row-" + std::to_string(expected.size()) + " " + outcome);
+            }
+        }
+        db().execute("DELETE FROM collection_items; DELETE FROM collection_fts;");
+        const auto read = preview("flags.csv", csv, ImportCollisionPolicy::incrementCompatible);
+        EXPECT_EQ(outcomes(read), expected);
+        const auto result = service().commit(read, ImportCollisionPolicy::incrementCompatible);
+        EXPECT_EQ(count("collection_items", "card_variant_id IS NULL"), 0) << "no copy came in without its print";
+        EXPECT_EQ(result.imported + result.needsReview, static_cast<std::int64_t>(expected.size()));
+    }
+}
+
+TEST_F(OtherToolsImportTest, AFinishCellNamingTwoFinishesOrTwoEditionsListsTheRow)
+{
+    const auto read = preview("two.csv", "Name,Set,Number,Printing\n"
+                                         "Charizard,Base Set,4,Holo Non-Holo\n"
+                                         "Charizard,Base Set,4,\"Normal, Holofoil\"\n"
+                                         "Pikachu,Scarlet & Violet,062/198,Non-Foil Reverse Holo\n"
+                                         "Charizard,Base Set,4,1st Edition Unlimited\n"
+                                         "Charizard,Base Set,4,1stEditionHolofoil\n");
+    EXPECT_EQ(outcomes(read),
+              (std::vector<std::string>{"row-0 mixed-finish: Holo Non-Holo", "row-1 mixed-finish: Normal, Holofoil",
+                                        "row-2 mixed-finish: Non-Foil Reverse Holo",
+                                        "row-3 mixed-finish: 1st Edition Unlimited", "row-4 first_edition"}));
+    const auto result = service().commit(read, ImportCollisionPolicy::addAsNew);
+    EXPECT_EQ(result.imported, 1);
+    EXPECT_EQ(result.needsReview, 4);
+}
+
+TEST_F(OtherToolsImportTest, EditionAndStampColumnsAreReadAsTheFinishColumnsWordsAre)
+{
+    const auto read = preview("editions.csv", "Name,Set,Number,Printing,Edition,Stamp\n"
+                                              "Charizard,Base Set,4,Holofoil,1st Edition,\n"
+                                              "Charizard,Base Set,4,Holofoil,Unlimited,\n"
+                                              "Charizard,Base Set,4,Holofoil,Normal,No\n"
+                                              "Charizard,Base Set,4,,1st Edition,\n"
+                                              "Charizard,Base Set,4,1st Edition Holofoil,Unlimited,\n"
+                                              "Pikachu,Scarlet & Violet,062/198,Reverse Holo,,Prerelease\n"
+                                              "Pikachu,Scarlet & Violet,062/198,Reverse Holo,,Pok\u00E9mon Center\n");
+    EXPECT_EQ(outcomes(read),
+              (std::vector<std::string>{"row-0 first_edition", "row-1 holo", "row-2 holo", "row-3 first_edition",
+                                        "row-4 mixed-finish: 1st Edition Holofoil, Unlimited",
+                                        "row-5 finish-not-offered: Reverse Holo, Prerelease",
+                                        "row-6 unknown-finish: Pok\u00E9mon Center"}));
+    EXPECT_TRUE(read.unreadColumns.empty());
+}
+
+TEST_F(OtherToolsImportTest, ARowOfQuantityZeroIsNoCopyInAnyFileOrInOurOwnChecklist)
+{
+    const auto csv = preview("zero.csv", "Name,Set,Number,Quantity,Notes\n"
+                                         "Pikachu,Base Set,58,0,missing\n"
+                                         "Charizard,Base Set,4,2,\n");
+    EXPECT_EQ(reviewed(csv), (std::vector<std::string>{"row-0 no-copies"}));
+    const auto result = service().commit(csv, ImportCollisionPolicy::addAsNew);
+    EXPECT_EQ(result.imported, 1);
+    EXPECT_EQ(result.copies, 2);
+    ASSERT_EQ(result.issues.size(), 1u) << "the row is listed as not imported";
+    EXPECT_EQ(result.issues[0].reason, "no-copies");
+    EXPECT_EQ(lines("SELECT card_id || ' ' || quantity FROM collection_items;"),
+              (std::vector<std::string>{"card.tcgdex.base1-4 2"}));
+
+    // Our own checklist of Base Set, read back: the copy held comes in, the missing cards do not.
+    const auto checklist = CollectionExportService::jsonData(CollectionExportService(db()).document(
+        CollectionExportMode::setChecklist(SetID("set.tcgdex.base1")), true, true, "1.0.0"));
+    db().execute("DELETE FROM collection_items; DELETE FROM collection_fts;");
+    const auto read = preview("checklist.json", checklist);
+    ASSERT_GT(read.rowsTotal, 1);
+    EXPECT_EQ(read.invalid, read.rowsTotal - 1);
+    const auto back = service().commit(read, ImportCollisionPolicy::addAsNew);
+    EXPECT_EQ(back.imported, 1);
+    EXPECT_EQ(back.needsReview, read.rowsTotal - 1);
+    EXPECT_EQ(lines("SELECT card_id || ' ' || quantity FROM collection_items;"),
+              (std::vector<std::string>{"card.tcgdex.base1-4 2"}));
+}
+
+TEST_F(OtherToolsImportTest, AQuantityHeadedInAnotherLanguageIsReadAndAFileWithoutOneSaysSo)
+{
+    for (const char* header :
+         {"Qt\u00E9", "Quantit\u00E9", "Anzahl", "Cantidad", "Quantit\u00E0", "Aantal", "\u6570\u91CF"}) {
+        SCOPED_TRACE(header);
+        const auto read =
+            preview("counted.csv", std::string("Name,Set,Number,") + header + "\nCharizard,Base Set,4,3\n");
+        EXPECT_TRUE(read.unreadColumns.empty());
+        EXPECT_TRUE(read.quantityColumn);
+        EXPECT_EQ(read.rows->page(0, 1).front().payload().quantity, 3);
+    }
+    const auto uncounted = preview("uncounted.csv", "Name,Set,Number,Menge?\nCharizard,Base Set,4,3\n");
+    EXPECT_FALSE(uncounted.quantityColumn) << "the preview says every row comes in as one copy";
+    EXPECT_EQ(uncounted.unreadColumns, std::vector<std::string>{"Menge?"});
+}
+
+TEST_F(OtherToolsImportTest, AJSONListInUTF16IsReadAndKeysThatAreNotOursAreNamed)
+{
+    const std::string list = R"([{"cardName":"Charizard","setName":"Base Set","seriesName":"Base","quantity":2,)"
+                             R"("isGraded":false,"isFavorite":false,"isForTrade":false,"isForSale":false,)"
+                             R"("internalCardID":"card.tcgdex.base1-4","tcgplayerId":"42","sku":{"id":7}},)"
+                             R"({"cardName":"Pikachu","setName":"Base Set","seriesName":"Base","quantity":1,)"
+                             R"("isGraded":false,"isFavorite":false,"isForTrade":false,"isForSale":false,)"
+                             R"("internalCardID":"card.tcgdex.base1-58","tcgplayerId":"43"}])";
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        db().execute("DELETE FROM collection_items; DELETE FROM collection_fts;");
+        const auto read = preview("list.json", utf16("\uFEFF" + list, bigEndian));
+        EXPECT_EQ(read.encoding, "UTF-16");
+        EXPECT_EQ(read.unreadKeys, (std::vector<std::string>{"tcgplayerId", "sku"}));
+        const auto result = service().commit(read, ImportCollisionPolicy::addAsNew);
+        EXPECT_EQ(result.imported, 2);
+        EXPECT_EQ(result.copies, 3) << "the copies, not the rows, are counted";
+    }
 }
 
 } // namespace

@@ -424,7 +424,7 @@ TEST_F(CollectionImportServiceTest, APreviewListsItsRowsForReviewFromWhereItKeep
     for (const auto& row : rows.rows->reviewRows(10)) {
         review.push_back(row.id + " " + row.reason.value_or("-") + " " + row.payload().cardName);
     }
-    EXPECT_EQ(review, (std::vector<std::string>{"row-1 no-match Nobody", "row-2 invalid-quantity Pikachu"}));
+    EXPECT_EQ(review, (std::vector<std::string>{"row-1 no-match Nobody", "row-2 no-copies Pikachu"}));
     EXPECT_EQ(rows.rows->page(0, 10).size(), 3U);
 }
 
