@@ -109,6 +109,17 @@ protected:
     testing::TemporaryDataHome folder;
 };
 
+// Cloud sync switched on, logging in to the server's database as the user.
+void syncWith(AppDependencies& container, const std::string& url, const std::string& username,
+              const std::string& database)
+{
+    SettingsStore settings(*container.coreWiring().database());
+    settings.setSetting("cloud_sync_enabled", "1");
+    settings.setSetting("cloud_sync_server_url", url);
+    settings.setSetting("cloud_sync_username", username);
+    settings.setSetting("cloud_sync_database", database);
+}
+
 TEST_F(AppDependenciesTest, CatalogPicturesComeFromTheConfiguredHostOnceAndThenFromTheCache)
 {
     LocalHTTPServer& server = loopbackPictureHost();
@@ -444,11 +455,7 @@ TEST_F(AppDependenciesTest, QuittingDuringAPassThatWaitsOutABusyServerEndsWithin
     const LaunchPolicy policy{.startsBackgroundWork = true, .drivesWindow = false};
     auto container = QCoro::waitFor(AppDependencies::bootstrap(policy, true));
     ASSERT_TRUE(container);
-    SettingsStore settings(*container->coreWiring().database());
-    settings.setSetting("cloud_sync_enabled", "1");
-    settings.setSetting("cloud_sync_server_url", server.baseURL());
-    settings.setSetting("cloud_sync_username", "u");
-    settings.setSetting("cloud_sync_database", "db");
+    syncWith(*container, server.baseURL(), "u", "db");
 
     auto pass = container->syncCloudIfNeeded();
     // The pass has met the busy zone and waits out its 30 seconds.
@@ -468,11 +475,7 @@ TEST_F(AppDependenciesTest, QuittingWhileTheServerHoldsTheAccountCheckOfAPassEnd
     const LaunchPolicy policy{.startsBackgroundWork = true, .drivesWindow = false};
     auto container = QCoro::waitFor(AppDependencies::bootstrap(policy, true));
     ASSERT_TRUE(container);
-    SettingsStore settings(*container->coreWiring().database());
-    settings.setSetting("cloud_sync_enabled", "1");
-    settings.setSetting("cloud_sync_server_url", server.url());
-    settings.setSetting("cloud_sync_username", server.username());
-    settings.setSetting("cloud_sync_database", testing::CouchTestServer::freshDatabaseName());
+    syncWith(*container, server.url(), server.username(), testing::CouchTestServer::freshDatabaseName());
 
     server.delayAnswers(std::chrono::seconds(20), "/_session");
     auto pass = container->syncCloudIfNeeded();

@@ -167,22 +167,18 @@ QStringList readingText(const ImportPreview& preview)
     if (preview.cutShort) {
         lines << localizedText("intelligence.import_cut_short");
     }
-    if (!preview.unreadColumns.empty()) {
-        std::string names;
-        for (const auto& name : preview.unreadColumns) {
-            names += (names.empty() ? "" : ", ") + name;
+    const auto unread = [&](const std::vector<std::string>& names, const char* key, const char* format) {
+        if (names.empty()) {
+            return;
         }
-        lines << QString::fromStdString(
-            L10n::resolved("intelligence.import_unread_columns", "Columns not read: %@", {names}));
-    }
-    if (!preview.unreadKeys.empty()) {
-        std::string names;
-        for (const auto& name : preview.unreadKeys) {
-            names += (names.empty() ? "" : ", ") + name;
+        std::string joined;
+        for (const auto& name : names) {
+            joined += (joined.empty() ? "" : ", ") + name;
         }
-        lines << QString::fromStdString(
-            L10n::resolved("intelligence.import_unread_keys", "Keys not read: %@", {names}));
-    }
+        lines << QString::fromStdString(L10n::resolved(key, format, {joined}));
+    };
+    unread(preview.unreadColumns, "intelligence.import_unread_columns", "Columns not read: %@");
+    unread(preview.unreadKeys, "intelligence.import_unread_keys", "Keys not read: %@");
     if (preview.defaultLanguage && preview.languageColumn) {
         lines << QString::fromStdString(L10n::resolved("intelligence.import_default_language_blank",
                                                        "Rows without a language come in as %@, your default language",

@@ -162,7 +162,7 @@ std::string importSummary(std::int64_t imported, std::int64_t skipped, std::int6
     if (skipped <= 0 && needsReview <= 0) {
         return countText("feedback.import_summary", imported, "%lld card imported", "%lld cards imported");
     }
-    return resolved("feedback.import_summary_partial", "%lld cards imported. Rows skipped: %lld. Rows to review: %lld.",
+    return resolved("feedback.import_summary_partial", "%lld cards imported. %lld skipped. %lld need review.",
                     {imported, skipped, needsReview});
 }
 } // namespace Feedback

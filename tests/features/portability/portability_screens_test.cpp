@@ -147,7 +147,7 @@ TEST_F(PortabilityScreensTest, TheImportShowsItsPreviewThenImportsWithASummaryBa
         {"one.csv", counted + "Pikachu,Base Set,58,1", UserActionFeedbackKind::success, "1 card imported",
          "Rows found: 1"},
         {"partial.csv", counted + "Pikachu,Base Set,58,1\nNo Such Card,Nowhere,999,1", UserActionFeedbackKind::warning,
-         "1 cards imported. Rows skipped: 0. Rows to review: 1.", "Rows found: 2"},
+         "1 cards imported. 0 skipped. 1 need review.", "Rows found: 2"},
         // The copies are counted, not the rows.
         {"copies.csv", counted + "Pikachu,Base Set,58,3\nCharizard,Base Set,4,5", UserActionFeedbackKind::success,
          "8 cards imported", "Rows found: 2"},

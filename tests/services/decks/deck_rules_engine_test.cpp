@@ -304,18 +304,23 @@ TEST(DeckRulesEngineNamesTest, CopiesAreCountedByNameAcrossIdentitiesAndPocketCa
     }
 }
 
+// A trainer line of Lysandre's one identity, whichever name it carries, added at the end of the deck.
+BattleDeckCard& addLysandreLine(BattleDeck& deck, const char* name)
+{
+    BattleDeckCard line;
+    line.id = BattleDeckCardID("line-" + std::to_string(deck.cards.size()));
+    line.gameplayIdentityID = GameplayIdentityID("gi.lysandre");
+    line.name = name;
+    line.family = CardFamily::trainer;
+    return deck.cards.emplace_back(std::move(line));
+}
+
 TEST(DeckIssueTexts, EachReasonAboutOneLineNamesThatLine)
 {
     // Lysandre and Lysandre ◇ share one identity; neither set is legal in Standard, and only the plain one is owned.
     BattleDeck deck;
     for (const auto* name : {"Lysandre \u25C7", "Lysandre"}) {
-        BattleDeckCard line;
-        line.id = BattleDeckCardID("line-" + std::to_string(deck.cards.size()));
-        line.gameplayIdentityID = GameplayIdentityID("gi.lysandre");
-        line.name = name;
-        line.family = CardFamily::trainer;
-        line.setStandardLegal = false;
-        deck.cards.push_back(line);
+        addLysandreLine(deck, name).setStandardLegal = false;
     }
     DeckOwnershipSnapshot owned;
     owned.quantityByIdentity[GameplayIdentityID("gi.lysandre")] = 1;
@@ -349,13 +354,7 @@ TEST(DeckIssueTexts, ACopyLimitReasonNamesTheCardOverItWhateverTheOrderOfItsLine
         SCOPED_TRACE(order.front().name);
         BattleDeck deck;
         for (const auto& [name, quantity] : order) {
-            BattleDeckCard line;
-            line.id = BattleDeckCardID("line-" + std::to_string(deck.cards.size()));
-            line.gameplayIdentityID = GameplayIdentityID("gi.lysandre");
-            line.name = name;
-            line.family = CardFamily::trainer;
-            line.quantity = quantity;
-            deck.cards.push_back(line);
+            addLysandreLine(deck, name).quantity = quantity;
         }
         const auto unlimited = BattleFormatRules::fallback(BattleFormatID("unlimited"));
         std::vector<std::string> limits;
