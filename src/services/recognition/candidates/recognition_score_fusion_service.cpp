@@ -45,6 +45,12 @@ bool fusionIsUsable(const VisualRecognitionResult* result)
     return result && result->score && result->evidence.availability == VisualMatchAvailability::matched;
 }
 
+// The comparison looked for the card's picture or print and found none.
+bool fusionHasNoPicture(const VisualRecognitionResult* result)
+{
+    return result && !result->score && result->evidence.availability == VisualMatchAvailability::unavailable;
+}
+
 // A poor photo makes the visual comparison less trustworthy than the text read from it.
 FusionWeights::Blend fusionBlendFor(double quality, const FusionWeights& fusion, const ImageQualityReport& report)
 {
@@ -69,13 +75,13 @@ struct FusionScanContext {
     FusionWeights::Blend blend;
     // Some card of the scan was compared visually with a score.
     bool visualEvidence = false;
-    // What a card without a visual score is assumed to score.
+    // What a card left uncompared is assumed to score.
     double missingVisualScore = 0;
 };
 
 // The prior, unless no card compared reaches it: then the least alike of the cards compared. A card left uncompared
-// (no artwork, no print) must gain nothing by it; on a dim or blurred photo, where every card compared scores low, the
-// cards never compared would otherwise outrank every card that was.
+// though the comparison could have looked at it must gain nothing by it; on a dim or blurred photo, where every card
+// compared scores low, the cards never looked at would otherwise outrank every card that was.
 double fusionMissingVisualScore(const std::vector<VisualRecognitionResult>& visual, double prior)
 {
     std::optional<double> best;
@@ -113,8 +119,11 @@ double fusedScore(const CardRecognitionCandidate& candidate, const VisualRecogni
         fused = blend.visual * *result->score + blend.metadata * metadata;
     } else if (scan.visualEvidence) {
         // Unmeasured is unknown, never a perfect match: a printing whose artwork was not compared must not keep its
-        // whole text score over a namesake that was compared and looked a little off.
-        fused = blend.metadata * metadata + blend.visual * scan.missingVisualScore;
+        // whole text score over a namesake that was compared and looked a little off. A printing that has no picture
+        // yet (its artwork still downloading) is judged by its text beside a picture neither like nor unlike, never
+        // by the worst picture compared: namesakes that merely looked unlike the photo must not pass it.
+        const double assumed = fusionHasNoPicture(result) ? scan.fusion.missingVisualPrior : scan.missingVisualScore;
+        fused = blend.metadata * metadata + blend.visual * assumed;
     }
     const auto& category = scan.extracted.energyCategory;
     if (category && category->strength == EnergyCategoryStrength::strong &&

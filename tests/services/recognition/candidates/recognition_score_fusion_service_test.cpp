@@ -281,6 +281,25 @@ TEST(RecognitionScoreFusionServiceTest, ACardNeverComparedIsAssumedNoMoreAlikeTh
     }
 }
 
+// Half the artwork installed: the right printing's picture is still downloading, its namesakes' pictures were compared
+// and looked unlike the photo. It is judged by its text beside a picture neither like nor unlike, never by the worst
+// picture compared.
+TEST(RecognitionScoreFusionServiceTest, ACardWithoutAPictureIsJudgedByItsTextNeverByTheWorstPictureCompared)
+{
+    const Reasons read{Reason::nameExact, Reason::hpMatch};
+    for (const auto& [nearer, farther] : {std::pair{0.49, 0.30}, std::pair{0.45, 0.32}}) {
+        const auto outcome = RecognitionScoreFusionService().fuse(
+            {fusionCandidate("namesake-a", 0.9, read), fusionCandidate("namesake-b", 0.9, read),
+             fusionCandidate("right", 0.9, read)},
+            {fusionVisual("namesake-a", nearer), fusionVisual("namesake-b", farther),
+             fusionVisual("right", std::nullopt, VisualMatchAvailability::unavailable)},
+            {.probableName = "Pikachu", .hp = 60}, fusionCleanPhoto);
+        ASSERT_EQ(outcome.candidates.size(), 3U);
+        EXPECT_EQ(outcome.candidates[0].cardID, CardID("right")) << nearer;
+        EXPECT_NE(outcome.category, RecognitionMatchCategory::strong) << nearer;
+    }
+}
+
 // "Togepi" and 041 read right: the right printing, compared, looked only fairly alike; a namesake of the same name
 // and number in another set had no artwork to compare. Being left out must not keep its whole text score.
 TEST(RecognitionScoreFusionServiceTest, ARightComparedCardLeadsAnUncomparedNamesakeWithTheSameTextEvidence)
