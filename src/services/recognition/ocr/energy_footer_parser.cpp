@@ -247,6 +247,30 @@ void footerParserDropMarksBeforePromos(std::vector<NumberToken>& numberTokens)
     std::erase_if(numberTokens, [&](const NumberToken&) { return dropped[index++]; });
 }
 
+// A figure of one digit read just before a longer number on its row is the regulation mark's box or a speck ("1 |
+// MEP EN 035"), not the card's number.
+void footerParserDropFiguresBeforeNumbers(std::vector<NumberToken>& numberTokens)
+{
+    const auto isFigure = [](const NumberToken& number) { return !number.total && number.number.size() == 1; };
+    const auto longerAfter = [&](const NumberToken& figure) {
+        return std::ranges::any_of(numberTokens, [&](const NumberToken& number) {
+            return number.number.size() > 1 && number.token.topDownCenter.x > figure.token.topDownCenter.x &&
+                   std::abs(number.token.topDownCenter.y - figure.token.topDownCenter.y) <= footerParserPairRow;
+        });
+    };
+    std::vector<bool> dropped;
+    dropped.reserve(numberTokens.size());
+    for (const auto& number : numberTokens) {
+        dropped.push_back(isFigure(number) && longerAfter(number));
+    }
+    std::size_t index = 0;
+    std::erase_if(numberTokens, [&](const NumberToken&) { return dropped[index++]; });
+}
+
+// How much the surety of a reading adds to a number's rank: of two readings of one line, the sure one holds the
+// number ("SM179" read at 0.82 beside "SMI179" at 0.20), while the region read in still decides over it.
+constexpr double footerParserReadingSuretyWeight = 0.2;
+
 } // namespace
 
 std::optional<FooterPair> bestPair(const std::vector<FooterToken>& setTokens,
@@ -319,6 +343,7 @@ EnergyFooterMetadata parse(const std::vector<OCRObservation>& observations, cons
     }
     numberTokens = rejoinSplitTotals(std::move(numberTokens));
     footerParserDropMarksBeforePromos(numberTokens);
+    footerParserDropFiguresBeforeNumbers(numberTokens);
     // The weakness, resistance and retreat line holds figures ("-30", "×2") but no number without its total.
     std::erase_if(numberTokens, [](const NumberToken& number) {
         return !number.total && number.token.region == CardOCRRegionKind::footerStats;
@@ -354,7 +379,8 @@ EnergyFooterMetadata parse(const std::vector<OCRObservation>& observations, cons
         const auto* number = footerParserBestLeftmost(
             numberTokens, [](const NumberToken& token) { return token.token.topDownCenter.x; },
             [&](const NumberToken& token) {
-                return token.token.spatialScore(layout) + footerParserAgreement(token, numberTokens);
+                return token.token.spatialScore(layout) + footerParserAgreement(token, numberTokens) +
+                       footerParserReadingSuretyWeight * std::clamp(token.token.ocrConfidence, 0.0, 1.0);
             });
         if (set && number && std::abs(set->topDownCenter.y - number->token.topDownCenter.y) > footerParserSameLine) {
             // A promo number names its series itself ("SWSH095", "XY49") and prints no set code beside it: a word

@@ -58,6 +58,16 @@ std::vector<std::u32string> footerTokenizerWords(std::string_view text)
     return scalars ? UnicodeScalars::words(*scalars) : std::vector<std::u32string>{};
 }
 
+// The words holding a letter: the rarity mark, the promo star and the mark's box read as "*", "|" or a lone digit
+// beside a set code, its language and number ("1 | MEP EN 035 *") are no words of the line.
+std::vector<std::u32string> footerTokenizerLetteredWords(std::string_view text)
+{
+    auto words = footerTokenizerWords(text);
+    std::erase_if(words,
+                  [](const std::u32string& word) { return std::ranges::none_of(word, UnicodeScalars::isLetter); });
+    return words;
+}
+
 std::u32string footerTokenizerWithoutPunctuationAtEnds(std::u32string word)
 {
     while (!word.empty() && UnicodeScalars::isPunctuation(word.back())) {
@@ -80,12 +90,13 @@ bool footerTokenizerIsLowercaseWord(const std::u32string& word)
     return word.size() >= 4 && std::all_of(word.begin(), word.end(), UnicodeScalars::isLowercase);
 }
 
-// Four words or more, a word of more than two characters in lower case on a three-word or wide line, or one all in
-// lower case beside another word: the last words of a rules text ("only 1") are no set code and number.
+// Four words holding a letter or more, a word of more than two characters in lower case on a three-word or wide line,
+// or one all in lower case beside another word: the last words of a rules text ("only 1") are no set code and number.
 bool footerTokenizerIsProse(const OCRObservation& observation)
 {
     const auto words = footerTokenizerWords(observation.text);
-    if (words.size() >= 4 || (words.size() >= 2 && std::ranges::any_of(words, footerTokenizerIsLowercaseWord))) {
+    if (footerTokenizerLetteredWords(observation.text).size() >= 4 ||
+        (words.size() >= 2 && std::ranges::any_of(words, footerTokenizerIsLowercaseWord))) {
         return true;
     }
     const bool lowercaseWord = std::any_of(words.begin(), words.end(), [](const std::u32string& word) {
@@ -109,7 +120,7 @@ bool footerTokenizerKeepsLanguageMark(const OCRObservation& observation)
         return true;
     }
     const auto scalars = UnicodeScalars::decode(trimmed).value_or(std::u32string());
-    return !footerTokenizerHasLowercase(scalars) && UnicodeScalars::words(scalars).size() <= 3;
+    return !footerTokenizerHasLowercase(scalars) && footerTokenizerLetteredWords(trimmed).size() <= 3;
 }
 
 FooterToken footerTokenizerToken(std::string raw, const std::shared_ptr<const OCRObservation>& line,
@@ -233,7 +244,12 @@ std::optional<std::vector<std::string>> splitGluedFooter(std::string_view text)
         // their own letters ("TG12", "SV92", "RC5"): no set code is glued on there.
         static const std::set<std::string, std::less<>> promoNumberPrefixes{
             "SWSH", "SM", "XY", "BW", "DP", "HGSS", "TG", "GG", "SV", "RC", "CC", "SH", "SL", "AR", "RT"};
-        if (promoNumberPrefixes.contains((*groups)[1])) {
+        // A zero read as an O after such letters, or after the one letter of a holo number ("HO7" for H07), is
+        // still the number's.
+        const auto& letters = (*groups)[1];
+        const auto stem = std::string_view(letters).substr(0, letters.find_last_not_of('O') + 1);
+        if (promoNumberPrefixes.contains(letters) ||
+            (stem.size() < letters.size() && (stem.size() == 1 || promoNumberPrefixes.contains(stem)))) {
             return std::nullopt;
         }
         return std::vector<std::string>{(*groups)[1], (*groups)[2]};
@@ -322,7 +338,8 @@ std::vector<FooterToken> expand(const OCRObservation& observation, const CardOCR
     const std::shared_ptr<const OCRObservation> line = std::move(bounded);
     const auto pieces = splitPieces(line->text);
     if (pieces.size() < 2) {
-        return {footerTokenizerToken(line->text, line, region, bounds)};
+        // One word with the marks around it ("HO7 *"): the word, over the whole line's box.
+        return {footerTokenizerToken(pieces.empty() ? line->text : pieces.front(), line, region, bounds)};
     }
     std::size_t totalLength = 0;
     for (const auto& piece : pieces) {

@@ -379,6 +379,45 @@ TEST(CardMetadataParserTest, EveryNumberFormTheCatalogPrintsIsRead)
     }
 }
 
+TEST(CardMetadataParserTest, EveryNumberAFooterLineHoldsIsKept)
+{
+    // Marks, stars and language codes read around a promo or holo number, and a regulation mark's letter or box
+    // before the digits, glued or apart: none of them is a digit of the number.
+    const struct {
+        std::vector<OCRObservation> footer;
+        const char* number;
+        const char* total;
+    } footerCases[] = {
+        {{cardMetadataAt("SMP EN SM191 *", 0.2, 0.954, 0.7, 0.24)}, "SM191", nullptr},
+        {{cardMetadataAt("W SM46 *", 0.16, 0.954, 0.7, 0.2)}, "SM46", nullptr},
+        {{cardMetadataAt("* SM124", 0.16, 0.954, 0.7, 0.2)}, "SM124", nullptr},
+        {{cardMetadataAt("1 | MEP EN 035 *", 0.2, 0.954, 0.7, 0.24)}, "035", nullptr},
+        {{cardMetadataAt("HO7 *", 0.85, 0.954, 0.7, 0.1)}, "H07", nullptr},
+        {{cardMetadataAt("I 017/131", 0.16, 0.954, 0.7, 0.2)}, "017", "131"},
+        {{cardMetadataAt("I|017/131", 0.16, 0.954, 0.7, 0.2)}, "017", "131"},
+        {{cardMetadataAt("H|017/131", 0.16, 0.954, 0.7, 0.2)}, "017", "131"},
+        // A holo number's own letter over its lettered total stays.
+        {{cardMetadataAt("H 7/H32", 0.85, 0.954, 0.7, 0.1)}, "H7", "H32"},
+        // Two readings of one line: the confident one holds the number.
+        {{cardMetadataAt("SMI179 *", 0.16, 0.954, 0.2, 0.2), cardMetadataAt("SM179 x", 0.16, 0.956, 0.82, 0.2)},
+         "SM179",
+         nullptr},
+        {{cardMetadataAt("SM179 x", 0.16, 0.956, 0.82, 0.2), cardMetadataAt("SMI179 *", 0.16, 0.954, 0.2, 0.2)},
+         "SM179",
+         nullptr},
+    };
+    for (const auto& testCase : footerCases) {
+        std::vector<OCRObservation> observations{cardMetadataAt("Pikachu", 0.25, 0.08)};
+        observations.insert(observations.end(), testCase.footer.begin(), testCase.footer.end());
+        const auto metadata = cardMetadataParser({"G", "H", "I"}, {"SVI", "SMP", "MEP"})
+                                  .parse(OCRCardResult::fromObservations(std::move(observations)));
+        const auto& line = testCase.footer.front().text;
+        EXPECT_EQ(metadata.collectorNumber, testCase.number) << line;
+        EXPECT_EQ(metadata.setTotal, testCase.total ? std::optional<std::string>(testCase.total) : std::nullopt)
+            << line;
+    }
+}
+
 TEST(CardMetadataParserTest, TheNumberAndSetCodeComeFromTheFooterNeverFromTheBodysDamage)
 {
     // Each printing era's own footer under the same body, whose attack does 80 damage.
