@@ -1037,7 +1037,11 @@ std::filesystem::path recognitionBenchHalfArtwork(const std::filesystem::path& e
     namespace fs = std::filesystem;
     const auto half = everyRoot.parent_path() / (everyRoot.filename().string() + "-half-artwork");
     const auto stamp = half / "half-artwork.done";
-    if (fs::exists(stamp)) {
+    // Made again whenever the catalog with every picture was made again.
+    const auto source =
+        fmt::format("{} {}", fs::file_size(databaseFile), fs::last_write_time(databaseFile).time_since_epoch().count());
+    std::ifstream stamped(stamp);
+    if (std::string made; std::getline(stamped, made) && made == source) {
         return half;
     }
     fs::remove_all(half);
@@ -1074,7 +1078,7 @@ std::filesystem::path recognitionBenchHalfArtwork(const std::filesystem::path& e
             fs::create_hard_link(entry->path(), target);
         }
     }
-    std::ofstream(stamp) << dropped.size() << "\n";
+    std::ofstream(stamp) << source << "\n";
     return half;
 }
 
