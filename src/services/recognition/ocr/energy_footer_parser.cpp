@@ -222,6 +222,18 @@ bool footerParserIsLonePromoNumber(const NumberToken& number)
     return !number.total && digits != std::string::npos && digits >= 2;
 }
 
+// Drops the tokens the test picks, judged all against the tokens as they were.
+template <typename Picked> void footerParserDropPicked(std::vector<NumberToken>& numberTokens, Picked picked)
+{
+    std::vector<bool> dropped;
+    dropped.reserve(numberTokens.size());
+    for (const auto& number : numberTokens) {
+        dropped.push_back(picked(number));
+    }
+    std::size_t index = 0;
+    std::erase_if(numberTokens, [&](const NumberToken&) { return dropped[index++]; });
+}
+
 // A regulation mark with the promo star after it reads as a lone lettered number ("D1") just left of the promo
 // number on its row: it stands before the number and is not one.
 void footerParserDropMarksBeforePromos(std::vector<NumberToken>& numberTokens)
@@ -238,13 +250,8 @@ void footerParserDropMarksBeforePromos(std::vector<NumberToken>& numberTokens)
                    gap >= -footerParserPairOverlap && gap <= footerParserPairGap;
         });
     };
-    std::vector<bool> dropped;
-    dropped.reserve(numberTokens.size());
-    for (const auto& number : numberTokens) {
-        dropped.push_back(isMark(number) && promoAfter(number));
-    }
-    std::size_t index = 0;
-    std::erase_if(numberTokens, [&](const NumberToken&) { return dropped[index++]; });
+    footerParserDropPicked(numberTokens,
+                           [&](const NumberToken& number) { return isMark(number) && promoAfter(number); });
 }
 
 // A figure of one digit read just before a longer number on its row is the regulation mark's box or a speck ("1 |
@@ -258,13 +265,8 @@ void footerParserDropFiguresBeforeNumbers(std::vector<NumberToken>& numberTokens
                    std::abs(number.token.topDownCenter.y - figure.token.topDownCenter.y) <= footerParserPairRow;
         });
     };
-    std::vector<bool> dropped;
-    dropped.reserve(numberTokens.size());
-    for (const auto& number : numberTokens) {
-        dropped.push_back(isFigure(number) && longerAfter(number));
-    }
-    std::size_t index = 0;
-    std::erase_if(numberTokens, [&](const NumberToken&) { return dropped[index++]; });
+    footerParserDropPicked(numberTokens,
+                           [&](const NumberToken& number) { return isFigure(number) && longerAfter(number); });
 }
 
 // How much the surety of a reading adds to a number's rank: of two readings of one line, the sure one holds the
