@@ -824,14 +824,16 @@ std::size_t recognitionBenchPrintReadButLost(const std::vector<RecognitionBenchS
     return lines.size();
 }
 
-// One line per photo, for comparing two runs photo by photo: right or missed, the first candidate and its grade.
+// One line per photo, for comparing two runs photo by photo: right or missed, the first candidate, its grade and
+// what was read.
 void recognitionBenchPrintPerPhoto(const std::vector<RecognitionBenchSample>& samples)
 {
-    std::printf("per photo (right or missed, first, grade)\n");
+    std::printf("per photo (right or missed, first, grade, read)\n");
     for (const auto& sample : samples) {
-        std::printf("  photo %s %s %s %s\n", sample.face.file.filename().c_str(), sample.topOne() ? "right" : "missed",
-                    sample.top.empty() ? "-" : sample.top.front().c_str(),
-                    std::string(toString(sample.category)).c_str());
+        std::printf("  photo %s %s %s %s %s\n", sample.face.file.filename().c_str(),
+                    sample.topOne() ? "right" : "missed", sample.top.empty() ? "-" : sample.top.front().c_str(),
+                    std::string(toString(sample.category)).c_str(),
+                    sample.error.empty() ? sample.read.c_str() : sample.error.c_str());
     }
 }
 
