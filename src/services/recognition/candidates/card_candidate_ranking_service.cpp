@@ -227,7 +227,8 @@ std::optional<bool> CardCandidateRankingService::identityAwareLead(const CardRec
             return *first;
         }
     }
-    return std::nullopt;
+    // Level on all of that, a card whose picture was seen to look alike goes before one whose picture is not there.
+    return rankingFirstByFlag(lhs.visualScore.has_value(), rhs.visualScore.has_value());
 }
 
 std::vector<CardRecognitionCandidate>

@@ -77,6 +77,8 @@ struct FusionScanContext {
     bool visualEvidence = false;
     // What a card left uncompared is assumed to score.
     double missingVisualScore = 0;
+    // What a card that has no picture yet is assumed to score.
+    double picturelessVisualScore = 0;
 };
 
 // The prior, unless no card compared reaches it: then the least alike of the cards compared. A card left uncompared
@@ -93,6 +95,20 @@ double fusionMissingVisualScore(const std::vector<VisualRecognitionResult>& visu
         }
     }
     return best && *best < prior ? *least : prior;
+}
+
+// The prior, or the most alike card compared when none reaches it. A printing that has no picture yet (its artwork
+// still downloading) is judged by its text: level with the picture compared that looked most alike, never marked
+// down to the worst, so that namesakes which merely looked unlike a dim photo do not pass it on that alone.
+double fusionPicturelessVisualScore(const std::vector<VisualRecognitionResult>& visual, double prior)
+{
+    std::optional<double> best;
+    for (const auto& result : visual) {
+        if (fusionIsUsable(&result)) {
+            best = std::max(best.value_or(*result.score), *result.score);
+        }
+    }
+    return best ? std::min(*best, prior) : prior;
 }
 
 // Whether anything read from the card matched this candidate. A score made only of near misses (a garbled title a
@@ -119,10 +135,8 @@ double fusedScore(const CardRecognitionCandidate& candidate, const VisualRecogni
         fused = blend.visual * *result->score + blend.metadata * metadata;
     } else if (scan.visualEvidence) {
         // Unmeasured is unknown, never a perfect match: a printing whose artwork was not compared must not keep its
-        // whole text score over a namesake that was compared and looked a little off. A printing that has no picture
-        // yet (its artwork still downloading) is judged by its text beside a picture neither like nor unlike, never
-        // by the worst picture compared: namesakes that merely looked unlike the photo must not pass it.
-        const double assumed = fusionHasNoPicture(result) ? scan.fusion.missingVisualPrior : scan.missingVisualScore;
+        // whole text score over a namesake that was compared and looked a little off.
+        const double assumed = fusionHasNoPicture(result) ? scan.picturelessVisualScore : scan.missingVisualScore;
         fused = blend.metadata * metadata + blend.visual * assumed;
     }
     const auto& category = scan.extracted.energyCategory;
@@ -345,7 +359,8 @@ RecognitionFusionOutcome RecognitionScoreFusionService::fuse(const std::vector<C
         .blend = fusionBlendFor(metadataQuality(extracted), fusion, quality),
         .visualEvidence = std::any_of(visual.begin(), visual.end(),
                                       [](const VisualRecognitionResult& result) { return fusionIsUsable(&result); }),
-        .missingVisualScore = fusionMissingVisualScore(visual, fusion.missingVisualPrior)};
+        .missingVisualScore = fusionMissingVisualScore(visual, fusion.missingVisualPrior),
+        .picturelessVisualScore = fusionPicturelessVisualScore(visual, fusion.missingVisualPrior)};
 
     RecognitionFusionOutcome outcome;
     outcome.candidates.reserve(metadata.size());

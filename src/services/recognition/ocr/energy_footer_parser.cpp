@@ -222,6 +222,17 @@ bool footerParserIsLonePromoNumber(const NumberToken& number)
     return !number.total && digits != std::string::npos && digits >= 2;
 }
 
+// The weakness's multiplier ("x2", "×2") has the shape of a set code or a lettered number, and is neither.
+bool footerParserIsMultiplier(std::string_view raw)
+{
+    const auto digit = raw.find_first_of("0123456789");
+    if (digit == std::string_view::npos || digit + 1 != raw.size()) {
+        return false;
+    }
+    const auto sign = raw.substr(0, digit);
+    return sign == "x" || sign == "X" || sign == "\u00d7";
+}
+
 // Drops the tokens the test picks, judged all against the tokens as they were.
 template <typename Picked> void footerParserDropPicked(std::vector<NumberToken>& numberTokens, Picked picked)
 {
@@ -336,10 +347,11 @@ EnergyFooterMetadata parse(const std::vector<OCRObservation>& observations, cons
     std::vector<FooterToken> setTokens;
     std::vector<NumberToken> numberTokens;
     for (const auto& token : coalesced) {
-        if (isSetCodeShape(token.normalized) && token.ocrConfidence >= footerParserSetConfidence) {
+        if (isSetCodeShape(token.normalized) && token.ocrConfidence >= footerParserSetConfidence &&
+            !footerParserIsMultiplier(token.raw)) {
             setTokens.push_back(token);
         }
-        if (auto number = numberToken(token)) {
+        if (auto number = numberToken(token); number && !footerParserIsMultiplier(token.raw)) {
             numberTokens.push_back(std::move(*number));
         }
     }
