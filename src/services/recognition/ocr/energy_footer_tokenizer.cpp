@@ -58,14 +58,38 @@ std::vector<std::u32string> footerTokenizerWords(std::string_view text)
     return scalars ? UnicodeScalars::words(*scalars) : std::vector<std::u32string>{};
 }
 
-// The words holding a letter: the rarity mark, the promo star and the mark's box read as "*", "|" or a lone digit
-// beside a set code, its language and number ("1 | MEP EN 035 *") are no words of the line.
-std::vector<std::u32string> footerTokenizerLetteredWords(std::string_view text)
+bool footerTokenizerIsBoxStroke(char32_t scalar)
 {
-    auto words = footerTokenizerWords(text);
-    std::erase_if(words,
-                  [](const std::u32string& word) { return std::ranges::none_of(word, UnicodeScalars::isLetter); });
-    return words;
+    return std::u32string_view(U"|[](){}").find(scalar) != std::u32string_view::npos;
+}
+
+// A word of marks alone ("*", "|", "★") holds neither letter nor digit; a regulation mark's box holds its strokes and
+// at most one letter or digit ("1|", "[H]"), or is that one character with its box read apart ("1 |").
+bool footerTokenizerIsMarkWord(const std::u32string& word, const std::u32string* next)
+{
+    const auto isLetterOrDigit = [](char32_t scalar) {
+        return UnicodeScalars::isLetter(scalar) || (scalar >= U'0' && scalar <= U'9');
+    };
+    const auto strokes = std::ranges::count_if(word, footerTokenizerIsBoxStroke);
+    if (std::ranges::none_of(word, isLetterOrDigit) ||
+        (strokes > 0 && word.size() - static_cast<std::size_t>(strokes) <= 1)) {
+        return true;
+    }
+    return word.size() == 1 && next && !next->empty() && std::ranges::all_of(*next, footerTokenizerIsBoxStroke);
+}
+
+// The words of a line less the marks beside a set code, its language and number: the rarity mark, the promo star
+// and the regulation mark's box ("1 | MEP EN 035 *" holds three).
+std::vector<std::u32string> footerTokenizerLineWords(std::string_view text)
+{
+    const auto words = footerTokenizerWords(text);
+    std::vector<std::u32string> kept;
+    for (std::size_t index = 0; index < words.size(); ++index) {
+        if (!footerTokenizerIsMarkWord(words[index], index + 1 < words.size() ? &words[index + 1] : nullptr)) {
+            kept.push_back(words[index]);
+        }
+    }
+    return kept;
 }
 
 std::u32string footerTokenizerWithoutPunctuationAtEnds(std::u32string word)
@@ -90,12 +114,12 @@ bool footerTokenizerIsLowercaseWord(const std::u32string& word)
     return word.size() >= 4 && std::all_of(word.begin(), word.end(), UnicodeScalars::isLowercase);
 }
 
-// Four words holding a letter or more, a word of more than two characters in lower case on a three-word or wide line,
+// Four words or more past the marks, a word of more than two characters in lower case on a three-word or wide line,
 // or one all in lower case beside another word: the last words of a rules text ("only 1") are no set code and number.
 bool footerTokenizerIsProse(const OCRObservation& observation)
 {
     const auto words = footerTokenizerWords(observation.text);
-    if (footerTokenizerLetteredWords(observation.text).size() >= 4 ||
+    if (footerTokenizerLineWords(observation.text).size() >= 4 ||
         (words.size() >= 2 && std::ranges::any_of(words, footerTokenizerIsLowercaseWord))) {
         return true;
     }
@@ -120,7 +144,7 @@ bool footerTokenizerKeepsLanguageMark(const OCRObservation& observation)
         return true;
     }
     const auto scalars = UnicodeScalars::decode(trimmed).value_or(std::u32string());
-    return !footerTokenizerHasLowercase(scalars) && footerTokenizerLetteredWords(trimmed).size() <= 3;
+    return !footerTokenizerHasLowercase(scalars) && footerTokenizerLineWords(trimmed).size() <= 3;
 }
 
 FooterToken footerTokenizerToken(std::string raw, const std::shared_ptr<const OCRObservation>& line,

@@ -435,6 +435,8 @@ TEST(CardMetadataParserTest, TheNumberAndSetCodeComeFromTheFooterNeverFromTheBod
         {cardMetadataAt("85/102", 0.88, 0.84, 0.85, 0.1), "85", "102", std::nullopt},
         // A speck of a blurred footer read as a digit, unsurely: no number.
         {cardMetadataAt("5", 0.06, 0.95, 0.13, 0.01), std::nullopt, std::nullopt, std::nullopt},
+        // Noise read as words and figures under the weakness line is prose, not a number and its total.
+        {cardMetadataAt("2 NeSt Ske 6, Nu", 0.72, 0.805, 0.0, 0.11), std::nullopt, std::nullopt, std::nullopt},
         // The weakness's multiplier read alone past its marks is no set code.
         {cardMetadataAt("| x2", 0.3, 0.88, 0.85, 0.05), std::nullopt, std::nullopt, std::nullopt},
         // No footer read: the damage figure is no collector number.
