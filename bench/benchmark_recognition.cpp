@@ -12,7 +12,10 @@
 // among the warm ones). Accuracy: top-1 exact printing (the face's own card id), top-5 and wrong firsts graded strong,
 // per condition, family and footer era; without artwork top-1 must reach 90 % and wrong strong firsts stay at or
 // under 1 %, with it 95 % and none. Reads the storage refused are counted and said. The worst cases are printed with
-// what was read. TESSAVANE_RECOGNITION_ARTWORK keeps one row ("none" or "every").
+// what was read, then the misses whose reads already held the card's name and number, or attacks or a name only it
+// carries in the catalog ("read but lost": parsing or ranking lost them; none may be), then every photo's result. A
+// third row between the two gives every second card of the catalog with artwork its picture and the rest none, as
+// while the pictures download. TESSAVANE_RECOGNITION_ARTWORK keeps one row ("none", "half" or "every").
 //
 // TESSAVANE_RECOGNITION_FACES sets the number of faces (default 240). The harder set
 // (TESSAVANE_RECOGNITION_HARDER_FACES, default 480) photographs the same catalog's cards as outside sets are made, a
@@ -30,6 +33,7 @@
 // row, installed and printed as the generated catalog's are (support/installed_catalog_artwork.h), made once under the
 // temporary directory.
 #include "data/database/sqlite_database.h"
+#include "data/database/statement_values.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/catalog/catalog_row_keys.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
@@ -39,11 +43,14 @@
 #include "foundation/storage/storage_path.h"
 #include "foundation/time/elapsed_milliseconds.h"
 #include "installed_catalog_artwork.h"
+#include "models/catalog/collector_number_parser.h"
+#include "models/catalog/text_normalizer.h"
 #include "models/recognition/recognition_match_category.h"
 #include "recognition_fixture.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/images/image_cache_manager.h"
 #include "services/images/local_catalog_artwork_service.h"
+#include "services/recognition/candidates/candidate_ranking_evidence.h"
 #include "services/recognition/engine/candidate_discovery_rules.h"
 #include "services/recognition/engine/metadata_card_recognition_service.h"
 #include "services/recognition/ocr/card_ocr_service.h"
@@ -74,6 +81,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -195,6 +203,8 @@ struct RecognitionBenchSample {
     std::string read;
     std::optional<std::string> readName;
     std::optional<std::string> readNumber;
+    std::optional<std::string> readTotal;
+    std::vector<std::string> readAttacks;
     bool outlineFound = false;
     // Whether the outline straightened lies on the card's true corners, where the truth gives them.
     std::optional<bool> outlineOnCard;
@@ -388,6 +398,8 @@ RecognitionBenchSample recognitionBenchMeasure(RecognitionBenchStack& stack, Tes
         sample.read = recognitionBenchRead(payload.metadata);
         sample.readName = payload.metadata.probableName;
         sample.readNumber = payload.metadata.collectorNumber;
+        sample.readTotal = payload.metadata.setTotal;
+        sample.readAttacks = payload.metadata.attackNames;
         sample.outlineFound = recognitionBenchOutlineInside(payload.images);
         if (face.corners) {
             sample.outlineOnCard = recognitionBenchOutlineOnCard(payload.images, *face.corners);
@@ -699,6 +711,132 @@ void recognitionBenchPrintWorst(const std::vector<RecognitionBenchSample>& sampl
     }
 }
 
+// ---- Read but lost: misses whose reads already named the card ----
+
+// Every catalog card's name and attacks, for telling what only one printing carries.
+struct RecognitionBenchCatalogCard {
+    std::string id;
+    std::string name;
+    std::vector<std::string> attacks;
+};
+
+std::vector<RecognitionBenchCatalogCard> recognitionBenchCatalogCards(SQLiteDatabase& database)
+{
+    return database.query("SELECT c.id, c.name, COALESCE((SELECT GROUP_CONCAT(name, char(31)) FROM card_attacks "
+                          "WHERE card_id = c.id), '') FROM cards c;",
+                          {}, [](SQLiteStatement& row) {
+                              RecognitionBenchCatalogCard card{.id = row.string(0), .name = row.string(1)};
+                              std::string_view rest = row.string(2);
+                              while (!rest.empty()) {
+                                  const auto separator = rest.find('\x1f');
+                                  card.attacks.emplace_back(rest.substr(0, separator));
+                                  rest = separator == std::string_view::npos ? std::string_view()
+                                                                             : rest.substr(separator + 1);
+                              }
+                              return card;
+                          });
+}
+
+// A name read names the card when, folded and without blanks, it is the card's within one mark: a logo suffix read
+// glued to the name ("Ogerponex") or one of its marks misread ("Zacian Y", "Blacephalon exe") still names it.
+bool recognitionBenchNamesTheCard(const std::optional<std::string>& read, const std::string& name)
+{
+    if (!read) {
+        return false;
+    }
+    const auto key = [](const std::string& text) {
+        auto folded = TextNormalizer::folded(text);
+        std::erase(folded, ' ');
+        return folded;
+    };
+    const auto readKey = key(*read);
+    const auto nameKey = key(name);
+    if (readKey.empty() || nameKey.empty()) {
+        return false;
+    }
+    return readKey == nameKey || (nameKey.size() >= 6 && TextNormalizer::levenshtein(readKey, nameKey) <= 1);
+}
+
+// What the reads held that already named the face's own card, none when they held nothing of the kind: its name and
+// its number, attacks that only it carries in the catalog, or a name only it bears.
+std::optional<std::string> recognitionBenchHeldIdentity(const RecognitionBenchSample& sample,
+                                                        const RecognitionCatalogRow& truth,
+                                                        const std::vector<RecognitionBenchCatalogCard>& catalog)
+{
+    const bool name = recognitionBenchNamesTheCard(sample.readName, truth.name);
+    const bool number =
+        sample.readNumber && truth.collectorNumber &&
+        recognitionBenchNumberKey(*sample.readNumber) ==
+            recognitionBenchNumberKey(CollectorNumberParser::normalizeComponent(*truth.collectorNumber));
+    if (name && number) {
+        return "name and number";
+    }
+    std::vector<std::string> ownAttacks;
+    for (const auto& attack : sample.readAttacks) {
+        if (attackNameFound(attack, truth.attackNames)) {
+            ownAttacks.push_back(attack);
+        }
+    }
+    const auto carriesThem = [&](const RecognitionBenchCatalogCard& card) {
+        return std::ranges::all_of(ownAttacks,
+                                   [&](const std::string& attack) { return attackNameFound(attack, card.attacks); });
+    };
+    if (!ownAttacks.empty() && std::ranges::count_if(catalog, carriesThem) == 1) {
+        return "attacks only it carries";
+    }
+    const auto bearers = std::ranges::count_if(catalog, [&](const auto& card) { return card.name == truth.name; });
+    if (name && bearers == 1) {
+        return "a name only it bears";
+    }
+    return std::nullopt;
+}
+
+// The misses whose reads held the card's name and number or an identity only it carries: parsing or ranking lost
+// them, not the photo. Returns how many.
+std::size_t recognitionBenchPrintReadButLost(const std::vector<RecognitionBenchSample>& samples,
+                                             SQLiteDatabase& database)
+{
+    RecognitionCatalogStore store(database);
+    std::optional<std::vector<RecognitionBenchCatalogCard>> catalog;
+    std::vector<std::string> lines;
+    for (const auto& sample : samples) {
+        if (sample.topOne() || !sample.error.empty()) {
+            continue;
+        }
+        const auto rows = store.recognitionRows({CardID(sample.face.cardID)});
+        if (rows.empty()) {
+            continue;
+        }
+        if (!catalog) {
+            catalog = recognitionBenchCatalogCards(database);
+        }
+        if (const auto held = recognitionBenchHeldIdentity(sample, rows.front(), *catalog)) {
+            lines.push_back(fmt::format("  {} ({}): read {}; first {}", sample.face.file.filename().string(), *held,
+                                        sample.read, sample.top.empty() ? "none" : sample.top.front()));
+        }
+    }
+    std::printf("read but lost (misses whose reads held the card's name and number or an identity only it carries): "
+                "%zu\n",
+                lines.size());
+    for (const auto& line : lines) {
+        std::printf("%s\n", line.c_str());
+    }
+    return lines.size();
+}
+
+// One line per photo, for comparing two runs photo by photo: right or missed, the first candidate, its grade and
+// what was read.
+void recognitionBenchPrintPerPhoto(const std::vector<RecognitionBenchSample>& samples)
+{
+    std::printf("per photo (right or missed, first, grade, read)\n");
+    for (const auto& sample : samples) {
+        std::printf("  photo %s %s %s %s %s\n", sample.face.file.filename().c_str(),
+                    sample.topOne() ? "right" : "missed", sample.top.empty() ? "-" : sample.top.front().c_str(),
+                    std::string(toString(sample.category)).c_str(),
+                    sample.error.empty() ? sample.read.c_str() : sample.error.c_str());
+    }
+}
+
 // Family and era of outside faces, read from their catalog card.
 void recognitionBenchLabelFromCatalog(std::vector<RecognitionFace>& faces, RecognitionCatalogStore& catalog)
 {
@@ -765,6 +903,7 @@ void recognitionBenchPrintColdFirst(const std::optional<RecognitionBenchSample>&
 struct RecognitionBenchVerdict {
     double medianRatio = 0;
     RecognitionBenchTally tally;
+    std::size_t readButLost = 0;
 };
 
 RecognitionBenchVerdict recognitionBenchReport(const std::vector<RecognitionBenchSample>& samples,
@@ -781,6 +920,8 @@ RecognitionBenchVerdict recognitionBenchReport(const std::vector<RecognitionBenc
         recognitionBenchPercentile(recognitionBenchValues(samples, [](const auto& s) { return s.totalMS(); }), 0.5);
     verdict.medianRatio = plain > 0 ? total / plain : 0;
     recognitionBenchPrintWorst(samples, database);
+    verdict.readButLost = recognitionBenchPrintReadButLost(samples, database);
+    recognitionBenchPrintPerPhoto(samples);
     return verdict;
 }
 
@@ -857,9 +998,15 @@ struct RecognitionBenchLimits {
 // wrongly sure, and the comparison may cost one plain pass more.
 constexpr RecognitionBenchLimits recognitionBenchArtworkLimits{
     .topOneFloor = 95.0, .wrongStrongCeiling = 0.0, .speedCeiling = 4.0};
+// Half the artwork: the cards without a picture are judged by their text, as with none, and nothing may be wrongly
+// sure where pictures are compared.
+constexpr RecognitionBenchLimits recognitionBenchHalfArtworkLimits{
+    .topOneFloor = recognitionBenchTopOneFloor, .wrongStrongCeiling = 0.0, .speedCeiling = 4.0};
 
 struct RecognitionBenchRow {
     bench::RecognitionArtwork artwork = bench::RecognitionArtwork::none;
+    // Every second card's artwork left out of the catalog with every printing's.
+    bool halfArtwork = false;
     std::vector<RecognitionBenchSample> samples;
     RecognitionBenchVerdict verdict;
     std::optional<bench::RecognitionArtworkInstall> install;
@@ -867,25 +1014,100 @@ struct RecognitionBenchRow {
     std::uint64_t refusedReads = 0;
     std::optional<RecognitionBenchSample> coldFirst;
 
-    const char* name() const { return artwork == bench::RecognitionArtwork::none ? "no artwork" : "with artwork"; }
+    const char* name() const
+    {
+        return artwork == bench::RecognitionArtwork::none ? "no artwork"
+                                                          : (halfArtwork ? "half artwork" : "with artwork");
+    }
     RecognitionBenchLimits limits() const
     {
-        return artwork == bench::RecognitionArtwork::none ? RecognitionBenchLimits{} : recognitionBenchArtworkLimits;
+        if (artwork == bench::RecognitionArtwork::none) {
+            return {};
+        }
+        return halfArtwork ? recognitionBenchHalfArtworkLimits : recognitionBenchArtworkLimits;
     }
 };
 
-// TESSAVANE_RECOGNITION_ARTWORK keeps one row: "none" or "every"; both by default.
-std::vector<bench::RecognitionArtwork> recognitionBenchArtworkRows()
+// ---- Half the artwork, as while the pictures download ----
+
+// A storage root with every printing's artwork, copied with every second card (by identifier) left without its
+// picture and print: what a collector's catalog holds while its pictures download. Made once beside the root and
+// reused; the pictures kept are hard links, since a link out of the storage folder would be refused.
+std::filesystem::path recognitionBenchHalfArtwork(const std::filesystem::path& everyRoot,
+                                                  const std::filesystem::path& databaseFile)
+{
+    namespace fs = std::filesystem;
+    const auto half = everyRoot.parent_path() / (everyRoot.filename().string() + "-half-artwork");
+    const auto stamp = half / "half-artwork.done";
+    // Made again whenever the catalog with every picture was made again.
+    const auto source =
+        fmt::format("{} {}", fs::file_size(databaseFile), fs::last_write_time(databaseFile).time_since_epoch().count());
+    std::ifstream stamped(stamp);
+    if (std::string made; std::getline(stamped, made) && made == source) {
+        return half;
+    }
+    fs::remove_all(half);
+    fs::create_directories(half);
+    bench::backUpCatalog(databaseFile, half / "catalog.sqlite");
+    std::set<std::string> dropped;
+    {
+        SQLiteDatabase database(half / "catalog.sqlite");
+        database.open();
+        const auto ids =
+            database.query("SELECT id FROM cards ORDER BY id;", {}, [](SQLiteStatement& row) { return row.string(0); });
+        for (std::size_t index = 1; index < ids.size(); index += 2) {
+            dropped.insert(ids[index]);
+        }
+        database.transaction([&] {
+            for (const auto& id : dropped) {
+                database.run("DELETE FROM image_features WHERE card_id = ?;", bindValues(id));
+                database.run("DELETE FROM card_images WHERE card_id = ?;", bindValues(id));
+            }
+        });
+        database.checkpointWAL();
+    }
+    const auto cards = everyRoot / "Images" / "Cards";
+    for (auto entry = fs::recursive_directory_iterator(everyRoot / "Images");
+         entry != fs::recursive_directory_iterator(); ++entry) {
+        if (entry->path().parent_path() == cards && dropped.contains(entry->path().filename().string())) {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        const auto target = half / fs::relative(entry->path(), everyRoot);
+        if (entry->is_directory()) {
+            fs::create_directories(target);
+        } else if (entry->is_regular_file()) {
+            fs::create_hard_link(entry->path(), target);
+        }
+    }
+    std::ofstream(stamp) << source << "\n";
+    return half;
+}
+
+// One row's catalog: none of the artwork, half of it (made from the catalog with all of it) or all of it.
+struct RecognitionBenchArtworkRow {
+    bench::RecognitionArtwork artwork = bench::RecognitionArtwork::none;
+    bool half = false;
+};
+
+// TESSAVANE_RECOGNITION_ARTWORK keeps one row: "none", "half" or "every"; all three by default.
+std::vector<RecognitionBenchArtworkRow> recognitionBenchArtworkRows()
 {
     const char* text = std::getenv("TESSAVANE_RECOGNITION_ARTWORK");
     const std::string_view kept = text ? text : "";
+    const RecognitionBenchArtworkRow none{};
+    const RecognitionBenchArtworkRow half{.artwork = bench::RecognitionArtwork::everyCard, .half = true};
+    const RecognitionBenchArtworkRow every{.artwork = bench::RecognitionArtwork::everyCard};
     if (kept == "none") {
-        return {bench::RecognitionArtwork::none};
+        return {none};
+    }
+    if (kept == "half") {
+        return {half};
     }
     if (kept == "every") {
-        return {bench::RecognitionArtwork::everyCard};
+        return {every};
     }
-    return {bench::RecognitionArtwork::none, bench::RecognitionArtwork::everyCard};
+    return {none, half, every};
 }
 
 void recognitionBenchPrintArtwork(const RecognitionBenchRow& row)
@@ -947,6 +1169,17 @@ void recognitionBenchPrintSearches(const RecognitionBenchRow& row)
                 scanned == 0 ? 100.0 : 100.0 * static_cast<double>(found) / static_cast<double>(scanned), sameNearest);
 }
 
+// Per row, the misses whose reads already named the card: none may be lost in parsing or ranking, and nothing may be
+// wrongly sure.
+void recognitionBenchPrintReadButLostRows(const std::vector<RecognitionBenchRow>& rows, const char* title)
+{
+    for (const auto& row : rows) {
+        std::printf("%s, %s: read but lost %zu (at most 0): %s; wrong strong %zu (at most 0): %s\n", title, row.name(),
+                    row.verdict.readButLost, row.verdict.readButLost == 0 ? "met" : "MISSED",
+                    row.verdict.tally.wrongStrong, row.verdict.tally.wrongStrong == 0 ? "met" : "MISSED");
+    }
+}
+
 // Both rows side by side: what a collector without artwork and one with all of it get from the same photos.
 void recognitionBenchPrintRows(const std::vector<RecognitionBenchRow>& rows, const char* title,
                                bool heldToLimits = true)
@@ -974,6 +1207,7 @@ void recognitionBenchPrintRows(const std::vector<RecognitionBenchRow>& rows, con
         }
         recognitionBenchPrintSearches(row);
     }
+    recognitionBenchPrintReadButLostRows(rows, title);
     std::printf("\n");
 }
 
@@ -1011,10 +1245,17 @@ void recognitionBenchGeneratedFaces(benchmark::State& state, const RecognitionBe
 {
     std::vector<RecognitionBenchRow> rows;
     for (auto _ : state) {
-        for (const auto artwork : recognitionBenchArtworkRows()) {
-            const auto fixture = make(artwork);
-            RecognitionBenchRow row{.artwork = artwork, .install = fixture.artwork};
-            RecognitionBenchStack stack(fixture.databaseFile, fixture.storageRoot);
+        for (const auto kind : recognitionBenchArtworkRows()) {
+            const auto fixture = make(kind.artwork);
+            RecognitionBenchRow row{.artwork = kind.artwork, .halfArtwork = kind.half, .install = fixture.artwork};
+            auto storageRoot = fixture.storageRoot;
+            auto databaseFile = fixture.databaseFile;
+            if (kind.half) {
+                storageRoot = recognitionBenchHalfArtwork(storageRoot, databaseFile);
+                databaseFile = storageRoot / "catalog.sqlite";
+                row.install.reset();
+            }
+            RecognitionBenchStack stack(databaseFile, storageRoot);
             recognitionBenchMeasureRow(row, stack, fixture.faces,
                                        fmt::format("{} {} against {} catalog cards", fixture.faces.size(), title,
                                                    bench::recognitionFixtureCatalogCards));
@@ -1127,13 +1368,17 @@ void recognitionBenchOutsideFaces(benchmark::State& state, const std::filesystem
     AppLogger::setStandardErrorEnabled(false);
     std::vector<RecognitionBenchRow> rows;
     for (auto _ : state) {
-        for (const auto artwork : recognitionBenchArtworkRows()) {
-            RecognitionBenchRow row{.artwork = artwork};
+        for (const auto kind : recognitionBenchArtworkRows()) {
+            RecognitionBenchRow row{.artwork = kind.artwork, .halfArtwork = kind.half};
             auto measured = catalogFile;
-            if (artwork == bench::RecognitionArtwork::everyCard) {
+            if (kind.artwork == bench::RecognitionArtwork::everyCard) {
                 const auto installed = bench::installedCatalogArtwork(catalogFile);
                 row.install = installed.install;
                 measured = installed.storageRoot / "catalog.sqlite";
+                if (kind.half) {
+                    measured = recognitionBenchHalfArtwork(installed.storageRoot, measured) / "catalog.sqlite";
+                    row.install.reset();
+                }
             }
             rows.push_back(recognitionBenchOutsideRow(std::move(row), measured, faces, setFolder));
         }

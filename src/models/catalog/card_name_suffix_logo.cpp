@@ -2,6 +2,7 @@
 
 #include "foundation/text/text_folding.h"
 #include "foundation/text/unicode_scalars.h"
+#include "models/catalog/text_normalizer.h"
 
 #include <algorithm>
 #include <array>
@@ -105,6 +106,26 @@ std::size_t suffixLogoDistance(std::string_view lhs, std::string_view rhs)
     return row[rhs.size()];
 }
 
+// The letters a one-letter logo drawn beside the name is read as: another letter of its outline.
+bool suffixLogoOneLetterLookAlike(std::string_view read, std::string_view logo)
+{
+    constexpr std::pair<std::string_view, std::string_view> lookAlikes[] = {{"V", "YUW"}, {"G", "CO6"}, {"C", "GO("}};
+    if (read.size() != 1) {
+        return false;
+    }
+    const auto letter = Text::uppercased(read);
+    return std::ranges::any_of(lookAlikes, [&](const auto& pair) {
+        return pair.first == logo && pair.second.find(letter.front()) != std::string_view::npos;
+    });
+}
+
+std::string suffixLogoBlankless(std::string_view text)
+{
+    auto key = TextNormalizer::folded(text);
+    std::erase(key, ' ');
+    return key;
+}
+
 } // namespace
 
 std::optional<std::string> logoOf(std::string_view catalogName)
@@ -169,6 +190,35 @@ std::optional<std::string> stemOfLogoMisread(std::string_view readName)
         return std::nullopt;
     }
     return Text::trimmed(UnicodeScalars::encode(stem));
+}
+
+std::optional<double> nearMissSimilarity(std::string_view readName, std::string_view catalogName)
+{
+    const auto logo = logoOf(catalogName);
+    if (!logo) {
+        return std::nullopt;
+    }
+    const auto read = Text::trimmed(readName);
+    const auto catalogStem = catalogName.substr(0, catalogName.size() - logo->size() - 1);
+    const auto glued = suffixLogoBlankless(read);
+    if (!glued.empty() && glued == suffixLogoBlankless(catalogName)) {
+        return 1.0;
+    }
+    const auto space = read.find_last_of(' ');
+    if (space == std::string::npos) {
+        return std::nullopt;
+    }
+    const auto word = std::string_view(read).substr(space + 1);
+    if (suffixLogoIsSpelledLogo(word)) {
+        return std::nullopt;
+    }
+    const auto spelled = Text::uppercased(*logo);
+    const bool near = spelled.size() == 1 ? suffixLogoOneLetterLookAlike(word, spelled)
+                                          : suffixLogoDistance(suffixLogoAsLetters(word), spelled) == 1;
+    if (!near) {
+        return std::nullopt;
+    }
+    return TextNormalizer::similarity(std::string_view(read).substr(0, space), catalogStem);
 }
 
 } // namespace tessavane::CardNameSuffixLogo

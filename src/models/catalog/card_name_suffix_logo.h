@@ -25,6 +25,11 @@ std::optional<std::string> stemOfLogoMisread(std::string_view readName);
 // one.
 std::optional<std::string> likelyLogo(std::string_view misreadWord);
 
+// How alike a name read is to a catalog name ending in a logo suffix when the read name ends in that logo glued to
+// its last word ("Teal Mask Ogerponex") or in a word a mark away from it that is no logo itself ("Blacephalon exe",
+// "Zacian Y" for "Zacian V"): the similarity of the two stems then, else none.
+std::optional<double> nearMissSimilarity(std::string_view readName, std::string_view catalogName);
+
 } // namespace CardNameSuffixLogo
 
 } // namespace tessavane

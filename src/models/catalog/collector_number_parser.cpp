@@ -136,6 +136,37 @@ std::string collectorNumberWithoutMarkBoxes(std::string_view piece)
     return kept;
 }
 
+bool collectorNumberIsDigitLike(char character)
+{
+    return isDigit(character) || std::string_view("OoIl|").find(character) != std::string_view::npos;
+}
+
+// A regulation mark printed before the number, read as a letter apart ("I 017/131"), in its box glued to the digits
+// ("I|017", "H|017") or as an I glued before three digits ("I017"): it is the mark, never a digit of the number. Only
+// over a plain total: a holo number prints its letter over a lettered total ("H7/H32").
+std::string_view collectorNumberWithoutLeadingMark(std::string_view piece, std::string_view totalSide)
+{
+    const auto total = totalSide.substr(std::min(totalSide.find_first_not_of(' '), totalSide.size()));
+    const auto start = piece.find_first_not_of(' ');
+    if (total.empty() || !collectorNumberIsDigitLike(total.front()) || start == std::string_view::npos ||
+        piece.size() - start < 2 || !isAsciiUpperLetter(piece[start])) {
+        return piece;
+    }
+    const auto letter = piece[start];
+    auto rest = piece.substr(start + 1);
+    const bool apart = rest.front() == ' ';
+    const bool boxed = collectorNumberIsBoxStroke(rest.front());
+    const bool gluedOne = (letter == 'I' || letter == 'L') && rest.size() == 3 && std::ranges::all_of(rest, isDigit);
+    if (!apart && !boxed && !gluedOne) {
+        return piece;
+    }
+    const auto digits = rest.find_first_not_of(" |[](){}");
+    if (digits == std::string_view::npos || !isDigit(rest[digits])) {
+        return piece;
+    }
+    return rest.substr(digits);
+}
+
 std::string collectorNumberCleanedPieces(std::string_view line)
 {
     std::string result;
@@ -144,7 +175,8 @@ std::string collectorNumberCleanedPieces(std::string_view line)
     for (auto slash = line.find('/'); slash != std::string_view::npos; slash = line.find('/', pieceStart)) {
         const auto piece = line.substr(pieceStart, slash - pieceStart);
         result += afterSlash ? collectorNumberCleanedTotalSide(piece)
-                             : CollectorNumberParser::normalizeComponent(collectorNumberWithoutMarkBoxes(piece));
+                             : CollectorNumberParser::normalizeComponent(collectorNumberWithoutMarkBoxes(
+                                   collectorNumberWithoutLeadingMark(piece, line.substr(slash + 1))));
         result += '/';
         pieceStart = slash + 1;
         afterSlash = true;

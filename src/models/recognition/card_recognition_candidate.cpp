@@ -96,7 +96,7 @@ std::size_t CardRecognitionCandidate::hashValue() const
     if (explanation) {
         combiner.addHash(explanation->hashValue());
     }
-    combiner.add(catalogSupertype).add(primaryTypeCode);
+    combiner.add(catalogSupertype).add(primaryTypeCode).add(readAgreement);
     return combiner.value();
 }
 

@@ -64,6 +64,10 @@ struct CardRecognitionCandidate {
     std::optional<HybridMatchExplanation> explanation;
     std::optional<std::string> catalogSupertype;
     std::optional<std::string> primaryTypeCode;
+    // Of the fields read that tell printings apart, how many this card agrees with less how many it contradicts, one
+    // more for each identity read that only it carries among the candidates ranked: the order puts it before any
+    // single standing. Not stored with the scan.
+    int readAgreement = 0;
 
     // A copy in which every given change replaces its field; an optional field can be set but not cleared, and
     // identity, metadata scores, flags, supertype and type code are always kept.

@@ -97,7 +97,12 @@ TEST(CollectorNumberParserTest, FirstMatchTakesTheLeftmostPair)
         {"H| 017/131", Match{"017", "131"}},
         {"[1] 068/217", Match{"068", "217"}},
         {"|G| 172/193", Match{"172", "193"}},
-        {"H 017/131", Match{"H017", "131"}},
+        // The mark's letter apart from the digits or glued to its box is the mark too; a holo number keeps its
+        // letter over its lettered total.
+        {"H 017/131", Match{"017", "131"}},
+        {"I|017/131", Match{"017", "131"}},
+        {"I017/131", Match{"017", "131"}},
+        {"H7/H32", Match{"H7", "H32"}},
         {"HP 120", std::nullopt},
         {"", std::nullopt},
     };

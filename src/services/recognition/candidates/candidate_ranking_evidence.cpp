@@ -47,6 +47,10 @@ std::optional<std::string> evidenceLogoStem(const std::string& name)
     return stem ? std::optional(TextNormalizer::folded(*stem)) : std::nullopt;
 }
 
+// A name read whose last words were lost counts as a fuzzy match of the names it begins, from this many letters.
+constexpr double evidenceLeadingWordsShare = 0.8;
+constexpr std::size_t evidenceLeadingWordsShortest = 5;
+
 // A logo of another spelling than the one the marks resemble keeps just below it.
 constexpr double evidenceLogoOtherShare = 0.95;
 
@@ -163,11 +167,14 @@ public:
         illustrator();
         energyType();
         setCode();
+        // The number and its total are read together off one line: they agree or contradict as one field.
+        m_evidence.readAgreement += std::clamp(m_footerAgreement, -1, 1);
     }
 
 private:
     void add(double weight, double value) { m_evidence.components.push_back({weight, value}); }
     void note(Reason reason) { m_evidence.reasons.push_back(reason); }
+    void tally(bool agrees) { m_evidence.readAgreement += agrees ? 1 : -1; }
 
     void name()
     {
@@ -175,15 +182,34 @@ private:
             return;
         }
         const auto& rowKey = m_facts.scan.rowTitleKey(m_facts.row.name);
-        const double similarity =
-            std::max(TextNormalizer::titleSimilarity(*m_facts.scan.name, rowKey), logoStemSimilarity(rowKey));
+        const double similarity = std::max(
+            {TextNormalizer::titleSimilarity(*m_facts.scan.name, rowKey), logoStemSimilarity(rowKey),
+             CardNameSuffixLogo::nearMissSimilarity(*m_facts.metadata.probableName, m_facts.row.name).value_or(0),
+             leadingWordsSimilarity(rowKey)});
         add(m_facts.weights.name * RankingWeights::confidenceFactor(m_facts.metadata.nameConfidence), similarity);
         if (similarity >= RankingWeights::exactNameSimilarity) {
             note(Reason::nameExact);
+            tally(true);
         } else if (similarity >= RankingWeights::fuzzyNameSimilarity) {
             note(Reason::nameFuzzy);
+        } else {
+            tally(false);
         }
         m_evidence.nameScore = similarity;
+    }
+
+    // A name read whose end was lost ("Pokegear" of "Pokégear 3.0", "Colress's —" of "Colress's Experiment") is
+    // like the names it begins as a fuzzy match is, never as an exact one: a logo suffix left unread is no lost end,
+    // it names another card.
+    double leadingWordsSimilarity(const TextNormalizer::TitleKey& rowKey) const
+    {
+        const auto& read = *m_facts.scan.name;
+        if (read.suffix || rowKey.suffix || CardNameSuffixLogo::endsWithLogo(m_facts.row.name) ||
+            read.foldedBase.size() < evidenceLeadingWordsShortest ||
+            !rowKey.foldedBase.starts_with(read.foldedBase + " ")) {
+            return 0;
+        }
+        return evidenceLeadingWordsShare;
     }
 
     // A stem read right under a misread logo names the cards of that stem with a logo suffix; the plain card of
@@ -257,6 +283,7 @@ private:
                 add(weight, 1);
                 note(Reason::collectorExact);
                 m_evidence.collectorScore = 1;
+                ++m_footerAgreement;
                 return;
             }
             if (TextNormalizer::similarity(*read, catalog) >= 0.8) {
@@ -268,6 +295,7 @@ private:
         }
         add(weight, 0);
         note(Reason::collectorMismatch);
+        --m_footerAgreement;
     }
 
     // The printed total is read with the collector number, so it shares that reading's confidence. A row that
@@ -284,6 +312,7 @@ private:
             match ? 1 : 0);
         note(match ? Reason::setTotalMatch : Reason::setTotalMismatch);
         m_evidence.setScore = match ? 1 : 0;
+        m_footerAgreement += match ? 1 : -1;
     }
 
     void hp()
@@ -296,6 +325,7 @@ private:
         add(m_facts.weights.hp * RankingWeights::confidenceFactor(m_facts.metadata.hpConfidence), match ? 1 : 0);
         note(match ? Reason::hpMatch : Reason::hpMismatch);
         m_evidence.hpScore = match ? 1 : 0;
+        tally(match);
     }
 
     void stage()
@@ -329,6 +359,7 @@ private:
         const bool match =
             m_facts.row.regulationCode && Text::lowercased(*read) == Text::lowercased(*m_facts.row.regulationCode);
         add(m_facts.weights.regulation, match ? 1 : 0);
+        tally(match);
         if (match) {
             note(Reason::regulationMatch);
             m_evidence.regulationScore = 1;
@@ -349,6 +380,9 @@ private:
             if (m_facts.rowFamily != CardFamily::pokemon && m_facts.rowFamily != CardFamily::unknown) {
                 add(m_facts.weights.attacks, 0);
             }
+            // Whatever the catalog lacks, the row does not carry the attack read: beside a printing that does, it
+            // is contradicted.
+            tally(false);
             return;
         }
         const auto catalog = evidenceFoldedAll(m_facts.row.attackNames);
@@ -361,6 +395,7 @@ private:
         if (ratio > 0) {
             note(Reason::attackMatch);
         }
+        tally(ratio > 0);
     }
 
     // The share of the row's attacks that were read, two letters in ten misread still counting: of two printings
@@ -452,6 +487,7 @@ private:
         add(m_facts.weights.setCode * RankingWeights::confidenceFactor(confidence), match ? 1 : 0);
         note(match ? Reason::setCodeMatch : Reason::setCodeMismatch);
         m_evidence.setCodeScore = match ? 1 : 0;
+        tally(match);
     }
 
     bool rowIsMappedSet(const std::string& mappedSetID) const
@@ -477,6 +513,7 @@ private:
 
     CandidateRankingEvidence& m_evidence;
     const CandidateRankingFacts& m_facts;
+    int m_footerAgreement = 0;
 };
 
 double evidenceCardClassFactor(const CandidateRankingEvidence& evidence, EnergyCategoryStrength strength)

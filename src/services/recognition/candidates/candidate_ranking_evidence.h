@@ -65,6 +65,9 @@ struct CandidateRankingEvidence {
     double illustratorScore = 0;
     double typeScore = 0;
     double setCodeScore = 0;
+    // Of the fields read that tell printings apart (the name with its suffix, the number with its total, the set
+    // code, the mark, the hit points, the attacks), how many the row agrees with less how many it contradicts.
+    int readAgreement = 0;
 
     // The components' weighted mean; 0 without components or weight.
     double weightedScore() const;

@@ -107,7 +107,38 @@ CardRecognitionCandidate rankingCandidate(const RecognitionCatalogRow& row, cons
         .explanation = std::move(explanation),
         .catalogSupertype = row.supertype,
         .primaryTypeCode = row.primaryTypeCode(),
+        .readAgreement = evidence.readAgreement,
     };
+}
+
+// The one candidate a reason and the highest of its scores single out; none when no candidate or several share them.
+CardRecognitionCandidate* rankingOnlyOneCarrying(std::vector<CardRecognitionCandidate>& candidates, Reason reason,
+                                                 double CardRecognitionCandidate::*score)
+{
+    CardRecognitionCandidate* single = nullptr;
+    bool shared = false;
+    for (auto& candidate : candidates) {
+        if (!rankingHasReason(candidate, reason)) {
+            continue;
+        }
+        if (!single || candidate.*score > (*single).*score) {
+            single = &candidate;
+            shared = false;
+        } else if (candidate.*score == (*single).*score) {
+            shared = true;
+        }
+    }
+    return shared ? nullptr : single;
+}
+
+// Attacks read that one printing alone carries, or carries more of than any other, tell the card as surely as a
+// number with its total: they count once more for it. A name with one printing needs no such count: its namesakes
+// without its suffix contradict the name read.
+void rankingCountAttacksOnlyOneCarries(std::vector<CardRecognitionCandidate>& candidates)
+{
+    if (auto* carrier = rankingOnlyOneCarrying(candidates, Reason::attackMatch, &CardRecognitionCandidate::textScore)) {
+        ++carrier->readAgreement;
+    }
 }
 
 } // namespace
@@ -124,6 +155,7 @@ CardCandidateRankingService::rank(const std::vector<RecognitionCatalogRow>& rows
     for (const auto& row : rows) {
         candidates.push_back(rankingCandidate(row, scan, adaptiveWeights));
     }
+    rankingCountAttacksOnlyOneCarries(candidates);
     std::vector<std::optional<double>> similarity;
     similarity.reserve(candidates.size());
     for (const auto& candidate : candidates) {
@@ -169,8 +201,12 @@ bool CardCandidateRankingService::identityAwareOrder(const CardRecognitionCandid
 std::optional<bool> CardCandidateRankingService::identityAwareLead(const CardRecognitionCandidate& lhs,
                                                                    const CardRecognitionCandidate& rhs)
 {
-    // Each criterion is evaluated only when the ones before it tie. The name and the number read agreeing on one card
-    // outweigh whatever else another card matches.
+    // Each criterion is evaluated only when the ones before it tie. No single standing puts a card the reads
+    // contradict in more ways before one they agree with in more; among cards level on that, the name and the number
+    // read agreeing on one card outweigh whatever else another card matches.
+    if (auto first = rankingFirstByHigher(lhs.readAgreement, rhs.readAgreement)) {
+        return *first;
+    }
     if (auto first = rankingFirstByFlag(rankingNamesAndNumbers(lhs), rankingNamesAndNumbers(rhs))) {
         return *first;
     }
@@ -191,7 +227,8 @@ std::optional<bool> CardCandidateRankingService::identityAwareLead(const CardRec
             return *first;
         }
     }
-    return std::nullopt;
+    // Level on all of that, a card whose picture was seen to look alike goes before one whose picture is not there.
+    return rankingFirstByFlag(lhs.visualScore.has_value(), rhs.visualScore.has_value());
 }
 
 std::vector<CardRecognitionCandidate>

@@ -45,6 +45,12 @@ bool fusionIsUsable(const VisualRecognitionResult* result)
     return result && result->score && result->evidence.availability == VisualMatchAvailability::matched;
 }
 
+// The comparison looked for the card's picture or print and found none.
+bool fusionHasNoPicture(const VisualRecognitionResult* result)
+{
+    return result && !result->score && result->evidence.availability == VisualMatchAvailability::unavailable;
+}
+
 // A poor photo makes the visual comparison less trustworthy than the text read from it.
 FusionWeights::Blend fusionBlendFor(double quality, const FusionWeights& fusion, const ImageQualityReport& report)
 {
@@ -69,13 +75,15 @@ struct FusionScanContext {
     FusionWeights::Blend blend;
     // Some card of the scan was compared visually with a score.
     bool visualEvidence = false;
-    // What a card without a visual score is assumed to score.
+    // What a card left uncompared is assumed to score.
     double missingVisualScore = 0;
+    // What a card that has no picture yet is assumed to score.
+    double picturelessVisualScore = 0;
 };
 
 // The prior, unless no card compared reaches it: then the least alike of the cards compared. A card left uncompared
-// (no artwork, no print) must gain nothing by it; on a dim or blurred photo, where every card compared scores low, the
-// cards never compared would otherwise outrank every card that was.
+// though the comparison could have looked at it must gain nothing by it; on a dim or blurred photo, where every card
+// compared scores low, the cards never looked at would otherwise outrank every card that was.
 double fusionMissingVisualScore(const std::vector<VisualRecognitionResult>& visual, double prior)
 {
     std::optional<double> best;
@@ -87,6 +95,20 @@ double fusionMissingVisualScore(const std::vector<VisualRecognitionResult>& visu
         }
     }
     return best && *best < prior ? *least : prior;
+}
+
+// The prior, or the most alike card compared when none reaches it. A printing that has no picture yet (its artwork
+// still downloading) is judged by its text: level with the picture compared that looked most alike, never marked
+// down to the worst, so that namesakes which merely looked unlike a dim photo do not pass it on that alone.
+double fusionPicturelessVisualScore(const std::vector<VisualRecognitionResult>& visual, double prior)
+{
+    std::optional<double> best;
+    for (const auto& result : visual) {
+        if (fusionIsUsable(&result)) {
+            best = std::max(best.value_or(*result.score), *result.score);
+        }
+    }
+    return best ? std::min(*best, prior) : prior;
 }
 
 // Whether anything read from the card matched this candidate. A score made only of near misses (a garbled title a
@@ -114,7 +136,8 @@ double fusedScore(const CardRecognitionCandidate& candidate, const VisualRecogni
     } else if (scan.visualEvidence) {
         // Unmeasured is unknown, never a perfect match: a printing whose artwork was not compared must not keep its
         // whole text score over a namesake that was compared and looked a little off.
-        fused = blend.metadata * metadata + blend.visual * scan.missingVisualScore;
+        const double assumed = fusionHasNoPicture(result) ? scan.picturelessVisualScore : scan.missingVisualScore;
+        fused = blend.metadata * metadata + blend.visual * assumed;
     }
     const auto& category = scan.extracted.energyCategory;
     if (category && category->strength == EnergyCategoryStrength::strong &&
@@ -336,7 +359,8 @@ RecognitionFusionOutcome RecognitionScoreFusionService::fuse(const std::vector<C
         .blend = fusionBlendFor(metadataQuality(extracted), fusion, quality),
         .visualEvidence = std::any_of(visual.begin(), visual.end(),
                                       [](const VisualRecognitionResult& result) { return fusionIsUsable(&result); }),
-        .missingVisualScore = fusionMissingVisualScore(visual, fusion.missingVisualPrior)};
+        .missingVisualScore = fusionMissingVisualScore(visual, fusion.missingVisualPrior),
+        .picturelessVisualScore = fusionPicturelessVisualScore(visual, fusion.missingVisualPrior)};
 
     RecognitionFusionOutcome outcome;
     outcome.candidates.reserve(metadata.size());

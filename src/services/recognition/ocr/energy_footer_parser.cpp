@@ -222,6 +222,29 @@ bool footerParserIsLonePromoNumber(const NumberToken& number)
     return !number.total && digits != std::string::npos && digits >= 2;
 }
 
+// The weakness's multiplier ("x2", "×2") has the shape of a set code or a lettered number, and is neither.
+bool footerParserIsMultiplier(std::string_view raw)
+{
+    const auto digit = raw.find_first_of("0123456789");
+    if (digit == std::string_view::npos || digit + 1 != raw.size()) {
+        return false;
+    }
+    const auto sign = raw.substr(0, digit);
+    return sign == "x" || sign == "X" || sign == "\u00d7";
+}
+
+// Drops the tokens the test picks, judged all against the tokens as they were.
+template <typename Picked> void footerParserDropPicked(std::vector<NumberToken>& numberTokens, Picked picked)
+{
+    std::vector<bool> dropped;
+    dropped.reserve(numberTokens.size());
+    for (const auto& number : numberTokens) {
+        dropped.push_back(picked(number));
+    }
+    std::size_t index = 0;
+    std::erase_if(numberTokens, [&](const NumberToken&) { return dropped[index++]; });
+}
+
 // A regulation mark with the promo star after it reads as a lone lettered number ("D1") just left of the promo
 // number on its row: it stands before the number and is not one.
 void footerParserDropMarksBeforePromos(std::vector<NumberToken>& numberTokens)
@@ -238,14 +261,28 @@ void footerParserDropMarksBeforePromos(std::vector<NumberToken>& numberTokens)
                    gap >= -footerParserPairOverlap && gap <= footerParserPairGap;
         });
     };
-    std::vector<bool> dropped;
-    dropped.reserve(numberTokens.size());
-    for (const auto& number : numberTokens) {
-        dropped.push_back(isMark(number) && promoAfter(number));
-    }
-    std::size_t index = 0;
-    std::erase_if(numberTokens, [&](const NumberToken&) { return dropped[index++]; });
+    footerParserDropPicked(numberTokens,
+                           [&](const NumberToken& number) { return isMark(number) && promoAfter(number); });
 }
+
+// A figure of one digit read just before a longer number on its row is the regulation mark's box or a speck ("1 |
+// MEP EN 035"), not the card's number.
+void footerParserDropFiguresBeforeNumbers(std::vector<NumberToken>& numberTokens)
+{
+    const auto isFigure = [](const NumberToken& number) { return !number.total && number.number.size() == 1; };
+    const auto longerAfter = [&](const NumberToken& figure) {
+        return std::ranges::any_of(numberTokens, [&](const NumberToken& number) {
+            return number.number.size() > 1 && number.token.topDownCenter.x > figure.token.topDownCenter.x &&
+                   std::abs(number.token.topDownCenter.y - figure.token.topDownCenter.y) <= footerParserPairRow;
+        });
+    };
+    footerParserDropPicked(numberTokens,
+                           [&](const NumberToken& number) { return isFigure(number) && longerAfter(number); });
+}
+
+// How much the surety of a reading adds to a number's rank: of two readings of one line, the sure one holds the
+// number ("SM179" read at 0.82 beside "SMI179" at 0.20), while the region read in still decides over it.
+constexpr double footerParserReadingSuretyWeight = 0.2;
 
 } // namespace
 
@@ -310,15 +347,17 @@ EnergyFooterMetadata parse(const std::vector<OCRObservation>& observations, cons
     std::vector<FooterToken> setTokens;
     std::vector<NumberToken> numberTokens;
     for (const auto& token : coalesced) {
-        if (isSetCodeShape(token.normalized) && token.ocrConfidence >= footerParserSetConfidence) {
+        if (isSetCodeShape(token.normalized) && token.ocrConfidence >= footerParserSetConfidence &&
+            !footerParserIsMultiplier(token.raw)) {
             setTokens.push_back(token);
         }
-        if (auto number = numberToken(token)) {
+        if (auto number = numberToken(token); number && !footerParserIsMultiplier(token.raw)) {
             numberTokens.push_back(std::move(*number));
         }
     }
     numberTokens = rejoinSplitTotals(std::move(numberTokens));
     footerParserDropMarksBeforePromos(numberTokens);
+    footerParserDropFiguresBeforeNumbers(numberTokens);
     // The weakness, resistance and retreat line holds figures ("-30", "×2") but no number without its total.
     std::erase_if(numberTokens, [](const NumberToken& number) {
         return !number.total && number.token.region == CardOCRRegionKind::footerStats;
@@ -354,7 +393,8 @@ EnergyFooterMetadata parse(const std::vector<OCRObservation>& observations, cons
         const auto* number = footerParserBestLeftmost(
             numberTokens, [](const NumberToken& token) { return token.token.topDownCenter.x; },
             [&](const NumberToken& token) {
-                return token.token.spatialScore(layout) + footerParserAgreement(token, numberTokens);
+                return token.token.spatialScore(layout) + footerParserAgreement(token, numberTokens) +
+                       footerParserReadingSuretyWeight * std::clamp(token.token.ocrConfidence, 0.0, 1.0);
             });
         if (set && number && std::abs(set->topDownCenter.y - number->token.topDownCenter.y) > footerParserSameLine) {
             // A promo number names its series itself ("SWSH095", "XY49") and prints no set code beside it: a word

@@ -58,6 +58,40 @@ std::vector<std::u32string> footerTokenizerWords(std::string_view text)
     return scalars ? UnicodeScalars::words(*scalars) : std::vector<std::u32string>{};
 }
 
+bool footerTokenizerIsBoxStroke(char32_t scalar)
+{
+    return std::u32string_view(U"|[](){}").find(scalar) != std::u32string_view::npos;
+}
+
+// A word of marks alone ("*", "|", "★") holds neither letter nor digit; a regulation mark's box holds its strokes and
+// at most one letter or digit ("1|", "[H]"), or is that one character with its box read apart ("1 |").
+bool footerTokenizerIsMarkWord(const std::u32string& word, const std::u32string* next)
+{
+    const auto isLetterOrDigit = [](char32_t scalar) {
+        return UnicodeScalars::isLetter(scalar) || (scalar >= U'0' && scalar <= U'9');
+    };
+    const auto strokes = std::ranges::count_if(word, footerTokenizerIsBoxStroke);
+    if (std::ranges::none_of(word, isLetterOrDigit) ||
+        (strokes > 0 && word.size() - static_cast<std::size_t>(strokes) <= 1)) {
+        return true;
+    }
+    return word.size() == 1 && next && !next->empty() && std::ranges::all_of(*next, footerTokenizerIsBoxStroke);
+}
+
+// The words of a line less the marks beside a set code, its language and number: the rarity mark, the promo star
+// and the regulation mark's box ("1 | MEP EN 035 *" holds three).
+std::vector<std::u32string> footerTokenizerLineWords(std::string_view text)
+{
+    const auto words = footerTokenizerWords(text);
+    std::vector<std::u32string> kept;
+    for (std::size_t index = 0; index < words.size(); ++index) {
+        if (!footerTokenizerIsMarkWord(words[index], index + 1 < words.size() ? &words[index + 1] : nullptr)) {
+            kept.push_back(words[index]);
+        }
+    }
+    return kept;
+}
+
 std::u32string footerTokenizerWithoutPunctuationAtEnds(std::u32string word)
 {
     while (!word.empty() && UnicodeScalars::isPunctuation(word.back())) {
@@ -80,12 +114,13 @@ bool footerTokenizerIsLowercaseWord(const std::u32string& word)
     return word.size() >= 4 && std::all_of(word.begin(), word.end(), UnicodeScalars::isLowercase);
 }
 
-// Four words or more, a word of more than two characters in lower case on a three-word or wide line, or one all in
-// lower case beside another word: the last words of a rules text ("only 1") are no set code and number.
+// Four words or more past the marks, a word of more than two characters in lower case on a three-word or wide line,
+// or one all in lower case beside another word: the last words of a rules text ("only 1") are no set code and number.
 bool footerTokenizerIsProse(const OCRObservation& observation)
 {
     const auto words = footerTokenizerWords(observation.text);
-    if (words.size() >= 4 || (words.size() >= 2 && std::ranges::any_of(words, footerTokenizerIsLowercaseWord))) {
+    if (footerTokenizerLineWords(observation.text).size() >= 4 ||
+        (words.size() >= 2 && std::ranges::any_of(words, footerTokenizerIsLowercaseWord))) {
         return true;
     }
     const bool lowercaseWord = std::any_of(words.begin(), words.end(), [](const std::u32string& word) {
@@ -109,7 +144,7 @@ bool footerTokenizerKeepsLanguageMark(const OCRObservation& observation)
         return true;
     }
     const auto scalars = UnicodeScalars::decode(trimmed).value_or(std::u32string());
-    return !footerTokenizerHasLowercase(scalars) && UnicodeScalars::words(scalars).size() <= 3;
+    return !footerTokenizerHasLowercase(scalars) && footerTokenizerLineWords(trimmed).size() <= 3;
 }
 
 FooterToken footerTokenizerToken(std::string raw, const std::shared_ptr<const OCRObservation>& line,
@@ -233,7 +268,12 @@ std::optional<std::vector<std::string>> splitGluedFooter(std::string_view text)
         // their own letters ("TG12", "SV92", "RC5"): no set code is glued on there.
         static const std::set<std::string, std::less<>> promoNumberPrefixes{
             "SWSH", "SM", "XY", "BW", "DP", "HGSS", "TG", "GG", "SV", "RC", "CC", "SH", "SL", "AR", "RT"};
-        if (promoNumberPrefixes.contains((*groups)[1])) {
+        // A zero read as an O after such letters, or after the one letter of a holo number ("HO7" for H07), is
+        // still the number's.
+        const auto& letters = (*groups)[1];
+        const auto stem = std::string_view(letters).substr(0, letters.find_last_not_of('O') + 1);
+        if (promoNumberPrefixes.contains(letters) ||
+            (stem.size() < letters.size() && (stem.size() == 1 || promoNumberPrefixes.contains(stem)))) {
             return std::nullopt;
         }
         return std::vector<std::string>{(*groups)[1], (*groups)[2]};
@@ -322,7 +362,8 @@ std::vector<FooterToken> expand(const OCRObservation& observation, const CardOCR
     const std::shared_ptr<const OCRObservation> line = std::move(bounded);
     const auto pieces = splitPieces(line->text);
     if (pieces.size() < 2) {
-        return {footerTokenizerToken(line->text, line, region, bounds)};
+        // One word with the marks around it ("HO7 *"): the word, over the whole line's box.
+        return {footerTokenizerToken(pieces.empty() ? line->text : pieces.front(), line, region, bounds)};
     }
     std::size_t totalLength = 0;
     for (const auto& piece : pieces) {

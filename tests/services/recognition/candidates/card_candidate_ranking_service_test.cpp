@@ -427,6 +427,95 @@ TEST(CardCandidateRankingServiceTest, AVmaxNameWhoseLogoReadsAsMarksIsMatchedOnI
     }
 }
 
+// The row of a printing with its own number, total and attacks.
+RecognitionCatalogRow rankingServicePrinting(const std::string& id, const std::string& name, const std::string& number,
+                                             std::int64_t total, std::vector<std::string> attacks = {})
+{
+    auto row = rankingServiceRow(id, name, number);
+    row.setTotal = total;
+    row.attackNames = std::move(attacks);
+    return row;
+}
+
+// What the ranking and then the fusion without pictures put first.
+CardID rankingServiceFirst(const std::vector<RecognitionCatalogRow>& rows, const ExtractedCardMetadata& scan)
+{
+    const auto ranked = CardCandidateRankingService().rank(rows, scan, 10);
+    const auto fused = RecognitionScoreFusionService().fuse(ranked, {}, scan, {});
+    EXPECT_EQ(fused.candidates.front().cardID, ranked.front().cardID);
+    return ranked.front().cardID;
+}
+
+// A name read with its logo suffix glued on, a mark of it misread or the end of a trainer's name lost still names
+// the card printing the number read, before namesakes whose numbers and totals the reads contradict.
+TEST(CardCandidateRankingServiceTest, ANameReadWithItsSuffixGluedOrAlteredNamesTheCardOfTheNumberRead)
+{
+    const struct {
+        const char* read;
+        const char* right;
+        const char* namesake;
+    } suffixCases[] = {
+        {"Blacephalon exe", "Blacephalon ex", "Blacephalon"},
+        {"Teal Mask Ogerponex", "Teal Mask Ogerpon ex", "Teal Mask Ogerpon"},
+        {"Zacian Y", "Zacian V", "Zacian"},
+        {"Pokegear", "Pokégear 3.0", "PokéGear"},
+        {"Colress's —", "Colress's Experiment", "Colress"},
+    };
+    for (const auto& testCase : suffixCases) {
+        const auto right = rankingServicePrinting("right", testCase.right, "138", 159);
+        const auto namesake = rankingServicePrinting("a-namesake", testCase.namesake, "64", 202);
+        const ExtractedCardMetadata scan{.probableName = testCase.read,
+                                         .collectorNumber = "138",
+                                         .setTotal = "159",
+                                         .nameConfidence = 0.8,
+                                         .collectorConfidence = 0.8};
+        EXPECT_EQ(rankingServiceFirst({namesake, right}, scan), right.id) << testCase.read;
+    }
+    // A logo read right is no misread one: "Zacian G" and "Pikachu EX" name no V or GX card.
+    const CardCandidateRankingService ranking;
+    const ExtractedCardMetadata gScan{.probableName = "Zacian G"};
+    EXPECT_LT(ranking.score(rankingServiceRow("v", "Zacian V", "1"), gScan, RankingWeights::standard()).nameScore,
+              0.72);
+    const ExtractedCardMetadata exScan{.probableName = "Pikachu EX"};
+    EXPECT_LT(ranking.score(rankingServiceRow("gx", "Pikachu GX", "1"), exScan, RankingWeights::standard()).nameScore,
+              0.72);
+}
+
+// Attacks only one printing carries, read without the card's name, name that printing over one that only the number
+// read, misread, points to; a printing the catalog gives no attacks never carries the attack read.
+TEST(CardCandidateRankingServiceTest, AttacksOnlyOnePrintingCarriesPutThatPrintingFirst)
+{
+    auto potion = rankingServicePrinting("base1-90", "Super Potion", "90", 102);
+    potion.supertype = "Trainer";
+    potion.hp.reset();
+    potion.stage.reset();
+    const auto lanturn = rankingServicePrinting("bw9-36", "Lanturn", "36", 116, {"Special Tackle", "Extreme Current"});
+    const auto otherLanturn = rankingServicePrinting("dp6-58", "Lanturn", "58", 146, {"Strong Current", "Confuse Ray"});
+    EXPECT_EQ(rankingServiceFirst({potion, otherLanturn, lanturn}, {.cardFamily = CardFamily::pokemon,
+                                                                    .collectorNumber = "90",
+                                                                    .attackNames = {"Special Tackle"},
+                                                                    .collectorConfidence = 0.6}),
+              lanturn.id);
+
+    const auto gastly = rankingServicePrinting("base1-50", "Gastly", "50", 102, {"Sleeping Gas", "Destiny Bond"});
+    const auto pidgeot = rankingServicePrinting("si1-2", "Pidgeot", "2", 18, {"Supersonic Flight", "Slicing Wind"});
+    const auto fearow = rankingServicePrinting("ecard1-11", "Fearow", "11", 165, {"Clutch", "Supersonic Flight"});
+    EXPECT_EQ(rankingServiceFirst({gastly, fearow, pidgeot}, {.cardFamily = CardFamily::pokemon,
+                                                              .collectorNumber = "50",
+                                                              .setTotal = "102",
+                                                              .attackNames = {"Supersonic Flight", "Slicing Wind"}}),
+              pidgeot.id);
+
+    const auto kit = rankingServicePrinting("tk-xy-n-2", "Gourgeist", "2", 30);
+    const auto shadowBind = rankingServicePrinting("sv04-078", "Gourgeist", "078", 182, {"Shadow Bind"});
+    const auto pumpkin = rankingServicePrinting("sm4-45", "Gourgeist", "45", 111, {"Confuse Ray", "Pumpkin Bomb"});
+    EXPECT_EQ(rankingServiceFirst({kit, pumpkin, shadowBind}, {.probableName = "Gourgeist",
+                                                               .cardFamily = CardFamily::pokemon,
+                                                               .collectorNumber = "2",
+                                                               .attackNames = {"Shadow Bind"}}),
+              shadowBind.id);
+}
+
 struct RankingAmbiguityCase {
     std::string label;
     double secondScore;

@@ -281,6 +281,32 @@ TEST(RecognitionScoreFusionServiceTest, ACardNeverComparedIsAssumedNoMoreAlikeTh
     }
 }
 
+// Half the artwork installed: the right printing's picture is still downloading, its namesakes' pictures were compared
+// and looked unlike a dim photo. It is judged by its text, level with the most alike picture compared, never marked
+// down to the worst: what it agrees with more puts it first; with text level, the picture seen to look most alike
+// stays first.
+TEST(RecognitionScoreFusionServiceTest, ACardWithoutAPictureIsJudgedByItsTextNeverByTheWorstPictureCompared)
+{
+    for (const auto& [nearer, farther] : {std::pair{0.49, 0.30}, std::pair{0.45, 0.32}}) {
+        const auto fuse = [&](double rightScore) {
+            return RecognitionScoreFusionService().fuse(
+                {fusionCandidate("namesake-a", 0.9, {Reason::nameExact}),
+                 fusionCandidate("namesake-b", 0.9, {Reason::nameExact}),
+                 fusionCandidate("right", rightScore, {Reason::nameExact})},
+                {fusionVisual("namesake-a", nearer), fusionVisual("namesake-b", farther),
+                 fusionVisual("right", std::nullopt, VisualMatchAvailability::unavailable)},
+                {.probableName = "Pikachu", .hp = 60}, fusionCleanPhoto);
+        };
+        const auto agreesMore = fuse(0.95);
+        ASSERT_EQ(agreesMore.candidates.size(), 3U);
+        EXPECT_EQ(agreesMore.candidates[0].cardID, CardID("right")) << nearer;
+        EXPECT_NE(agreesMore.category, RecognitionMatchCategory::strong) << nearer;
+        const auto level = fuse(0.9);
+        EXPECT_EQ(level.candidates[0].cardID, CardID("namesake-a")) << nearer;
+        EXPECT_EQ(level.candidates[1].cardID, CardID("right")) << nearer;
+    }
+}
+
 // "Togepi" and 041 read right: the right printing, compared, looked only fairly alike; a namesake of the same name
 // and number in another set had no artwork to compare. Being left out must not keep its whole text score.
 TEST(RecognitionScoreFusionServiceTest, ARightComparedCardLeadsAnUncomparedNamesakeWithTheSameTextEvidence)

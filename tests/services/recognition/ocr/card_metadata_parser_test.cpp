@@ -379,6 +379,45 @@ TEST(CardMetadataParserTest, EveryNumberFormTheCatalogPrintsIsRead)
     }
 }
 
+TEST(CardMetadataParserTest, EveryNumberAFooterLineHoldsIsKept)
+{
+    // Marks, stars and language codes read around a promo or holo number, and a regulation mark's letter or box
+    // before the digits, glued or apart: none of them is a digit of the number.
+    const struct {
+        std::vector<OCRObservation> footer;
+        const char* number;
+        const char* total;
+    } footerCases[] = {
+        {{cardMetadataAt("SMP EN SM191 *", 0.2, 0.954, 0.7, 0.24)}, "SM191", nullptr},
+        {{cardMetadataAt("W SM46 *", 0.16, 0.954, 0.7, 0.2)}, "SM46", nullptr},
+        {{cardMetadataAt("* SM124", 0.16, 0.954, 0.7, 0.2)}, "SM124", nullptr},
+        {{cardMetadataAt("1 | MEP EN 035 *", 0.2, 0.954, 0.7, 0.24)}, "035", nullptr},
+        {{cardMetadataAt("HO7 *", 0.85, 0.954, 0.7, 0.1)}, "H07", nullptr},
+        {{cardMetadataAt("I 017/131", 0.16, 0.954, 0.7, 0.2)}, "017", "131"},
+        {{cardMetadataAt("I|017/131", 0.16, 0.954, 0.7, 0.2)}, "017", "131"},
+        {{cardMetadataAt("H|017/131", 0.16, 0.954, 0.7, 0.2)}, "017", "131"},
+        // A holo number's own letter over its lettered total stays.
+        {{cardMetadataAt("H 7/H32", 0.85, 0.954, 0.7, 0.1)}, "H7", "H32"},
+        // Two readings of one line: the confident one holds the number.
+        {{cardMetadataAt("SMI179 *", 0.16, 0.954, 0.2, 0.2), cardMetadataAt("SM179 x", 0.16, 0.956, 0.82, 0.2)},
+         "SM179",
+         nullptr},
+        {{cardMetadataAt("SM179 x", 0.16, 0.956, 0.82, 0.2), cardMetadataAt("SMI179 *", 0.16, 0.954, 0.2, 0.2)},
+         "SM179",
+         nullptr},
+    };
+    for (const auto& testCase : footerCases) {
+        std::vector<OCRObservation> observations{cardMetadataAt("Pikachu", 0.25, 0.08)};
+        observations.insert(observations.end(), testCase.footer.begin(), testCase.footer.end());
+        const auto metadata = cardMetadataParser({"G", "H", "I"}, {"SVI", "SMP", "MEP"})
+                                  .parse(OCRCardResult::fromObservations(std::move(observations)));
+        const auto& line = testCase.footer.front().text;
+        EXPECT_EQ(metadata.collectorNumber, testCase.number) << line;
+        EXPECT_EQ(metadata.setTotal, testCase.total ? std::optional<std::string>(testCase.total) : std::nullopt)
+            << line;
+    }
+}
+
 TEST(CardMetadataParserTest, TheNumberAndSetCodeComeFromTheFooterNeverFromTheBodysDamage)
 {
     // Each printing era's own footer under the same body, whose attack does 80 damage.
@@ -396,6 +435,10 @@ TEST(CardMetadataParserTest, TheNumberAndSetCodeComeFromTheFooterNeverFromTheBod
         {cardMetadataAt("85/102", 0.88, 0.84, 0.85, 0.1), "85", "102", std::nullopt},
         // A speck of a blurred footer read as a digit, unsurely: no number.
         {cardMetadataAt("5", 0.06, 0.95, 0.13, 0.01), std::nullopt, std::nullopt, std::nullopt},
+        // Noise read as words and figures under the weakness line is prose, not a number and its total.
+        {cardMetadataAt("2 NeSt Ske 6, Nu", 0.72, 0.805, 0.0, 0.11), std::nullopt, std::nullopt, std::nullopt},
+        // The weakness's multiplier read alone past its marks is no set code.
+        {cardMetadataAt("| x2", 0.3, 0.88, 0.85, 0.05), std::nullopt, std::nullopt, std::nullopt},
         // No footer read: the damage figure is no collector number.
         {cardMetadataAt("Illus. Mira Okada", 0.2, 0.84, 0.85, 0.24), std::nullopt, std::nullopt, std::nullopt},
     };
