@@ -90,7 +90,12 @@ std::optional<PersonalSyncRecord> CollectionSyncRecordStore::localCollectionReco
 {
     const auto lock = m_db.exclusiveAccess();
     std::optional<PersonalSyncRecord> live;
-    return localCollectionRecord(type, id, m_outbox.entityMetadataRaw(type, id), live);
+    // A card's flag keeps its books under one name, whichever name it is asked by.
+    const auto books =
+        type == SyncEntityType::cardFlag
+            ? m_outbox.entityMetadataRaw(type, CardFlagRecordName::entityName(CardFlagRecordName::cardIDOfName(id)))
+            : m_outbox.entityMetadataRaw(type, id);
+    return localCollectionRecord(type, id, books, live);
 }
 
 std::optional<PersonalSyncRecord>
