@@ -27,6 +27,8 @@ struct CatalogSyncStatusInputs {
     std::optional<std::int64_t> snapshotSizeBytes;
     // What the last failure was, as recorded.
     std::optional<CatalogSyncFailureCode> failureCode;
+    // The catalog was sent and the phone has yet to report it installed.
+    bool awaitingPhoneInstall = false;
     // The catalog peer session's last transport; none while no session exists.
     std::optional<CatalogSnapshotTransport> lastTransport;
 };

@@ -269,6 +269,7 @@ void PhoneCatalogSharingCoordinator::listenForCatalogMutations()
 
 void PhoneCatalogSharingCoordinator::cancelTransfer(Done done)
 {
+    cancelInstallWait();
     if (const auto session = catalogSession()) {
         session->applyCancellation(true);
     }
@@ -306,6 +307,7 @@ CatalogSyncStatusInputs PhoneCatalogSharingCoordinator::statusInputs() const
     inputs.lastErrorMessage = m_lastErrorMessage;
     inputs.snapshotSizeBytes = m_snapshotSizeBytes;
     inputs.failureCode = m_persistent.lastSyncFailureCode;
+    inputs.awaitingPhoneInstall = m_installWait != nullptr;
     if (const auto session = catalogSession()) {
         inputs.lastTransport = session->lastTransport();
     }

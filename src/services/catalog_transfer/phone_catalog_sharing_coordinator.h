@@ -195,9 +195,15 @@ private:
     void sendWaited(const WaitResult& result, Done done);
     void waitForTransfer(std::function<void(WaitResult)> done);
     void pollTransfer(const std::shared_ptr<TransferWait>& wait);
-    void waitForRemoteCatalogInstall(std::function<void(bool)> done);
-    void startInstallWait(std::function<void(bool)> done);
+    // Ends with no error once the phone's status names the catalog sent, else with why not. `transferEnded`: the
+    // transfer was seen to its end, rather than lost sight of.
+    using InstallDone = std::function<void(std::optional<CatalogSyncError>)>;
+    void waitForRemoteCatalogInstall(bool transferEnded, InstallDone done);
+    void startInstallWait(bool transferEnded, InstallDone done);
     void pollInstall(const std::shared_ptr<InstallWait>& wait);
+    void endInstallWait(const std::shared_ptr<InstallWait>& wait, std::optional<CatalogSyncError> failure);
+    // The user's cancel ends the wait at its next poll; the cancel itself is recorded by cancelTransfer.
+    void cancelInstallWait();
     void sendStatusRequest();
     void recordAttempt(CatalogSyncRuntimeState state, Done done);
     void recordSuccess(Done done);
@@ -258,6 +264,8 @@ private:
     std::shared_ptr<CatalogPeerSession> m_catalogSession;
     // The shown state was taken from a running transfer's stage, not from a recorded run.
     bool m_stateFollowsTransfer = false;
+    // The send's wait for the phone to report the catalog installed, while it runs.
+    std::shared_ptr<InstallWait> m_installWait;
     ObservedFields m_observed;
     OwnedTimers m_timers;
     // Holds the link's fields shown above.
