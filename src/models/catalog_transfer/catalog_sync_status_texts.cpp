@@ -66,6 +66,10 @@ std::string_view statusTitleKey(const CatalogSyncStatusInputs& inputs)
     if (state == State::checking) {
         return "catalog_sync.status_checking";
     }
+    // Nothing can go to a phone of another version, whatever was recorded before it came.
+    if (inputs.isPeerIncompatible) {
+        return "catalog_sync.phone_version_incompatible";
+    }
     if (stage == "preparing-pricing") {
         return "catalog_sync.preparing_pricing";
     }

@@ -17,6 +17,8 @@ struct CatalogSyncStatusInputs {
     CatalogSyncRuntimeState state = CatalogSyncRuntimeState::idle;
     std::string stage = "idle";
     bool isPeerConnected = false;
+    // The phone linked speaks another link version.
+    bool isPeerIncompatible = false;
     CatalogSourcePreference source = CatalogSourcePreference::download;
     std::optional<CatalogManifest> pendingIncomingOffer;
     std::optional<CatalogManifest> localManifest;

@@ -298,6 +298,7 @@ CatalogSyncStatusInputs PhoneCatalogSharingCoordinator::statusInputs() const
     inputs.state = m_persistent.currentSyncState;
     inputs.stage = m_transferProgress.stage;
     inputs.isPeerConnected = isPeerConnected();
+    inputs.isPeerIncompatible = isPeerIncompatible();
     inputs.source = m_source;
     inputs.pendingIncomingOffer = m_pendingIncomingOffer;
     inputs.localManifest = m_localManifest;

@@ -131,6 +131,8 @@ public:
     const std::optional<Timestamp>& lastSyncedFromDesktop() const { return m_lastSyncedFromDesktop; }
     const std::optional<std::string>& peerName() const { return m_discovery.link().peerName; }
     bool isPeerConnected() const { return m_discovery.link().isPeerConnected; }
+    // A phone of another link version is linked: shown as connected, and no catalog goes to it.
+    bool isPeerIncompatible() const { return m_discovery.link().isPeerIncompatible; }
     bool isPreparingSnapshot() const { return m_isPreparingSnapshot; }
     bool isTransferring() const { return m_isTransferring; }
     const CatalogSyncProgress& transferProgress() const { return m_transferProgress; }

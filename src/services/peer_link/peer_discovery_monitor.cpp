@@ -145,7 +145,9 @@ void PeerDiscoveryMonitor::mirrorLink()
         session->reconcileConnection();
     }
     m_observed.assign(m_link.isPeerConnected, session && session->isConnected());
-    m_observed.assign(m_link.peerName, m_link.isPeerConnected && session->connectedPeer()
+    m_observed.assign(m_link.isPeerIncompatible, session && session->isLinkedToIncompatiblePeer());
+    const bool linked = m_link.isPeerConnected || m_link.isPeerIncompatible;
+    m_observed.assign(m_link.peerName, linked && session->connectedPeer()
                                            ? std::optional(session->connectedPeer()->displayName)
                                            : std::nullopt);
     m_observed.assign(m_link.discoveredPeers,
@@ -171,6 +173,7 @@ void PeerDiscoveryMonitor::mirrorLink()
 void PeerDiscoveryMonitor::forgetConnectedPeer()
 {
     m_observed.assign(m_link.isPeerConnected, false);
+    m_observed.assign(m_link.isPeerIncompatible, false);
     m_observed.assign(m_link.peerName, std::optional<std::string>());
 }
 

@@ -145,6 +145,8 @@ private:
     // once, like one started here, so the card never stays on "syncing" or an older success.
     void adoptSessionFailureIfNeeded(const std::shared_ptr<LocalCollectionPeerSession>& session);
     CollectionSyncTask finishObservedFailure(std::optional<LocalCollectionSyncError> error);
+    // Once the phone is linked again at this link's version, a failure recorded for its version is cleared.
+    CollectionSyncTask forgetPastVersionFailure();
 
     // The link (local_collection_sync_coordinator_peer.cpp).
     void startPeerIfNeeded();

@@ -169,6 +169,9 @@ void PhoneCollectionSyncCoordinator::refreshPeerState()
     if (!mirrored) {
         adoptSessionFailureIfNeeded(session);
     }
+    if (isPeerConnected() && !m_isPeerIncompatible) {
+        forgetPastVersionFailure();
+    }
 }
 
 } // namespace tessavane
