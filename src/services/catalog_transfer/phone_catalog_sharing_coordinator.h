@@ -161,6 +161,8 @@ public:
 
     // The catalog peer session on the link, once the link is started.
     std::shared_ptr<CatalogPeerSession> catalogSession() const;
+    // Test seam: how long a send waits for the phone to report the catalog installed.
+    void setInstallDeadline(std::chrono::milliseconds deadline) { m_installDeadline = deadline; }
 
 private:
     enum class WaitOutcome { completed, cancelled, timedOut, superseded, failed };
@@ -268,6 +270,7 @@ private:
     bool m_stateFollowsTransfer = false;
     // The send's wait for the phone to report the catalog installed, while it runs.
     std::shared_ptr<InstallWait> m_installWait;
+    std::chrono::milliseconds m_installDeadline = installDeadline;
     ObservedFields m_observed;
     OwnedTimers m_timers;
     // Holds the link's fields shown above.

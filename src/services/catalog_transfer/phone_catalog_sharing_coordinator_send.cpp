@@ -222,7 +222,7 @@ void PhoneCatalogSharingCoordinator::startInstallWait(bool transferEnded, Instal
     }
     m_installWait = wait;
     sendStatusRequest();
-    wait->deadlineTimer = after(installDeadline, [passed = wait->deadlinePassed] { *passed = true; });
+    wait->deadlineTimer = after(m_installDeadline, [passed = wait->deadlinePassed] { *passed = true; });
     pollInstall(wait);
 }
 
