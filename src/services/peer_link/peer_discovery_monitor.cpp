@@ -164,7 +164,7 @@ void PeerDiscoveryMonitor::mirrorLink()
         invited = found != phones.end() ? *found : PeerLinkDiscoveredPeer{id, {}};
     }
     m_observed.assign(m_link.invitedPeer, std::move(invited));
-    if (m_link.isPeerConnected) {
+    if (linked) {
         m_observed.assign(m_link.isSearchingForPeer, false);
         m_observed.assign(m_pendingPick, std::optional<PeerLinkPeerID>());
     }
