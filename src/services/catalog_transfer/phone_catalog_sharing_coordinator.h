@@ -203,7 +203,7 @@ private:
     // transfer was seen to its end, rather than lost sight of.
     using InstallDone = std::function<void(std::optional<CatalogSyncError>)>;
     void waitForRemoteCatalogInstall(bool transferEnded, InstallDone done);
-    void startInstallWait(bool transferEnded, InstallDone done);
+    void startInstallWait(const std::shared_ptr<InstallWait>& wait);
     void pollInstall(const std::shared_ptr<InstallWait>& wait);
     void endInstallWait(const std::shared_ptr<InstallWait>& wait, std::optional<CatalogSyncError> failure);
     // The user's cancel ends the wait at its next poll; the cancel itself is recorded by cancelTransfer.

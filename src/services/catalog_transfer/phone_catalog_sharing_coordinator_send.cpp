@@ -205,22 +205,23 @@ void PhoneCatalogSharingCoordinator::pollTransfer(const std::shared_ptr<Transfer
 
 void PhoneCatalogSharingCoordinator::waitForRemoteCatalogInstall(bool transferEnded, InstallDone done)
 {
-    refreshLocal([this, transferEnded, done = std::move(done)] { startInstallWait(transferEnded, done); });
-}
-
-void PhoneCatalogSharingCoordinator::startInstallWait(bool transferEnded, InstallDone done)
-{
     auto wait = std::make_shared<InstallWait>();
-    wait->expectedCardCount = m_localManifest ? m_localManifest->cardCount : 0;
-    wait->expectedFingerprint = m_localManifest ? std::optional(m_localManifest->contentFingerprint) : std::nullopt;
     wait->transferEnded = transferEnded;
     wait->done = std::move(done);
+    // Shown as still sending from the transfer's end on, while this desktop's catalog is read again.
+    m_installWait = wait;
+    refreshLocal([this, wait] { startInstallWait(wait); });
+}
+
+void PhoneCatalogSharingCoordinator::startInstallWait(const std::shared_ptr<InstallWait>& wait)
+{
+    wait->expectedCardCount = m_localManifest ? m_localManifest->cardCount : 0;
+    wait->expectedFingerprint = m_localManifest ? std::optional(m_localManifest->contentFingerprint) : std::nullopt;
     if (wait->expectedCardCount <= 0 && wait->expectedFingerprint.value_or("").empty()) {
         // Nothing to compare against.
-        wait->done(std::nullopt);
+        endInstallWait(wait, std::nullopt);
         return;
     }
-    m_installWait = wait;
     sendStatusRequest();
     wait->deadlineTimer = after(m_installDeadline, [passed = wait->deadlinePassed] { *passed = true; });
     pollInstall(wait);

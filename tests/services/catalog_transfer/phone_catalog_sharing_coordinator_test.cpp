@@ -152,6 +152,19 @@ public:
 
     CatalogSyncPersistentState stored() { return CatalogStore(desktop.database()).loadCatalogSyncPersistentState(); }
 
+    // A send the phone approves, whose file it takes whole and then hears nothing of: it neither installs it nor
+    // says anything on its own.
+    void sendToAPhoneThatTakesTheFileAndSaysNothing()
+    {
+        bootstrap();
+        connectPhone();
+        desktopLink->swallowFiles = true;
+        send();
+        ASSERT_TRUE(offered());
+        phone.answerOffer(true);
+        ASSERT_TRUE(driveUntil([&] { return coordinator->transferProgress().stage == "complete"; }));
+    }
+
     SerialTaskQueue executor;
     ManualTimerSource clock;
     CoordinatorPhone phone{executor, clock};
@@ -316,13 +329,7 @@ TEST_F(PhoneCatalogSharingCoordinatorTest, ASendTheyApproveEndsCompletedWithTheS
 // as sent until its status names the catalog, and after the wait the send has failed, saying why.
 TEST_F(PhoneCatalogSharingCoordinatorTest, ACatalogThePhoneNeverReportsInstalledIsNeverShownAsSent)
 {
-    bootstrap();
-    connectPhone();
-    desktopLink->swallowFiles = true;
-    send();
-    ASSERT_TRUE(offered());
-    phone.answerOffer(true);
-    ASSERT_TRUE(driveUntil([&] { return coordinator->transferProgress().stage == "complete"; }));
+    ASSERT_NO_FATAL_FAILURE(sendToAPhoneThatTakesTheFileAndSaysNothing());
     for (const auto wait : {std::chrono::seconds(5), std::chrono::seconds(25), std::chrono::seconds(55)}) {
         drive(wait);
         SCOPED_TRACE(coordinator->statusTitle().key);
@@ -346,13 +353,7 @@ TEST_F(PhoneCatalogSharingCoordinatorTest, ACatalogThePhoneNeverReportsInstalled
 
 TEST_F(PhoneCatalogSharingCoordinatorTest, APhoneThatReportsTheCatalogItTookFailedEndsTheSendAtOnceWithItsReason)
 {
-    bootstrap();
-    connectPhone();
-    desktopLink->swallowFiles = true;
-    send();
-    ASSERT_TRUE(offered());
-    phone.answerOffer(true);
-    ASSERT_TRUE(driveUntil([&] { return coordinator->transferProgress().stage == "complete"; }));
+    ASSERT_NO_FATAL_FAILURE(sendToAPhoneThatTakesTheFileAndSaysNothing());
     phone.transport->sendCatalog(CatalogSyncEnvelopes::error({"checksumMismatch", "checksumMismatch"}));
     ASSERT_TRUE(driveUntil([&] { return sent; }));
     EXPECT_EQ(stored().currentSyncState, CatalogSyncRuntimeState::failed);

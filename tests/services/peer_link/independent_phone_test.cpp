@@ -106,13 +106,7 @@ TEST(IndependentPhoneTest, APhoneWrittenFromTheDocumentPairsTakesTheCatalogAndSy
 
         // The collection, started on the desktop: each side ends with the other's copies.
         const auto before = desktop.call([&] { return collectionOf(desktop.catalog.database()).at("items"); });
-        std::atomic<bool> synced = false;
-        desktop.call([&] { desktop.collection->syncNow([&] { synced = true; }); });
-        ASSERT_TRUE(phone.waitFor("collection-complete ")) << phone.transcript();
-        ASSERT_TRUE(desktop.waitUntil([&] {
-            return synced.load() &&
-                   desktop.collection->persistent().currentSyncState == LocalCollectionSyncRuntimeState::completed;
-        })) << phone.transcript();
+        ASSERT_NO_FATAL_FAILURE(syncFromDesktop(desktop, phone));
         auto expected = before;
         // A copy that names no location is kept in the main one.
         expected.push_back("item-pocket:" + std::string(CatalogFixtureKeys::hoOh) +
