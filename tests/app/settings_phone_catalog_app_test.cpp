@@ -120,6 +120,26 @@ protected:
         return found ? found->text() : QString();
     }
 
+    std::uint16_t linkPort()
+    {
+        auto* session = container->peerLinkWiring().runtime().session();
+        return session ? dynamic_cast<TLSPeerLinkTransport&>(session->transport()).discoveryPort() : 0;
+    }
+
+    // The user picks the phone on the page and allows its code; the phone's user accepts.
+    void pairFromThePage(PhoneCatalogSharingCoordinator& coordinator, testing::PhoneProcess& phone)
+    {
+        ASSERT_FALSE(phone.fingerprint.empty()) << phone.transcript();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !coordinator.discoveredPeers().empty(); }, patience));
+        button("catalogSync.connect")->click();
+        button(("catalog_sync.chooser.phone." + phone.fingerprint).c_str())->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return coordinator.pairingCode().has_value(); }, patience))
+            << phone.transcript();
+        button("catalog_sync.pairing.allow")->click();
+        phone.send("accept");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return coordinator.isPeerConnected(); }, patience)) << phone.transcript();
+    }
+
     bool bannerReads(const std::string& title)
     {
         return QTest::qWaitFor(
@@ -350,18 +370,8 @@ TEST_F(SettingsPhoneCatalogAppTest, ACatalogThePhoneSendsUnaskedIsInstalledOnlyW
                    "'card.tcgdex.base1-4';");
         db.close();
     }
-    auto* session = container->peerLinkWiring().runtime().session();
-    ASSERT_NE(session, nullptr);
-    const auto port = dynamic_cast<TLSPeerLinkTransport&>(session->transport()).discoveryPort();
-    testing::PhoneProcess phone(phoneStorage.path(), "Phone", port, {"--catalog", phoneCatalog.string()});
-    ASSERT_FALSE(phone.fingerprint.empty()) << phone.transcript();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !coordinator.discoveredPeers().empty(); }, patience));
-    button("catalogSync.connect")->click();
-    button(("catalog_sync.chooser.phone." + phone.fingerprint).c_str())->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return coordinator.pairingCode().has_value(); }, patience)) << phone.transcript();
-    button("catalog_sync.pairing.allow")->click();
-    phone.send("accept");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return coordinator.isPeerConnected(); }, patience)) << phone.transcript();
+    testing::PhoneProcess phone(phoneStorage.path(), "Phone", linkPort(), {"--catalog", phoneCatalog.string()});
+    ASSERT_NO_FATAL_FAILURE(pairFromThePage(coordinator, phone));
 
     auto* question = page->findChild<CatalogInstallConfirmationView*>();
     ASSERT_NE(question, nullptr);
@@ -392,6 +402,35 @@ TEST_F(SettingsPhoneCatalogAppTest, ACatalogThePhoneSendsUnaskedIsInstalledOnlyW
             patience));
         EXPECT_EQ(charizardName(), original);
     }
+    phone.quit();
+}
+
+// Turning the catalog down is the phone user's answer: the banner says so, and no error is raised.
+TEST_F(SettingsPhoneCatalogAppTest, ACatalogDeclinedOnThePhoneIsToldAsItsAnswerNotAsAFailure)
+{
+    auto& coordinator = *container->catalogNetworkWiring().coordinator();
+    testing::fillSmallCatalog(*container->coreWiring().database());
+    open(DesktopSettingsCategory::phoneCatalog);
+    testing::TemporaryDirectory phoneStorage;
+    const auto phoneCatalog = phoneStorage.path() / "catalog" / "catalog.sqlite";
+    std::filesystem::create_directories(phoneCatalog.parent_path());
+    testing::PhoneProcess phone(phoneStorage.path(), "Phone", linkPort(), {"--catalog", phoneCatalog.string()});
+    ASSERT_NO_FATAL_FAILURE(pairFromThePage(coordinator, phone));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button("catalogSync.send")->isEnabled(); }, patience));
+
+    button("catalogSync.send")->click();
+    // The window goes on answering while the phone is asked.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto lines = phone.lines();
+            return std::ranges::any_of(lines, [](const auto& line) { return line.starts_with("catalog-offer "); });
+        },
+        patience))
+        << phone.transcript();
+    phone.send("catalog-reject");
+    ASSERT_TRUE(bannerReads(L10n::text("catalog_sync.status_declined"))) << phone.transcript();
+    EXPECT_EQ(workspace.actionFeedback().current()->kind, UserActionFeedbackKind::info);
+    EXPECT_EQ(workspace.actionFeedback().current()->detail, L10n::text("catalog_sync.update_declined"));
     phone.quit();
 }
 

@@ -1,5 +1,6 @@
 #include "data/database/sqlite_database.h"
 
+#include "data/database/sqlite_committed_readers.h"
 #include "data/database/sqlite_log_file_vfs.h"
 #include "data/database/sqlite_page_cache.h"
 #include "data/database/sqlite_step_budget.h"
@@ -263,7 +264,38 @@ std::unique_ptr<SQLiteDatabase> SQLiteDatabase::openCommittedReader()
     }
     auto reader = std::make_unique<SQLiteDatabase>(std::filesystem::path(file));
     reader->openReaderConnection();
+    if (!m_openedReaders) {
+        m_openedReaders = std::make_shared<SQLiteCommittedReaders>();
+    }
+    reader->m_readerList = m_openedReaders;
+    m_openedReaders->add(*reader);
     return reader;
+}
+
+bool SQLiteDatabase::endCommittedReaders(std::chrono::milliseconds patience)
+{
+    std::lock_guard lock(m_mutex);
+    return !m_openedReaders || m_openedReaders->endAll(patience);
+}
+
+void SQLiteDatabase::refuseFurtherStatements()
+{
+    m_refusesStatements = true;
+    if (m_connection) {
+        sqlite3_interrupt(m_connection);
+    }
+}
+
+bool SQLiteDatabase::closeIfIdle()
+{
+    std::unique_lock lock(m_mutex, std::try_to_lock);
+    if (!lock) {
+        return false;
+    }
+    if (m_connection) {
+        closeHandle();
+    }
+    return true;
 }
 
 void SQLiteDatabase::openReaderConnection()
@@ -417,6 +449,11 @@ void SQLiteDatabase::close()
     if (!m_connection) {
         return;
     }
+    // A reader leaves its writer's list as it closes, so the writer never ends a handle already gone.
+    if (m_readerList) {
+        m_readerList->close(*this, [this] { closeHandle(); });
+        return;
+    }
     closeHandle();
 }
 
@@ -487,6 +524,9 @@ void SQLiteDatabase::resetSQLOperationCount()
 
 void SQLiteDatabase::requireConnection() const
 {
+    if (m_refusesStatements) {
+        throw AppError::database("reader-ended");
+    }
     if (!m_connection) {
         throw AppError::database("Database is not open");
     }

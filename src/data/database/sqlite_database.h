@@ -6,6 +6,8 @@
 #include "data/database/sqlite_statement_cache.h"
 #include "foundation/logging/app_logger.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,6 +23,7 @@
 struct sqlite3;
 
 namespace tessavane {
+class SQLiteCommittedReaders;
 class SQLiteStepBudget;
 class SQLiteWALCheckpointer;
 } // namespace tessavane
@@ -48,6 +51,11 @@ public:
     // work the reader would not see. The reader is read-only but may hold temporary tables. While the caller holds
     // this connection's exclusive access nothing in the process writes, so both read one state of the file.
     std::unique_ptr<SQLiteDatabase> openCommittedReader();
+    // Ends the readers openCommittedReader made that are still open, for a caller about to move the file away: each
+    // refuses every statement from now on (AppError::database("reader-ended")), a running one is interrupted, and
+    // one idle between its reads is closed at once. Waits up to `patience` for those reading to be let go; whether
+    // none is left open. The caller holds this connection's exclusive access, so no new reader opens meanwhile.
+    bool endCommittedReaders(std::chrono::milliseconds patience);
     // A private database of this connection's own in a temporary file SQLite deletes when it closes (the path is not
     // used), for rows too many to hold in memory: its page cache is `cacheKiB` and its sorts spill to files. Requires
     // a closed instance.
@@ -167,7 +175,13 @@ public:
     void acceptInstalledProductionCatalog(std::string_view applicationVersion);
 
 private:
+    friend class SQLiteCommittedReaders;
+
     void requireConnection() const;
+    // For SQLiteCommittedReaders, on a reader: from now on every statement is refused and the running one stops.
+    void refuseFurtherStatements();
+    // Closes the reader when no statement of it is alive (a statement holds its connection's lock); whether it did.
+    bool closeIfIdle();
     void configureReadWriteConnection();
     void configureReadOnlyConnection();
     void openReaderConnection();
@@ -192,6 +206,11 @@ private:
     // Only on connections to untrusted files.
     std::shared_ptr<SQLiteStepBudget> m_stepBudget;
     std::optional<std::int64_t> m_untrustedOperationSteps;
+    // The readers this connection opened, while any was.
+    std::shared_ptr<SQLiteCommittedReaders> m_openedReaders;
+    // On a reader: the list of its writer that it is in, and whether the writer ended it.
+    std::shared_ptr<SQLiteCommittedReaders> m_readerList;
+    std::atomic<bool> m_refusesStatements = false;
     // Numbers every connection any instance opens, so a reopened file never repeats a content stamp.
     std::uint64_t m_connectionNumber = 0;
     std::int64_t m_transactionDepth = 0;

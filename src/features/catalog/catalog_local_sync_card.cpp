@@ -282,7 +282,9 @@ void CatalogLocalSyncCard::refresh()
 
 void CatalogLocalSyncCard::refreshPeerBlock()
 {
-    const bool connected = m_coordinator->isPeerConnected();
+    // A phone of another version is connected all the same, as the collection card shows it; the status says why
+    // nothing goes to it.
+    const bool connected = m_coordinator->isPeerConnected() || m_coordinator->isPeerIncompatible();
     m_connected->setText(connected ? text(CatalogTransferPresentation::displayName(m_coordinator->peerName()))
                                    : localizedText("catalog_sync.no_iphone_connected"));
 }

@@ -7,6 +7,7 @@
 #include "features/collection_item/collection_item_photo_stores.h"
 #include "features/collection_item/scan_queue_commit_handling.h"
 #include "foundation/errors/app_error.h"
+#include "models/collection/collection_item_limits.h"
 #include "services/feedback/user_facing_failure.h"
 #include "services/images/local_image_store.h"
 #include "services/scanning/scan_capture_commit_gate.h"
@@ -240,7 +241,7 @@ QCoro::Task<void> AddToCollectionViewModel::save(bool forceNew, bool increment)
         co_return;
     }
     const auto item = prices.draft->makeItem(newItemID(), std::nullopt, captureID());
-    if (item.isGraded && (!item.gradingCompanyID || !item.grade || item.grade->empty())) {
+    if (collection_limits::lacksGradeDetails(item)) {
         setErrorMessage(localizedText("collection.grade"));
         co_return;
     }

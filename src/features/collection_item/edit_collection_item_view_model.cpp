@@ -5,6 +5,7 @@
 #include "data/repositories/taxonomy_repository.h"
 #include "foundation/ids/uuid.h"
 #include "models/catalog/catalog_card.h"
+#include "models/collection/collection_item_limits.h"
 #include "services/feedback/user_facing_failure.h"
 #include "ui/concurrency/worker_call.h"
 #include "ui/localization/localized_text.h"
@@ -128,7 +129,7 @@ QCoro::Task<void> EditCollectionItemViewModel::save()
         co_return;
     }
     const auto item = prices.draft->makeItem(m_existing->id, m_existing, std::nullopt);
-    if (item.isGraded && (!item.gradingCompanyID || !item.grade || item.grade->empty())) {
+    if (collection_limits::lacksGradeDetails(item)) {
         setErrorMessage(localizedText("collection.grade"));
         co_return;
     }

@@ -65,6 +65,12 @@ constexpr std::array refusals{
     Refusal{"secrets", "portability.error_backup_secrets",
             "This backup holds saved passwords or keys, so it was not restored."},
     Refusal{"space", "portability.error_no_space", "There is not enough free disk space for this."},
+    Refusal{"collection-in-use", "portability.error_collection_in_use",
+            "The collection is being read for a phone sync, so nothing was restored. Try again once the sync has "
+            "ended."},
+    Refusal{"checkpoint-busy", "portability.error_collection_unsettled",
+            "Another program holds the collection file open, so it could not be set aside whole and nothing was "
+            "restored. Close it and try again."},
 };
 
 constexpr std::string_view incompleteBackupPrefixes[] = {"backup-missing-", "backup-incomplete-"};

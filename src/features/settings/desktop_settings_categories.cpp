@@ -177,8 +177,17 @@ void runPhoneCatalogAction(DesktopSettingsWorkspace& page,
             return;
         }
         auto& feedback = workspace->actionFeedback();
+        const auto& outcome = finished->persistent();
         if (const auto& message = finished->lastErrorMessage()) {
-            feedback.presentError(L10n::text(texts.failure), *message);
+            // A catalog turned down on the phone is its user's answer, not a fault.
+            const bool declined = outcome.currentSyncState == CatalogSyncRuntimeState::failed &&
+                                  outcome.lastSyncFailureCode == CatalogSyncFailureCode::catalogRejected;
+            if (declined) {
+                feedback.present(UserActionFeedback::make(UserActionFeedbackKind::info,
+                                                          L10n::text("catalog_sync.status_declined"), *message));
+            } else {
+                feedback.presentError(L10n::text(texts.failure), *message);
+            }
         } else {
             feedback.presentSuccess(L10n::text(texts.success));
         }

@@ -15,7 +15,7 @@ struct CatalogSyncErrorRow {
     CatalogFailureCode code;
 };
 
-constexpr std::array<CatalogSyncErrorRow, 28> catalogSyncErrorRows{{
+constexpr std::array<CatalogSyncErrorRow, 29> catalogSyncErrorRows{{
     {CatalogErrorKind::incompatibleSchema, "incompatibleSchema", CatalogFailureCode::schemaMismatch},
     {CatalogErrorKind::importFailed, "importFailed", CatalogFailureCode::atomicReplaceFailed},
     {CatalogErrorKind::notConnected, "notConnected", CatalogFailureCode::peerUnavailable},
@@ -47,6 +47,7 @@ constexpr std::array<CatalogSyncErrorRow, 28> catalogSyncErrorRows{{
      CatalogFailureCode::integrityCheckFailed},
     {CatalogErrorKind::incomingNotConfirmed, "incomingNotConfirmed", CatalogFailureCode::catalogRejected},
     {CatalogErrorKind::versionInFuture, "versionInFuture", CatalogFailureCode::integrityCheckFailed},
+    {CatalogErrorKind::installNotConfirmed, "installNotConfirmed", CatalogFailureCode::transferInterrupted},
 }};
 
 const CatalogSyncErrorRow& catalogSyncErrorRow(CatalogErrorKind kind)
@@ -129,6 +130,8 @@ std::string_view CatalogSyncError::userMessageKey() const
         return "catalog_sync.incoming_not_confirmed";
     case CatalogErrorKind::versionInFuture:
         return "catalog_sync.version_in_future";
+    case CatalogErrorKind::installNotConfirmed:
+        return "catalog_sync.install_not_confirmed";
     default:
         return tessavane::userMessageKey(failureCode());
     }

@@ -44,6 +44,9 @@ public:
         incomingNotConfirmed,
         // A catalog whose version lies more than a day after this computer's clock; reduces to integrityCheckFailed.
         versionInFuture,
+        // A catalog sent whole that the phone did not report installed within the wait; reduces to
+        // transferInterrupted.
+        installNotConfirmed,
     };
 
     // The cases without a value; incompatibleSchema and importFailed have factories of their own.

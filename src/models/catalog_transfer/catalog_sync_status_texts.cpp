@@ -20,13 +20,14 @@ std::string_view completedTitleKey(const CatalogSyncStatusInputs& inputs)
     switch (versionDecision(inputs)) {
     case Decision::remoteNewer:
     case Decision::localMissing:
+    // A phone that reports no catalog has none to be up to date.
+    case Decision::remoteMissing:
         return "catalog_sync.catalog_update_available";
     case Decision::schemaMismatch:
         return "catalog_sync.status_incompatible";
     case Decision::identical:
     case Decision::localNewer:
     case Decision::versionFingerprintConflict:
-    case Decision::remoteMissing:
         break;
     }
     return "catalog_sync.catalog_up_to_date";
@@ -65,11 +66,18 @@ std::string_view statusTitleKey(const CatalogSyncStatusInputs& inputs)
     if (state == State::checking) {
         return "catalog_sync.status_checking";
     }
+    // Nothing can go to a phone of another version, whatever was recorded before it came.
+    if (inputs.isPeerIncompatible) {
+        return "catalog_sync.phone_version_incompatible";
+    }
     if (stage == "preparing-pricing") {
         return "catalog_sync.preparing_pricing";
     }
     if (stage == "confirming") {
         return "catalog_sync.awaiting_confirmation";
+    }
+    if (inputs.awaitingPhoneInstall) {
+        return "catalog_sync.awaiting_phone_install";
     }
     switch (state) {
     case State::preparing:

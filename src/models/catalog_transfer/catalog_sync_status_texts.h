@@ -17,6 +17,8 @@ struct CatalogSyncStatusInputs {
     CatalogSyncRuntimeState state = CatalogSyncRuntimeState::idle;
     std::string stage = "idle";
     bool isPeerConnected = false;
+    // The phone linked speaks another link version.
+    bool isPeerIncompatible = false;
     CatalogSourcePreference source = CatalogSourcePreference::download;
     std::optional<CatalogManifest> pendingIncomingOffer;
     std::optional<CatalogManifest> localManifest;
@@ -27,6 +29,8 @@ struct CatalogSyncStatusInputs {
     std::optional<std::int64_t> snapshotSizeBytes;
     // What the last failure was, as recorded.
     std::optional<CatalogSyncFailureCode> failureCode;
+    // The catalog was sent and the phone has yet to report it installed.
+    bool awaitingPhoneInstall = false;
     // The catalog peer session's last transport; none while no session exists.
     std::optional<CatalogSnapshotTransport> lastTransport;
 };

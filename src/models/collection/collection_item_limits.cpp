@@ -1,6 +1,7 @@
 #include "models/collection/collection_item_limits.h"
 
 #include "foundation/errors/app_error.h"
+#include "foundation/text/text_folding.h"
 
 #include <string>
 
@@ -58,6 +59,11 @@ void requireStorableItem(const CollectionItem& item)
     for (const auto& money : storedMoney) {
         requireStorableMoney(item.*money.member, money.label);
     }
+}
+
+bool lacksGradeDetails(const CollectionItem& item)
+{
+    return item.isGraded && (!item.gradingCompanyID || !item.grade || Text::isBlank(*item.grade));
 }
 
 } // namespace tessavane::collection_limits

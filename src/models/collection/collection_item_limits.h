@@ -44,5 +44,7 @@ std::int64_t incrementedQuantity(std::int64_t current, std::int64_t by);
 void requireStorableMoney(const std::optional<Decimal>& amount, std::string_view label);
 // The quantity and the amounts of storedMoney of a copy about to be written.
 void requireStorableItem(const CollectionItem& item);
+// A graded copy without its grading company, or whose grade is empty or only blanks: none that could be stored.
+bool lacksGradeDetails(const CollectionItem& item);
 
 } // namespace tessavane::collection_limits

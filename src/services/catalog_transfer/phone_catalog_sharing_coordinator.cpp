@@ -269,6 +269,7 @@ void PhoneCatalogSharingCoordinator::listenForCatalogMutations()
 
 void PhoneCatalogSharingCoordinator::cancelTransfer(Done done)
 {
+    cancelInstallWait();
     if (const auto session = catalogSession()) {
         session->applyCancellation(true);
     }
@@ -297,6 +298,7 @@ CatalogSyncStatusInputs PhoneCatalogSharingCoordinator::statusInputs() const
     inputs.state = m_persistent.currentSyncState;
     inputs.stage = m_transferProgress.stage;
     inputs.isPeerConnected = isPeerConnected();
+    inputs.isPeerIncompatible = isPeerIncompatible();
     inputs.source = m_source;
     inputs.pendingIncomingOffer = m_pendingIncomingOffer;
     inputs.localManifest = m_localManifest;
@@ -306,6 +308,7 @@ CatalogSyncStatusInputs PhoneCatalogSharingCoordinator::statusInputs() const
     inputs.lastErrorMessage = m_lastErrorMessage;
     inputs.snapshotSizeBytes = m_snapshotSizeBytes;
     inputs.failureCode = m_persistent.lastSyncFailureCode;
+    inputs.awaitingPhoneInstall = m_installWait != nullptr;
     if (const auto session = catalogSession()) {
         inputs.lastTransport = session->lastTransport();
     }

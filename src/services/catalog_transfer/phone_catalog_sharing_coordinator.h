@@ -131,6 +131,8 @@ public:
     const std::optional<Timestamp>& lastSyncedFromDesktop() const { return m_lastSyncedFromDesktop; }
     const std::optional<std::string>& peerName() const { return m_discovery.link().peerName; }
     bool isPeerConnected() const { return m_discovery.link().isPeerConnected; }
+    // A phone of another link version is linked: shown as connected, and no catalog goes to it.
+    bool isPeerIncompatible() const { return m_discovery.link().isPeerIncompatible; }
     bool isPreparingSnapshot() const { return m_isPreparingSnapshot; }
     bool isTransferring() const { return m_isTransferring; }
     const CatalogSyncProgress& transferProgress() const { return m_transferProgress; }
@@ -159,6 +161,8 @@ public:
 
     // The catalog peer session on the link, once the link is started.
     std::shared_ptr<CatalogPeerSession> catalogSession() const;
+    // Test seam: how long a send waits for the phone to report the catalog installed.
+    void setInstallDeadline(std::chrono::milliseconds deadline) { m_installDeadline = deadline; }
 
 private:
     enum class WaitOutcome { completed, cancelled, timedOut, superseded, failed };
@@ -195,9 +199,15 @@ private:
     void sendWaited(const WaitResult& result, Done done);
     void waitForTransfer(std::function<void(WaitResult)> done);
     void pollTransfer(const std::shared_ptr<TransferWait>& wait);
-    void waitForRemoteCatalogInstall(std::function<void(bool)> done);
-    void startInstallWait(std::function<void(bool)> done);
+    // Ends with no error once the phone's status names the catalog sent, else with why not. `transferEnded`: the
+    // transfer was seen to its end, rather than lost sight of.
+    using InstallDone = std::function<void(std::optional<CatalogSyncError>)>;
+    void waitForRemoteCatalogInstall(bool transferEnded, InstallDone done);
+    void startInstallWait(const std::shared_ptr<InstallWait>& wait);
     void pollInstall(const std::shared_ptr<InstallWait>& wait);
+    void endInstallWait(const std::shared_ptr<InstallWait>& wait, std::optional<CatalogSyncError> failure);
+    // The user's cancel ends the wait at its next poll; the cancel itself is recorded by cancelTransfer.
+    void cancelInstallWait();
     void sendStatusRequest();
     void recordAttempt(CatalogSyncRuntimeState state, Done done);
     void recordSuccess(Done done);
@@ -258,6 +268,9 @@ private:
     std::shared_ptr<CatalogPeerSession> m_catalogSession;
     // The shown state was taken from a running transfer's stage, not from a recorded run.
     bool m_stateFollowsTransfer = false;
+    // The send's wait for the phone to report the catalog installed, while it runs.
+    std::shared_ptr<InstallWait> m_installWait;
+    std::chrono::milliseconds m_installDeadline = installDeadline;
     ObservedFields m_observed;
     OwnedTimers m_timers;
     // Holds the link's fields shown above.

@@ -165,10 +165,12 @@ void PhoneCatalogSharingCoordinator::refreshPeerState()
     assign(m_transferProgress, catalog ? catalog->transferProgress() : CatalogSyncProgress{});
     // A serve asked for counts from the push on, before it claims the sending side: no second send slips in.
     const bool active = catalog && (catalog->isSending() || catalog->isReceiving() || catalog->isServing());
-    assign(m_isTransferring, active);
+    // A send is not over while the phone has yet to report the catalog installed.
+    assign(m_isTransferring, active || m_installWait != nullptr);
 
     const auto& stage = m_transferProgress.stage;
-    if (stage == "complete") {
+    // A failure recorded after the transfer's end (the phone never reported the catalog) stays shown.
+    if (stage == "complete" && m_persistent.currentSyncState != CatalogSyncRuntimeState::failed) {
         assign(m_lastErrorMessage, std::optional<std::string>{});
     } else if (catalog && catalog->lastError()) {
         assign(m_lastErrorMessage, std::optional(L10n::text(catalog->lastError()->userMessageKey())));
@@ -181,6 +183,9 @@ CatalogSyncRuntimeState PhoneCatalogSharingCoordinator::mirroredSyncState(bool a
     using State = CatalogSyncRuntimeState;
     const auto& stage = m_transferProgress.stage;
     const auto catalog = catalogSession();
+    if (m_installWait) {
+        return State::sending;
+    }
     if (stage == "waiting" || stage == "confirming") {
         return State::waitingForApproval;
     }

@@ -29,10 +29,13 @@ struct PhoneCatalogSharingCoordinator::TransferWait {
 struct PhoneCatalogSharingCoordinator::InstallWait {
     std::int64_t expectedCardCount = 0;
     std::optional<std::string> expectedFingerprint;
+    // Whether the transfer was seen to its end, so an error the phone sends now is about the catalog it received.
+    bool transferEnded = false;
     std::shared_ptr<bool> deadlinePassed = std::make_shared<bool>(false);
     int deadlineTimer = 0;
     std::chrono::milliseconds sinceRequest{0};
-    std::function<void(bool)> done;
+    bool cancelled = false;
+    InstallDone done;
 };
 
 // What recordSuccess reads of the database, off the executor.
@@ -127,24 +130,26 @@ void PhoneCatalogSharingCoordinator::sendWaited(const WaitResult& result, Done d
         refreshLocal(done);
     };
     switch (result.outcome) {
-    case WaitOutcome::completed:
-        recordSuccess(end);
-        return;
     case WaitOutcome::cancelled:
         recordCancelled(end);
         return;
     case WaitOutcome::failed:
         recordFailure(result.error.value_or(CatalogSyncError::transferFailed()), CoordinatorState::failed, end);
         return;
+    case WaitOutcome::completed:
     case WaitOutcome::timedOut:
     case WaitOutcome::superseded:
-        waitForRemoteCatalogInstall([this, end](bool installed) {
-            if (installed) {
-                recordSuccess(end);
-            } else {
-                recordFailure(CatalogSyncError::transferFailed(), CoordinatorState::failed, end);
-            }
-        });
+        // Sent is not installed: only the phone's status naming the catalog sent counts as success.
+        waitForRemoteCatalogInstall(result.outcome == WaitOutcome::completed,
+                                    [this, end](std::optional<CatalogSyncError> failure) {
+                                        if (!failure) {
+                                            recordSuccess(end);
+                                        } else if (*failure == CatalogSyncError::cancelled()) {
+                                            end();
+                                        } else {
+                                            recordFailure(*failure, CoordinatorState::failed, end);
+                                        }
+                                    });
         return;
     }
 }
@@ -198,31 +203,56 @@ void PhoneCatalogSharingCoordinator::pollTransfer(const std::shared_ptr<Transfer
 
 // ---- Confirming the install on the phone ----
 
-void PhoneCatalogSharingCoordinator::waitForRemoteCatalogInstall(std::function<void(bool)> done)
-{
-    refreshLocal([this, done = std::move(done)] { startInstallWait(done); });
-}
-
-void PhoneCatalogSharingCoordinator::startInstallWait(std::function<void(bool)> done)
+void PhoneCatalogSharingCoordinator::waitForRemoteCatalogInstall(bool transferEnded, InstallDone done)
 {
     auto wait = std::make_shared<InstallWait>();
+    wait->transferEnded = transferEnded;
+    wait->done = std::move(done);
+    // Shown as still sending from the transfer's end on, while this desktop's catalog is read again.
+    m_installWait = wait;
+    refreshLocal([this, wait] { startInstallWait(wait); });
+}
+
+void PhoneCatalogSharingCoordinator::startInstallWait(const std::shared_ptr<InstallWait>& wait)
+{
     wait->expectedCardCount = m_localManifest ? m_localManifest->cardCount : 0;
     wait->expectedFingerprint = m_localManifest ? std::optional(m_localManifest->contentFingerprint) : std::nullopt;
-    wait->done = std::move(done);
     if (wait->expectedCardCount <= 0 && wait->expectedFingerprint.value_or("").empty()) {
         // Nothing to compare against.
-        wait->done(true);
+        endInstallWait(wait, std::nullopt);
         return;
     }
     sendStatusRequest();
-    wait->deadlineTimer = after(installDeadline, [passed = wait->deadlinePassed] { *passed = true; });
+    wait->deadlineTimer = after(m_installDeadline, [passed = wait->deadlinePassed] { *passed = true; });
     pollInstall(wait);
+}
+
+void PhoneCatalogSharingCoordinator::endInstallWait(const std::shared_ptr<InstallWait>& wait,
+                                                    std::optional<CatalogSyncError> failure)
+{
+    cancelTimer(wait->deadlineTimer);
+    m_installWait.reset();
+    refreshPeerState();
+    wait->done(std::move(failure));
+}
+
+void PhoneCatalogSharingCoordinator::cancelInstallWait()
+{
+    if (m_installWait) {
+        m_installWait->cancelled = true;
+    }
 }
 
 void PhoneCatalogSharingCoordinator::pollInstall(const std::shared_ptr<InstallWait>& wait)
 {
+    if (wait->cancelled) {
+        endInstallWait(wait, CatalogSyncError::cancelled());
+        return;
+    }
     if (*wait->deadlinePassed) {
-        wait->done(false);
+        // A phone that took the catalog and then said nothing, or left, never installed it as far as anyone knows.
+        endInstallWait(wait, wait->transferEnded ? CatalogSyncError(CatalogSyncError::Kind::installNotConfirmed)
+                                                 : CatalogSyncError::transferFailed());
         return;
     }
     refreshPeerState();
@@ -231,8 +261,15 @@ void PhoneCatalogSharingCoordinator::pollInstall(const std::shared_ptr<InstallWa
                                : wait->expectedCardCount > 0 &&
                                      wait->expectedCardCount == (m_remoteStatus ? m_remoteStatus->cardCount : 0);
     if (installed) {
-        cancelTimer(wait->deadlineTimer);
-        wait->done(true);
+        endInstallWait(wait, std::nullopt);
+        return;
+    }
+    // The phone's own word that its checks or install failed ends the wait with it; a lost link does not, as the
+    // phone may come back and report the catalog.
+    const auto session = catalogSession();
+    const auto error = session ? session->lastError() : std::nullopt;
+    if (wait->transferEnded && error && *error != CatalogSyncError::notConnected()) {
+        endInstallWait(wait, *error);
         return;
     }
     wait->sinceRequest += pollPause;

@@ -258,7 +258,8 @@ bool unchangedSince(const PersonalSyncRecord& copy, const std::optional<Personal
 }
 
 // Whether the tombstone was made from exactly this live copy: a deletion carries the copy as it was deleted, so
-// the live side met again is known unchanged since, whatever either side agreed with a server before.
+// the live side met again is known unchanged since, whatever either side agreed with a server before. Both are
+// compared as stored, so a copy in the main location matches whichever of them names it.
 bool deletedFrom(const PersonalSyncRecord& tombstone, const PersonalSyncRecord& live)
 {
     if (tombstone.fields.empty()) {
@@ -267,7 +268,7 @@ bool deletedFrom(const PersonalSyncRecord& tombstone, const PersonalSyncRecord& 
     auto asDeleted = tombstone;
     asDeleted.deleted = false;
     asDeleted.deletedAt.reset();
-    return withImpliedOwnedCopyValues(std::move(asDeleted)).hasSameSemanticPayload(live);
+    return withImpliedOwnedCopyValues(std::move(asDeleted)).hasSameSemanticPayload(withImpliedOwnedCopyValues(live));
 }
 
 std::optional<SyncResolution> resolveDeletion(const PersonalSyncRecord& local, const PersonalSyncRecord& remote,

@@ -427,8 +427,9 @@ bool PeerConnection::readAvailable()
             if (m_reader.isInsideFrame()) {
                 return refuse("cut_short");
             }
-            if (error == SSL_ERROR_SSL) {
-                // A record that fails its authentication: replayed, reordered or altered on the way.
+            // A record that fails its authentication: replayed, reordered or altered on the way. OpenSSL reports a
+            // stream that simply ends without close_notify (an app killed, a network gone) as an error too.
+            if (error == SSL_ERROR_SSL && ERR_GET_REASON(ERR_peek_error()) != SSL_R_UNEXPECTED_EOF_WHILE_READING) {
                 m_log.error("peer_link_record_refused connection=" + std::to_string(m_number));
             }
             close(error == SSL_ERROR_ZERO_RETURN ? "closed_by_peer" : "connection_lost");

@@ -145,7 +145,9 @@ void PeerDiscoveryMonitor::mirrorLink()
         session->reconcileConnection();
     }
     m_observed.assign(m_link.isPeerConnected, session && session->isConnected());
-    m_observed.assign(m_link.peerName, m_link.isPeerConnected && session->connectedPeer()
+    m_observed.assign(m_link.isPeerIncompatible, session && session->isLinkedToIncompatiblePeer());
+    const bool linked = m_link.isPeerConnected || m_link.isPeerIncompatible;
+    m_observed.assign(m_link.peerName, linked && session->connectedPeer()
                                            ? std::optional(session->connectedPeer()->displayName)
                                            : std::nullopt);
     m_observed.assign(m_link.discoveredPeers,
@@ -162,7 +164,7 @@ void PeerDiscoveryMonitor::mirrorLink()
         invited = found != phones.end() ? *found : PeerLinkDiscoveredPeer{id, {}};
     }
     m_observed.assign(m_link.invitedPeer, std::move(invited));
-    if (m_link.isPeerConnected) {
+    if (linked) {
         m_observed.assign(m_link.isSearchingForPeer, false);
         m_observed.assign(m_pendingPick, std::optional<PeerLinkPeerID>());
     }
@@ -171,6 +173,7 @@ void PeerDiscoveryMonitor::mirrorLink()
 void PeerDiscoveryMonitor::forgetConnectedPeer()
 {
     m_observed.assign(m_link.isPeerConnected, false);
+    m_observed.assign(m_link.isPeerIncompatible, false);
     m_observed.assign(m_link.peerName, std::optional<std::string>());
 }
 

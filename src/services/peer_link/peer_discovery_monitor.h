@@ -16,8 +16,12 @@ class ObservedFields;
 
 // What a peer coordinator shows of the shared phone link, watched through its owner's observed fields.
 struct PeerLinkFields {
+    // The phone linked, whether it speaks this link's version or not.
     std::optional<std::string> peerName;
     bool isPeerConnected = false;
+    // Linked to a phone whose hello named another version: it is connected all the same, but nothing is sent to it
+    // or synced with it.
+    bool isPeerIncompatible = false;
     // A press of the connect button shows the phones found until one is connected or the user cancels.
     bool isSearchingForPeer = false;
     std::vector<PeerLinkDiscoveredPeer> discoveredPeers;

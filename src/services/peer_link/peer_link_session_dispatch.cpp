@@ -1,6 +1,7 @@
 #include "foundation/concurrency/serial_executor.h"
 #include "models/catalog_transfer/catalog_sync_log.h"
 #include "models/catalog_transfer/catalog_sync_protocol.h"
+#include "models/peer_link/peer_link_names.h"
 #include "services/peer_link/catalog_peer_event_handling.h"
 #include "services/peer_link/local_collection_peer_event_handling.h"
 #include "services/peer_link/peer_link_capture_provider.h"
@@ -279,7 +280,7 @@ void PeerLinkSession::handle(const PeerLinkEnvelope& envelope)
         } else if (m_connectedPeer) {
             // The name shown changes; trust stays with the key it was given to.
             auto renamed = *m_connectedPeer;
-            renamed.displayName = envelope.hello->displayName;
+            renamed.displayName = PeerLinkNames::peerName(envelope.hello->displayName);
             assign(m_connectedPeer, std::optional(renamed));
         }
         break;

@@ -201,9 +201,11 @@ void LocalCollectionCompletion::acceptComplete(const std::optional<LocalCollecti
     if (payload) {
         // A responder is done before the initiator's completion comes, which still tells what it set aside.
         logPeerIssues(*payload);
+        const bool repeated = !m_peerCompletedTransferIDs.insert(transfer).second;
         if (m_completedTransferIDs.contains(transfer) && m_parts.facts.didFinishCurrentSession &&
             active == std::optional<UUID>(transfer)) {
-            CollectionSyncLog::session(transfer, "IGNORE DUPLICATE ACK", "");
+            // The initiator's own completion reaches a responder already done; only a second one is a repeat.
+            CollectionSyncLog::session(transfer, repeated ? "IGNORE DUPLICATE ACK" : "ACKNOWLEDGED", "");
             return;
         }
         rememberCompleted(transfer);

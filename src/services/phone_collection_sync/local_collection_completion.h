@@ -73,6 +73,8 @@ private:
     std::int64_t m_completeWaitGeneration = 0;
     std::unique_ptr<TimerSource::Timer> m_completeTimer;
     std::unordered_set<UUID> m_completedTransferIDs;
+    // The syncs whose completion the peer has sent.
+    std::unordered_set<UUID> m_peerCompletedTransferIDs;
 };
 
 } // namespace tessavane

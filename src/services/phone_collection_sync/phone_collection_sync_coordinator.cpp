@@ -423,6 +423,23 @@ CollectionSyncWait<bool> PhoneCollectionSyncCoordinator::recordFailure(const Loc
     return persistDurableState("failed");
 }
 
+CollectionSyncTask PhoneCollectionSyncCoordinator::forgetPastVersionFailure()
+{
+    const auto versionFailure =
+        messageOf(LocalCollectionSyncError(LocalCollectionSyncError::Kind::incompatibleProtocol, 0));
+    if (m_persistent.currentSyncState != RuntimeState::failed || m_persistent.lastError != versionFailure) {
+        co_return;
+    }
+    // The phone is back at this version: a sync refused for its version is no reason shown any more.
+    m_persistent.currentSyncState = RuntimeState::idle;
+    m_persistent.lastError.reset();
+    m_observed.markChanged();
+    assign(m_lastErrorMessage, std::optional<std::string>());
+    auto persistStep = persistDurableState("idle");
+    co_await persistStep;
+    notifyIfChanged();
+}
+
 CollectionSyncWait<bool> PhoneCollectionSyncCoordinator::recordCancelled()
 {
     m_persistent.currentSyncState = RuntimeState::cancelled;

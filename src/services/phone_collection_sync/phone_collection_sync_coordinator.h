@@ -5,6 +5,7 @@
 #include "foundation/localization/localizable_resource.h"
 #include "foundation/time/timer_source.h"
 #include "models/peer_link/peer_link_records.h"
+#include "models/phone_collection_sync/local_collection_batch.h"
 #include "models/phone_collection_sync/local_collection_sync_envelope.h"
 #include "models/phone_collection_sync/local_collection_sync_error.h"
 #include "models/phone_collection_sync/local_collection_sync_state.h"
@@ -54,6 +55,8 @@ public:
         std::function<std::chrono::system_clock::time_point()> now;
         // The link's temporary folder, where received resources land.
         std::optional<std::filesystem::path> temporaryFolder;
+        // Which of the images a batch lists it may name (LocalCollectionBatchSender::verifiedImages when none).
+        LocalCollectionImageCheck checkImages;
     };
 
     static constexpr std::chrono::milliseconds discoveryPause = PeerDiscoveryMonitor::pause;
@@ -145,6 +148,8 @@ private:
     // once, like one started here, so the card never stays on "syncing" or an older success.
     void adoptSessionFailureIfNeeded(const std::shared_ptr<LocalCollectionPeerSession>& session);
     CollectionSyncTask finishObservedFailure(std::optional<LocalCollectionSyncError> error);
+    // Once the phone is linked again at this link's version, a failure recorded for its version is cleared.
+    CollectionSyncTask forgetPastVersionFailure();
 
     // The link (local_collection_sync_coordinator_peer.cpp).
     void startPeerIfNeeded();

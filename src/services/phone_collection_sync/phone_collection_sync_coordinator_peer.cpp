@@ -38,7 +38,8 @@ void PhoneCollectionSyncCoordinator::startPeerIfNeeded()
             session, self->m_database, self->m_imageCache, directory, self->m_environment.deviceName,
             LocalCollectionPeerSession::Environment{
                 self->m_environment.executor, self->m_environment.timers, self->m_environment.runInBackground,
-                self->m_environment.notifications, self->m_environment.temporaryFolder, self->m_stateWrites});
+                self->m_environment.notifications, self->m_environment.temporaryFolder, self->m_stateWrites,
+                self->m_environment.checkImages});
     };
     m_runtime.acquire(std::move(acquisition));
     refreshPeerState();
@@ -168,6 +169,9 @@ void PhoneCollectionSyncCoordinator::refreshPeerState()
     }
     if (!mirrored) {
         adoptSessionFailureIfNeeded(session);
+    }
+    if (isPeerConnected() && !m_isPeerIncompatible) {
+        forgetPastVersionFailure();
     }
 }
 

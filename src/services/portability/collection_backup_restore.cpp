@@ -258,7 +258,12 @@ void CollectionBackupService::restore(const fs::path& chosen, SQLiteDatabase& cu
 
     const auto lock = currentDatabase.exclusiveAccess();
     const auto safety = destination / RestoreSafetyCopies::newName();
-    PortabilityStore(currentDatabase).checkpointLiveFile();
+    try {
+        PortabilityStore(currentDatabase).settleLiveFileForReplacement(m_readerPatience);
+    } catch (...) {
+        restoreSwitch.discardStaged();
+        throw;
+    }
     currentDatabase.close();
     try {
         restoreSwitch.switchTo(safety, folders, probe);

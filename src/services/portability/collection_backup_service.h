@@ -2,6 +2,7 @@
 
 #include "models/portability/backup_manifest.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -54,12 +55,16 @@ public:
     // checks, the "restored" activity, an empty outbox, sync paused with the reason "restored") and the backup's
     // picture folders staged beside the live ones; then the switch of CollectionRestoreSwitch. The replaced database
     // stays as "catalog.safety-<UUID>.sqlite". Refusals before anything changes: those of verify, "storage-root",
-    // "space", "integrity", "foreign-keys".
+    // "space", "integrity", "foreign-keys". Before the switch the live file is settled: a phone batch being read is
+    // ended, and "collection-in-use" or "checkpoint-busy" refuse the restore when the file cannot be made whole.
     void restore(const std::filesystem::path& chosen, SQLiteDatabase& currentDatabase);
 
     // Test seams: the free bytes of a folder, and a call before each file step of the switch.
     void setAvailableBytesProbe(std::function<std::optional<std::int64_t>(const std::filesystem::path&)> probe);
     void setRestoreStepProbe(std::function<void(std::string_view step)> probe);
+    // How long a restore waits for a reader of the live file to be let go before it refuses.
+    void setReaderPatience(std::chrono::milliseconds patience) { m_readerPatience = patience; }
+    static constexpr std::chrono::milliseconds defaultReaderPatience{10'000};
 
     static constexpr std::uintmax_t maximumManifestBytes = std::uintmax_t{64} << 20;
 
@@ -80,6 +85,7 @@ private:
 
     std::function<std::optional<std::int64_t>(const std::filesystem::path&)> m_availableBytes;
     std::function<void(std::string_view)> m_restoreStepProbe;
+    std::chrono::milliseconds m_readerPatience = defaultReaderPatience;
     SQLiteDatabase& m_db;
     std::filesystem::path m_imageRoot;
     std::string m_appVersion;

@@ -5,7 +5,9 @@
 #include "features/portability/export_collection_view.h"
 #include "features/portability/import_collection_view.h"
 #include "features/portability/import_view_model.h"
+#include "features/portability/portability_failure_text.h"
 #include "features/portability/portability_fixture.h"
+#include "foundation/errors/app_error.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
@@ -493,6 +495,17 @@ TEST_F(PortabilityBackupPageTest, ARestoreAsksWithItsManifestAndEveryPageReadsAg
         ASSERT_TRUE(screensPortabilityEventually([&] { return banner().has_value(); }));
         EXPECT_EQ(page.restoreError()->text().toStdString(), refusal.line);
         EXPECT_EQ(fixture.copies(), 2);
+    }
+}
+
+TEST(PortabilityFailureTextTest, ARestoreThatCouldNotSetTheCollectionAsideSaysWhy)
+{
+    for (const auto& [reason, key] : {std::pair("collection-in-use", "portability.error_collection_in_use"),
+                                      std::pair("checkpoint-busy", "portability.error_collection_unsettled")}) {
+        EXPECT_EQ(PortabilityFailureText::describe(std::make_exception_ptr(AppError::database(reason)),
+                                                   "feedback.unable_to_restore"),
+                  L10n::text(key));
+        EXPECT_NE(L10n::text(key), key);
     }
 }
 

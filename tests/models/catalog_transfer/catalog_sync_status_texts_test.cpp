@@ -48,6 +48,10 @@ TEST(CatalogSyncStatusTextsTest, TitleFollowsStateStageAndTheTwoCatalogs)
         inputs.pendingIncomingOffer = newer;
         return inputs;
     };
+    auto awaitingInstall = [](CatalogSyncStatusInputs inputs) {
+        inputs.awaitingPhoneInstall = true;
+        return inputs;
+    };
     auto declined = [](CatalogSyncStatusInputs inputs) {
         inputs.failureCode = CatalogSyncFailureCode::catalogRejected;
         return inputs;
@@ -83,6 +87,10 @@ TEST(CatalogSyncStatusTextsTest, TitleFollowsStateStageAndTheTwoCatalogs)
          "catalog_sync.status_incompatible"},
         {"completed, phone older", titleInputs(TitleState::completed, "complete", older),
          "catalog_sync.catalog_up_to_date"},
+        {"completed, the phone reports no catalog", titleInputs(TitleState::completed, "complete", std::nullopt),
+         "catalog_sync.catalog_update_available"},
+        {"sent, not yet reported installed", awaitingInstall(titleInputs(TitleState::sending, "complete", same)),
+         "catalog_sync.awaiting_phone_install"},
         {"idle with an offer, phone gone",
          disconnected(offered(desktopOnly(titleInputs(TitleState::idle, "idle", same)))),
          "catalog_sync.catalog_update_available"},

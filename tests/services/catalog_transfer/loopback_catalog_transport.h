@@ -61,6 +61,11 @@ public:
             completeLater(completion, std::make_exception_ptr(PeerLinkError(PeerLinkError::Kind::transferFailed)));
             return;
         }
+        if (swallowFiles) {
+            // Taken whole, receipt and all, and never seen again: a phone that stops right after.
+            completeLater(completion);
+            return;
+        }
         const auto kept =
             keepAtOther(file, "CatalogSyncIncoming", "qvd-catalog-" + transferID.uuidString() + ".sqlite");
         auto deliver = [this, transferID, kept, completion] {
@@ -87,6 +92,8 @@ public:
     }
 
     bool failResources = false;
+    // While set, a file sent is acknowledged and never arrives.
+    bool swallowFiles = false;
     // While set, a file sent stays on its way until `releaseHeldFile`.
     bool holdFiles = false;
     std::function<void()> heldFile;

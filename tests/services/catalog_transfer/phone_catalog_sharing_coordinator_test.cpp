@@ -152,6 +152,19 @@ public:
 
     CatalogSyncPersistentState stored() { return CatalogStore(desktop.database()).loadCatalogSyncPersistentState(); }
 
+    // A send the phone approves, whose file it takes whole and then hears nothing of: it neither installs it nor
+    // says anything on its own.
+    void sendToAPhoneThatTakesTheFileAndSaysNothing()
+    {
+        bootstrap();
+        connectPhone();
+        desktopLink->swallowFiles = true;
+        send();
+        ASSERT_TRUE(offered());
+        phone.answerOffer(true);
+        ASSERT_TRUE(driveUntil([&] { return coordinator->transferProgress().stage == "complete"; }));
+    }
+
     SerialTaskQueue executor;
     ManualTimerSource clock;
     CoordinatorPhone phone{executor, clock};
@@ -310,6 +323,42 @@ TEST_F(PhoneCatalogSharingCoordinatorTest, ASendTheyApproveEndsCompletedWithTheS
     EXPECT_FALSE(coordinator->isTransferring());
     EXPECT_FALSE(coordinator->lastErrorMessage());
     EXPECT_EQ(coordinator->diagnostics().peerName, "Phone");
+}
+
+// The phone takes the whole file and says nothing more, as one killed or failed without a word would: nothing counts
+// as sent until its status names the catalog, and after the wait the send has failed, saying why.
+TEST_F(PhoneCatalogSharingCoordinatorTest, ACatalogThePhoneNeverReportsInstalledIsNeverShownAsSent)
+{
+    ASSERT_NO_FATAL_FAILURE(sendToAPhoneThatTakesTheFileAndSaysNothing());
+    for (const auto wait : {std::chrono::seconds(5), std::chrono::seconds(25), std::chrono::seconds(55)}) {
+        drive(wait);
+        SCOPED_TRACE(coordinator->statusTitle().key);
+        EXPECT_FALSE(sent);
+        EXPECT_EQ(coordinator->statusTitle().key, "catalog_sync.awaiting_phone_install");
+        EXPECT_NE(stored().currentSyncState, CatalogSyncRuntimeState::completed);
+        EXPECT_FALSE(stored().lastSuccessfulFingerprint);
+        EXPECT_TRUE(coordinator->isTransferring());
+    }
+    drive(std::chrono::seconds(10));
+    ASSERT_TRUE(sent);
+    const auto state = stored();
+    EXPECT_EQ(state.currentSyncState, CatalogSyncRuntimeState::failed);
+    EXPECT_EQ(state.lastSyncFailureMessage, L10n::text("catalog_sync.install_not_confirmed"));
+    EXPECT_FALSE(state.lastSuccessfulFingerprint);
+    EXPECT_FALSE(state.lastSuccessfulDesktopSyncAt);
+    EXPECT_EQ(coordinator->statusTitle().key, "catalog_sync.status_failed");
+    EXPECT_EQ(coordinator->lastErrorMessage(), L10n::text("catalog_sync.install_not_confirmed"));
+    EXPECT_FALSE(coordinator->isTransferring());
+}
+
+TEST_F(PhoneCatalogSharingCoordinatorTest, APhoneThatReportsTheCatalogItTookFailedEndsTheSendAtOnceWithItsReason)
+{
+    ASSERT_NO_FATAL_FAILURE(sendToAPhoneThatTakesTheFileAndSaysNothing());
+    phone.transport->sendCatalog(CatalogSyncEnvelopes::error({"checksumMismatch", "checksumMismatch"}));
+    ASSERT_TRUE(driveUntil([&] { return sent; }));
+    EXPECT_EQ(stored().currentSyncState, CatalogSyncRuntimeState::failed);
+    EXPECT_EQ(stored().lastSyncFailureCode, CatalogSyncFailureCode::checksumMismatch);
+    EXPECT_EQ(coordinator->lastErrorMessage(), L10n::text(userMessageKey(CatalogSyncFailureCode::checksumMismatch)));
 }
 
 TEST_F(PhoneCatalogSharingCoordinatorTest, ADeclinedCatalogReadsAsDeclinedWithTheTimeItWasDeclined)

@@ -202,6 +202,27 @@ TEST(SyncConflictResolverTest, ADeletionWinsOverTheCopyItWasMadeFromAndMeetsARea
               SyncConflictType::deleteVersusEdit);
 }
 
+// A phone may leave out the main location where the desktop names it, or the other way round: the copy is the same.
+TEST(SyncConflictResolverTest, ADeletionKnowsTheCopyItWasMadeFromWhicheverSideNamesTheMainLocation)
+{
+    const SyncConflictResolver resolver;
+    const SyncFieldMap placed{{"notes", "first"}, {"quantity", "2"}, {"locationID", "loc-main"}};
+    const SyncFieldMap unplaced{{"notes", "first"}, {"quantity", "2"}};
+    struct Case {
+        SyncFieldMap deleted;
+        SyncFieldMap live;
+    };
+    for (const auto& testCase : {Case{placed, unplaced}, Case{unplaced, placed}, Case{unplaced, unplaced}}) {
+        auto tombstone = (copy)(testCase.deleted, {}, 2);
+        tombstone.deleted = true;
+        const auto live = (copy)(testCase.live, {{"notes", t1}});
+        EXPECT_EQ(resolver.resolve(tombstone, live, SyncConflictResolver::LocalEdits::present).kind,
+                  SyncResolution::Kind::keepLocal);
+        EXPECT_EQ(resolver.resolve(live, tombstone, SyncConflictResolver::LocalEdits::present).kind,
+                  SyncResolution::Kind::applyRemote);
+    }
+}
+
 SyncOutboxEntry row(std::string id, SyncOperation operation, std::int64_t version, int second)
 {
     SyncOutboxEntry entry;

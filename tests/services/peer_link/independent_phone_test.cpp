@@ -1,189 +1,12 @@
-#include "data/stores/catalog/catalog_store.h"
 #include "foundation/checksum/checksum.h"
-#include "services/catalog_transfer/catalog_desktop_services.h"
-#include "services/catalog_transfer/phone_catalog_sharing_coordinator.h"
-#include "services/images/image_cache_manager.h"
-#include "services/peer_link/linked_desktop.h"
-#include "services/peer_link/peer_link_configuration.h"
-#include "services/phone_collection_sync/collection_sync_device.h"
-#include "services/phone_collection_sync/phone_collection_sync_coordinator.h"
+#include "services/peer_link/independent_phone.h"
 #include "support/captured_log.h"
-#include "support/child_process.h"
 #include "support/real_catalog/installed_real_catalog.h"
-#include "support/test_environment.h"
-
-#include <algorithm>
-#include <arpa/inet.h>
-#include <atomic>
-#include <fstream>
-#include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <nlohmann/json.hpp>
-#include <set>
-#include <sstream>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace tessavane::testing {
 namespace {
 
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-
-constexpr auto patience = 30s;
-
-// The desktop as the application has it: the catalog and the collection coordinators over the one link runtime
-// and the one database, with a small catalog and a collection of its own.
-class PhoneLinkedDesktop : public LinkedDesktop, public CatalogDesktopServices {
-public:
-    explicit PhoneLinkedDesktop(const fs::path& storage, std::uint16_t browsePort = 0)
-        : LinkedDesktop(storage, browsePort)
-    {
-        fs::create_directories(root());
-        fillDesktopCollection(catalog.database(), root());
-        call([&] {
-            catalogs = std::make_shared<PhoneCatalogSharingCoordinator>(
-                catalog.database(), snapshots, importer, settings, catalog.folder(), runtime,
-                PhoneCatalogSharingCoordinator::Environment{
-                    executor(), timers(), [](std::function<void()> job) { job(); },
-                    PeerLinkFolders::prepareTemporaryFolder(this->storage()), defaults(), "Desk", notifications});
-            catalogs->bootstrap([this] { ++booted; });
-            collection = std::make_shared<PhoneCollectionSyncCoordinator>(
-                catalog.database(), *images, root(), runtime,
-                PhoneCollectionSyncCoordinator::Environment{executor(), timers(), backgroundRunner(), defaults(),
-                                                            [] { return std::string("Desk"); }, nullptr, nullptr,
-                                                            this->storage() / "tmp"});
-            collection->bootstrap([this] { ++booted; });
-        });
-        EXPECT_TRUE(waitUntil([&] { return booted.load() == 2; }));
-    }
-    ~PhoneLinkedDesktop()
-    {
-        shutDown([&] {
-            catalogs.reset();
-            collection.reset();
-        });
-    }
-
-    fs::path root() const { return storage() / "root"; }
-
-    // Until the watch each coordinator keeps on the link has made `count` more passes, each of which may invite a
-    // phone or let a link go.
-    bool waitForDiscoveryPasses(std::uint64_t count)
-    {
-        const auto passes = [&] { return std::min(catalogs->discoveryPassCount(), collection->discoveryPassCount()); };
-        const auto from = call(passes);
-        return waitUntil([&] { return passes() >= from + count; });
-    }
-
-    std::shared_ptr<ImageCacheManager> images = personalImageCache(storage() / "root");
-    std::shared_ptr<PhoneCatalogSharingCoordinator> catalogs;
-    std::shared_ptr<PhoneCollectionSyncCoordinator> collection;
-    std::atomic<int> booted = 0;
-};
-
-// The phone written from the protocol document alone, as a Python process.
-class IndependentPhone {
-public:
-    IndependentPhone(const fs::path& storage, std::uint16_t browsePort, const std::vector<std::string>& options)
-        : catalog(storage / "catalog.sqlite")
-        , collection(storage / "collection.json")
-        , storage(storage)
-        , m_process(TESSAVANE_PYTHON3_PATH,
-                    joined({TESSAVANE_INDEPENDENT_PHONE_SCRIPT, "--storage", storage.string(), "--name", "Pocket",
-                            "--browse-port", std::to_string(browsePort), "--catalog", catalog.string(), "--collection",
-                            collection.string()},
-                           options),
-                    {})
-    {
-        if (const auto ready = waitFor("ready ")) {
-            fingerprint = word(*ready, 1).substr(std::string("fingerprint=").size());
-        }
-    }
-    ~IndependentPhone()
-    {
-        m_process.writeLine("quit");
-        m_process.wait(patience);
-    }
-
-    std::optional<std::string> waitFor(const std::string& prefix, std::chrono::milliseconds timeout = patience)
-    {
-        return m_process.waitForLineStartingWith(prefix, timeout);
-    }
-    void command(const std::string& line) { m_process.writeLine(line); }
-    std::vector<std::string> linesStartingWith(const std::string& prefix) const
-    {
-        std::vector<std::string> found;
-        for (const auto& line : m_process.lines()) {
-            if (line.starts_with(prefix)) {
-                found.push_back(line);
-            }
-        }
-        return found;
-    }
-    std::string transcript() const
-    {
-        std::string all;
-        for (const auto& line : m_process.lines()) {
-            all += line + "\n";
-        }
-        return all;
-    }
-    static std::string word(const std::string& line, std::size_t index)
-    {
-        std::istringstream words(line);
-        std::string found;
-        for (std::size_t at = 0; at <= index && words >> found; ++at) {
-        }
-        return found;
-    }
-    // The phone's records, as it saved them after the sync.
-    std::set<std::string> recordKeys() const
-    {
-        std::ifstream file(collection);
-        const auto store = nlohmann::json::parse(file);
-        std::set<std::string> keys;
-        for (const auto& [key, record] : store.at("records").items()) {
-            keys.insert(key);
-        }
-        return keys;
-    }
-
-    // The checksums of the images the phone kept.
-    std::set<std::string> heldImages() const
-    {
-        std::ifstream file(collection);
-        const auto store = nlohmann::json::parse(file);
-        std::set<std::string> checksums;
-        const auto images = store.value("images", nlohmann::json::object());
-        for (const auto& [checksum, path] : images.items()) {
-            checksums.insert(checksum);
-        }
-        return checksums;
-    }
-
-    // Where the phone keeps an image file, by its checksum.
-    fs::path imageFile(const std::string& checksum) const { return storage / "images" / checksum; }
-
-    fs::path catalog;
-    fs::path collection;
-    fs::path storage;
-    std::string fingerprint;
-
-private:
-    static std::vector<std::string> joined(std::vector<std::string> arguments, const std::vector<std::string>& more)
-    {
-        arguments.insert(arguments.end(), more.begin(), more.end());
-        return arguments;
-    }
-
-    ChildProcess m_process;
-};
-
-bool hasPython()
-{
-    return std::string_view(TESSAVANE_PYTHON3_PATH).find("NOTFOUND") == std::string_view::npos;
-}
+using namespace independent_phone;
 
 // The fingerprint the phone computes by the document's rule for the catalog file at `path`.
 std::string documentedFingerprint(const fs::path& path)
@@ -212,22 +35,6 @@ TEST(IndependentPhoneTest, TheDocumentsFingerprintRuleGivesTheCatalogsOwnFingerp
     }
     const auto database = real->openDatabaseCopy(folder.path());
     EXPECT_EQ(documentedFingerprint(database->filePath()), CatalogStore(*database).catalogContentFingerprint());
-}
-
-// The phone is listed, picked and invited; both sides show one code, and both users accept.
-void pairWithPhone(PhoneLinkedDesktop& desktop, IndependentPhone& phone)
-{
-    ASSERT_TRUE(desktop.waitUntil([&] { return !desktop.catalogs->discoveredPeers().empty(); }));
-    desktop.call([&] {
-        desktop.catalogs->connectPhone();
-        desktop.catalogs->invitePeer({phone.fingerprint});
-    });
-    const auto code = phone.waitFor("code ");
-    ASSERT_TRUE(code) << phone.transcript();
-    ASSERT_TRUE(desktop.waitUntil([&] { return desktop.runtime.session()->pairingCode().has_value(); }));
-    EXPECT_EQ(*code, "code " + *desktop.call([&] { return desktop.runtime.session()->pairingCode(); }));
-    desktop.call([&] { desktop.catalogs->acceptPairingInvitation(); });
-    ASSERT_TRUE(phone.waitFor("connected ")) << phone.transcript();
 }
 
 TEST(IndependentPhoneTest, ACopyWhoseQuantityTheDesktopCannotReadIsSetAsideAndThePhoneIsToldWhy)
@@ -299,13 +106,7 @@ TEST(IndependentPhoneTest, APhoneWrittenFromTheDocumentPairsTakesTheCatalogAndSy
 
         // The collection, started on the desktop: each side ends with the other's copies.
         const auto before = desktop.call([&] { return collectionOf(desktop.catalog.database()).at("items"); });
-        std::atomic<bool> synced = false;
-        desktop.call([&] { desktop.collection->syncNow([&] { synced = true; }); });
-        ASSERT_TRUE(phone.waitFor("collection-complete ")) << phone.transcript();
-        ASSERT_TRUE(desktop.waitUntil([&] {
-            return synced.load() &&
-                   desktop.collection->persistent().currentSyncState == LocalCollectionSyncRuntimeState::completed;
-        })) << phone.transcript();
+        ASSERT_NO_FATAL_FAILURE(syncFromDesktop(desktop, phone));
         auto expected = before;
         // A copy that names no location is kept in the main one.
         expected.push_back("item-pocket:" + std::string(CatalogFixtureKeys::hoOh) +
@@ -324,27 +125,6 @@ TEST(IndependentPhoneTest, APhoneWrittenFromTheDocumentPairsTakesTheCatalogAndSy
 
 // Longer than three of the phone's announcement intervals: a trusted phone that lost its link is invited at the next.
 constexpr auto severalAnnouncements = 7s;
-
-std::size_t countContaining(const std::vector<std::string>& lines, const std::string& part)
-{
-    return static_cast<std::size_t>(std::count_if(
-        lines.begin(), lines.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; }));
-}
-
-// A UDP port on 127.0.0.1 free for now: a desktop browsing on it browses there again once its discovery restarts, where
-// the phone still announces itself.
-std::uint16_t freeLoopbackDatagramPort()
-{
-    const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool bound = ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                       ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    ::close(socket);
-    return bound ? ntohs(address.sin_port) : 0;
-}
 
 TEST(IndependentPhoneTest, APhoneOfANewerLinkVersionIsToldOnceAndInvitedAgainOnlyWhenItsUserPicksIt)
 {
@@ -511,19 +291,6 @@ TEST(IndependentPhoneTest, EachCopyValueOfTheWrongFormIsSetAsideByItselfWithItsR
             "ci.created_at IS NOT NULL;");
     }),
               1);
-}
-
-// One sync started on the desktop, to its end on both sides.
-void syncFromDesktop(PhoneLinkedDesktop& desktop, IndependentPhone& phone)
-{
-    ASSERT_TRUE(desktop.waitUntil([&] { return desktop.collection->canSyncNow(); })) << phone.transcript();
-    std::atomic<bool> synced = false;
-    desktop.call([&] { desktop.collection->syncNow([&] { synced = true; }); });
-    ASSERT_TRUE(phone.waitFor("collection-complete ")) << phone.transcript();
-    ASSERT_TRUE(desktop.waitUntil([&] {
-        return synced.load() &&
-               desktop.collection->persistent().currentSyncState == LocalCollectionSyncRuntimeState::completed;
-    })) << phone.transcript();
 }
 
 std::string fileText(const fs::path& path)

@@ -198,6 +198,11 @@ TEST_F(PeerLinkSessionTest, AHelloRenamesThePeerAndLeavesTrustAlone)
     EXPECT_EQ(session->connectedPeer()->displayName, "Renamed");
     EXPECT_EQ(session->connectedPeer()->id.rawValue, phoneKey);
     EXPECT_EQ(trusted->trusted(), (std::vector<PeerLinkTrustedPeersStore::Entry>{{phoneKey, "Phone"}}));
+
+    // A name past the link's 63 bytes is cut there, between two characters, as an announced one is.
+    const std::string longName = " " + std::string(62, 'a') + "\u00e9tage ";
+    deliver(Events::Message{PeerLinkEnvelope::makeHello({3, PeerLinkRole::phone, longName, UUID::random()})});
+    EXPECT_EQ(session->connectedPeer()->displayName, std::string(62, 'a'));
 }
 
 TEST_F(PeerLinkSessionTest, RefusesAnotherProtocolVersion)

@@ -618,7 +618,8 @@ TEST_F(DrivenPhoneFixture, ACollectionFileUndeliveredInThreeMinutesFails)
 // desktop sends after the link is up.
 class TLSRecordRelay {
 public:
-    enum class Tamper { repeat, swap };
+    // `cut` closes both connections at that record, without a close_notify, as a phone killed or out of reach does.
+    enum class Tamper { repeat, swap, cut };
 
     TLSRecordRelay(std::uint16_t phonePort, Tamper tamper)
         : m_listener(testing::listenOnLoopback())
@@ -683,6 +684,9 @@ private:
                     std::vector<std::uint8_t> record(fromDesktop.begin(), fromDesktop.begin() + 5 + length);
                     fromDesktop.erase(fromDesktop.begin(), fromDesktop.begin() + 5 + length);
                     forward(phone.get(), std::move(record), applicationRecords);
+                    if (m_tamper == Tamper::cut && tampered) {
+                        return;
+                    }
                 }
             }
         }
@@ -693,6 +697,9 @@ private:
         const bool application = record[0] == 23;
         if (application && armedAfter >= 0 && !tampered && applicationRecords++ >= armedAfter) {
             tampered = true;
+            if (m_tamper == Tamper::cut) {
+                return;
+            }
             if (m_tamper == Tamper::repeat) {
                 writeAll(phone, record.data(), record.size());
                 writeAll(phone, record.data(), record.size());
@@ -733,10 +740,18 @@ private:
     std::thread m_thread;
 };
 
+// A connection that merely ends, with no close_notify, is a lost link: only a record that fails its check is refused.
 TEST(PeerLinkRecordTamperingTest, ARepeatedOrSwappedRecordClosesTheLinkAndNothingArrivesTwice)
 {
-    for (const auto tamper : {TLSRecordRelay::Tamper::repeat, TLSRecordRelay::Tamper::swap}) {
-        SCOPED_TRACE(tamper == TLSRecordRelay::Tamper::repeat ? "repeat" : "swap");
+    const struct {
+        const char* name;
+        TLSRecordRelay::Tamper tamper;
+        bool refused;
+    } cases[] = {{"repeat", TLSRecordRelay::Tamper::repeat, true},
+                 {"swap", TLSRecordRelay::Tamper::swap, true},
+                 {"cut", TLSRecordRelay::Tamper::cut, false}};
+    for (const auto& [name, tamper, refused] : cases) {
+        SCOPED_TRACE(name);
         PeerLinkEndpoint desktop({PeerLinkRole::desktop, "Desk", false, PeerLinkEndpoint::loopbackConfiguration()});
         desktop.call([&] { desktop.session().start(false); });
         auto configuration = PeerLinkEndpoint::loopbackConfiguration();
@@ -773,7 +788,8 @@ TEST(PeerLinkRecordTamperingTest, ARepeatedOrSwappedRecordClosesTheLinkAndNothin
         }
         EXPECT_TRUE(phone.waitUntil([&] { return !phone.session().isConnected(); }, 10s));
         EXPECT_TRUE(relay.tampered);
-        EXPECT_TRUE(logged(log, "peer_link_record_refused"));
+        EXPECT_TRUE(desktop.waitUntil([&] { return !desktop.session().isConnected(); }, 10s));
+        EXPECT_EQ(logged(log, "peer_link_record_refused"), refused);
         const auto messages = phone.collection().messages();
         std::vector<int> indexes;
         for (const auto& message : messages) {

@@ -72,8 +72,13 @@ TEST_F(LocalCollectionPeerSessionTest, ASyncStartedOnEitherSideLeavesBothWithThe
         run.trustEachOther();
         run.connect();
 
+        testing::CapturedLog log;
         starter.peer->syncNow();
         run.settle();
+        // The initiator's completion is the last message of a sync, awaited by none and no repeat.
+        const auto lines = log.messages();
+        EXPECT_EQ(std::ranges::count_if(lines, [](const auto& line) { return line.ends_with("] ACKNOWLEDGED"); }), 2);
+        EXPECT_FALSE(std::ranges::any_of(lines, [](const auto& line) { return line.find("DUPLICATE") != line.npos; }));
 
         for (auto* side : {&run.desktop, &run.phone}) {
             EXPECT_EQ(side->peer->sessionPhase(), Phase::completed) << side->name;

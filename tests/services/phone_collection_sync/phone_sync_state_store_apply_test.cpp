@@ -244,6 +244,51 @@ TEST_F(PhoneSyncStateStoreApplyTest, ImagePathsLeavingThePersonalFoldersRefuseTh
     }
 }
 
+// The phone keeps the desktop's records as they came and sends them back: a favourite taken away here must go to it
+// as the tombstone of the card's name, and the live copy it still holds must not bring the favourite back.
+TEST_F(PhoneSyncStateStoreApplyTest, AFavouriteTakenAwayTravelsAsItsTombstoneAndEitherSidesLaterChangeStands)
+{
+    CollectionStore(desktop.db()).setCardFavoriteFlag(CardID(Keys::raichu), true, true);
+    const auto kept = testing::exportedCollectionBatch(desktop.db());
+    const auto flagOf = [](const LocalCollectionBatch& batch) {
+        std::vector<PersonalSyncRecord> flags;
+        std::copy_if(batch.records.begin(), batch.records.end(), std::back_inserter(flags),
+                     [](const PersonalSyncRecord& record) { return record.recordType == SyncEntityType::cardFlag; });
+        return flags;
+    };
+    ASSERT_EQ(flagOf(kept).size(), 1U);
+    EXPECT_EQ(flagOf(kept).front().recordName, Keys::raichu);
+    EXPECT_FALSE(flagOf(kept).front().deleted);
+    const auto favourite = [&] { return CollectionStore(desktop.db()).isCardFavorite(CardID(Keys::raichu)); };
+
+    CollectionStore(desktop.db()).setCardFavoriteFlag(CardID(Keys::raichu), false, true);
+    const auto back = desktop.apply(*desktop.receive(kept, folder / "desktop"));
+    EXPECT_EQ(back.applied, 0);
+    EXPECT_FALSE(favourite()) << "the phone's copy of the old favourite brought it back";
+    const auto sent = flagOf(testing::exportedCollectionBatch(desktop.db()));
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent.front().recordName, Keys::raichu);
+    EXPECT_TRUE(sent.front().deleted);
+    EXPECT_EQ(desktop.count("sync_entity_metadata", "entity_type = 'cardFlag'"), 1);
+
+    // The phone marks it again, later: that travels too. Then it takes it away, as a bare tombstone.
+    auto again = flagOf(kept).front();
+    again.updatedAt = "2100-01-01T00:00:00.000Z";
+    again.syncVersion += 1;
+    EXPECT_EQ(desktop.apply(batchOf({again})).applied, 1);
+    EXPECT_TRUE(favourite());
+    PersonalSyncRecord gone{.recordType = SyncEntityType::cardFlag,
+                            .recordName = Keys::raichu,
+                            .syncVersion = again.syncVersion + 1,
+                            .deleted = true,
+                            .deletedAt = "2100-01-02T00:00:00.000Z",
+                            .originDeviceID = "phone",
+                            .updatedAt = "2100-01-02T00:00:00.000Z"};
+    EXPECT_EQ(desktop.apply(batchOf({gone})).applied, 1);
+    EXPECT_FALSE(favourite());
+    EXPECT_EQ(desktop.count("sync_entity_metadata", "entity_type = 'cardFlag'"), 1);
+}
+
 // However a phone names the link, from the copy or from the photo, a copy new here ends linked to its photo.
 TEST_F(PhoneSyncStateStoreApplyTest, ACopyNewHereIsLinkedToItsPhotoByEitherRecord)
 {
@@ -432,6 +477,11 @@ TEST_F(PhoneSyncStateStoreApplyTest, APhonesNewCopyIsRefusedByTheRulesAnEditOfIt
          ""},
         {"graded without a company",
          {{"isGraded", "1"}, {"grade", "9"}},
+         false,
+         std::nullopt,
+         "Graded cards require a company and grade; the record was not applied"},
+        {"graded with a grade of blanks",
+         {{"isGraded", "1"}, {"grade", "   "}, {"gradingCompanyID", "grade-psa"}},
          false,
          std::nullopt,
          "Graded cards require a company and grade; the record was not applied"},

@@ -1,6 +1,7 @@
 #include "data/database/collection_test_support.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/catalog_snapshot/catalog_user_owned_rows.h"
+#include "data/stores/phone_collection_sync/local_collection_batch_snapshot.h"
 #include "data/stores/settings/settings_store.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/errors/app_error.h"
@@ -19,6 +20,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tessavane {
@@ -498,6 +500,47 @@ TEST_F(CollectionRestoreTest, RefusalsAndFailuresBeforeTheSwitchLeaveTheLiveData
         EXPECT_EQ(stagedLeftovers(), std::vector<fs::path>{}) << step;
         EXPECT_FALSE(fs::exists(CollectionRestoreSwitch(db().filePath(), root()).markPath())) << step;
     }
+}
+
+// A phone batch holds the collection as it was at its outline while the user goes on adding copies: the restore ends
+// the batch, and the copy it keeps of the collection it replaced opens with every copy in it.
+TEST_F(CollectionRestoreTest, ARestoreDuringAPhoneBatchEndsTheBatchAndKeepsTheReplacedCollectionWhole)
+{
+    LocalCollectionBatchSnapshot batch(db(), {});
+    insert(makeItem("after-outline", Keys::raichu, 3));
+    const auto replaced = items();
+    const auto copiesBefore = safetyCopies();
+    service().restore(m_backup, db());
+    EXPECT_EQ(items(), std::vector<std::string>{"kept"});
+
+    std::vector<std::string> made;
+    std::ranges::set_difference(safetyCopies(), copiesBefore, std::back_inserter(made));
+    ASSERT_EQ(made.size(), 1U);
+    SQLiteDatabase safety(root() / made.front());
+    safety.openUntrustedReadOnly();
+    EXPECT_EQ(safety.integrityCheck(), "ok");
+    EXPECT_EQ(safety.query("SELECT id FROM collection_items ORDER BY id;", {},
+                           [](SQLiteStatement& row) { return row.string(0); }),
+              replaced);
+    EXPECT_EQ(appErrorDetail([&] { batch.forEachRecord([](PersonalSyncRecord&&) {}); }), "reader-ended");
+}
+
+// A reader in the middle of a read that is not let go: the restore stops, saying why, and nothing changes.
+TEST_F(CollectionRestoreTest, ARestoreThatCannotSetTheCollectionAsideStopsAndChangesNothing)
+{
+    auto reader = db().openCommittedReader();
+    ASSERT_TRUE(reader);
+    auto reading = reader->prepare("SELECT id FROM collection_items;");
+    ASSERT_TRUE(reading.step());
+    auto impatient = service();
+    impatient.setReaderPatience(std::chrono::milliseconds(0));
+    std::string refusal;
+    std::thread restoring([&] { refusal = appErrorDetail([&] { impatient.restore(m_backup, db()); }); });
+    restoring.join();
+    EXPECT_EQ(refusal, "collection-in-use");
+    expectLiveDataAsItWas();
+    EXPECT_EQ(stagedLeftovers(), std::vector<fs::path>{});
+    EXPECT_FALSE(fs::exists(CollectionRestoreSwitch(db().filePath(), root()).markPath()));
 }
 
 TEST_F(CollectionRestoreTest, AProcessStoppedAtAnyFileStepRecoversToTheOldDataOrTheNewNeverAMix)

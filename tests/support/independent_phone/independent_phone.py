@@ -19,6 +19,7 @@ says its camera is unavailable. It speaks on stdout in lines a test reads:
   batch-missed begin|file        with --batch-after-push, for the desktop's batch that came before that point
   catalog-offer <version> <bytes>
   catalog-installed <fingerprint> <bytes> <transport>
+  catalog-kept <bytes>           with --never-install-catalog, once the whole catalog is in (it is never installed)
   catalog-failed <reason>
   collection-issue <outcome> <recordType> <recordName> <field or -> <reason>   for each record the desktop did not
                                  take as sent, before its collection-complete
@@ -30,6 +31,8 @@ and takes on stdin:
 
   quit
   close                              closes its link (TLS only: the desktop may trust it next time)
+  vanish                             drops its link without close_notify, as a killed app or lost Wi-Fi does
+  delete <item>                      deletes the copy: its record becomes a tombstone with the fields it had
   sync                               starts a sync as its initiator
   photo <item> <file name> <text>    gives the copy a photo of those bytes (replacing the one it had), at
                                      Images/Collection/<item>/<file name>
@@ -202,6 +205,10 @@ class Phone(CatalogConversation, CollectionConversation):
     def on_command(self, words):
         if words[0] == "close":
             self.close("asked")
+        elif words[0] == "vanish":
+            self.vanish()
+        elif words[0] == "delete" and len(words) == 2:
+            self.delete_copy(words[1])
         elif words[0] == "sync":
             self.start_sync()
         elif words[0] == "photo" and len(words) >= 4:
@@ -241,6 +248,15 @@ class Phone(CatalogConversation, CollectionConversation):
             self.link.last_ping = now
         if now - self.link.last_read >= SILENCE_LIMIT:
             raise LinkClosed("silent")
+
+    def vanish(self):
+        if self.link:
+            # The socket goes, TLS never says goodbye: the desktop reads the end of the stream.
+            os.close(self.link.tls.detach())
+            for resource in self.incoming.values():
+                resource.drop()
+            say("closed vanished")
+        self.reset_connection()
 
     def close(self, reason):
         if self.link:
@@ -482,6 +498,8 @@ def main():
     parser.add_argument("--envelope-version", type=int, default=3, help="the protocolVersion of its camera envelopes")
     parser.add_argument("--push-pause", type=float, default=0,
                         help="seconds it waits after its batch's receipt before it pushes the batch's images")
+    parser.add_argument("--never-install-catalog", action="store_true",
+                        help="take an offered catalog whole, then neither install it nor say anything more")
     parser.add_argument("--batch-after-push", action="store_true",
                         help="as responder, take the desktop's batch only once its last pushed image's receipt came")
     Phone(parser.parse_args()).run()

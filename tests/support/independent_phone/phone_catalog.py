@@ -135,6 +135,11 @@ class CatalogConversation:
         begin, end, received = self.catalog_begin, self.catalog_end, self.catalog_file
         if not (begin and end and received) or received[0] != begin["transferID"].upper():
             return
+        if self.options.never_install_catalog:
+            # A phone that takes the whole file and then says nothing more, as one that crashed would.
+            say("catalog-kept %d" % os.path.getsize(received[1]))
+            self.catalog_begin = self.catalog_end = self.catalog_file = None
+            return
         keys = ("transferID", "byteCount", "checksum", "catalogVersion", "schemaVersion", "fingerprint")
         if any(str(end.get(key)).upper() != str(begin.get(key)).upper() for key in keys):
             self.fail_catalog("identityMismatch")

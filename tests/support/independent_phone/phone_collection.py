@@ -75,6 +75,16 @@ class CollectionConversation:
         self.save_store()
         say("photo %s %s" % (photo_name, checksum))
 
+    def delete_copy(self, item):
+        """The user deletes the copy: its record is kept as a tombstone, its fields as the phone last held them."""
+        copy = self.store["records"]["collectionItem/" + item]
+        stamp = now_text()
+        copy.update({"deleted": True, "deletedAt": stamp, "updatedAt": stamp, "syncVersion": copy["syncVersion"] + 1,
+                     "fieldModifiedAt": {}, "quantityEvents": []})
+        self.store["revision"] += 1
+        self.save_store()
+        say("deleted %s" % item)
+
     def add_stray(self, path, data):
         checksum = hashlib.sha256(data).hexdigest()
         folder = os.path.join(self.storage, "strays")

@@ -3,18 +3,19 @@
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync_outbox/sync_record_values.h"
+#include "models/cloud_sync/card_flag_record_name.h"
 
 namespace tessavane {
 
 void CardFlagSyncApplier::applyRemoteCardFlag(const PersonalSyncRecord& record)
 {
     const auto lock = m_db.exclusiveAccess();
-    const auto cardID = SyncRecordValues::field(record.fields, "cardID");
+    const auto cardID = CardFlagRecordName::cardIDOf(record);
     // A card this catalog does not hold has no flag to change.
-    const bool cardKnown = cardID && ArtworkStore(m_db).cardExists(CardID(*cardID));
+    const bool cardKnown = !cardID.empty() && ArtworkStore(m_db).cardExists(CardID(cardID));
     if (record.deleted) {
         if (cardKnown) {
-            CollectionStore(m_db).setCardFavoriteFlag(CardID(*cardID), false, false);
+            CollectionStore(m_db).setCardFavoriteFlag(CardID(cardID), false, false);
         }
         m_collectionSync.persistIncomingTombstone(record);
         return;
@@ -25,7 +26,7 @@ void CardFlagSyncApplier::applyRemoteCardFlag(const PersonalSyncRecord& record)
     if (m_collectionSync.acknowledgeUnchanged(record)) {
         return;
     }
-    CollectionStore(m_db).setCardFavoriteFlag(CardID(*cardID),
+    CollectionStore(m_db).setCardFavoriteFlag(CardID(cardID),
                                               SyncRecordValues::field(record.fields, "isFavorite") == "1", false);
     m_collectionSync.recordSynced(record);
 }

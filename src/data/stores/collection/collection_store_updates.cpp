@@ -61,7 +61,7 @@ void bindEditedColumns(const CollectionItem& item, SQLiteStatement& s)
 void CollectionStore::validateEditedItem(const CollectionItem& item)
 {
     collection_limits::requireStorableItem(item);
-    if (item.isGraded && (!item.gradingCompanyID || !item.grade || item.grade->empty())) {
+    if (collection_limits::lacksGradeDetails(item)) {
         throw AppError::validation("Graded cards require a company and grade");
     }
 }

@@ -11,6 +11,7 @@
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 #include "foundation/time/iso8601.h"
+#include "models/cloud_sync/card_flag_record_name.h"
 #include "models/collection/collection_item_limits.h"
 
 #include <set>
@@ -254,7 +255,8 @@ void CollectionStore::setCardFavoriteFlag(const CardID& cardID, bool isFavorite,
             return;
         }
         SyncOutboxStore outbox(m_db);
-        auto record = nextOutboxRecord(outbox, SyncEntityType::cardFlag, "flag-" + cardID.rawValue());
+        auto record =
+            nextOutboxRecord(outbox, SyncEntityType::cardFlag, CardFlagRecordName::entityName(cardID.rawValue()));
         record.originDeviceID = outbox.ensureInstallationIdentity();
         record.updatedAt = ISO8601::nowString();
         record.fields = {{"cardID", cardID.rawValue()}, {"isFavorite", isFavorite ? "1" : "0"}};

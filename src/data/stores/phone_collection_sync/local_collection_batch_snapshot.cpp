@@ -52,9 +52,10 @@ void LocalCollectionBatchSnapshot::forEachRecord(const std::function<void(Person
         m_records.clear();
         return;
     }
-    PhoneSyncStateStore(*m_reader).forEachLocalCollectionRecord(take);
-    // Closing the reader ends its transaction, and the file's log may be checkpointed past the moment again.
-    m_reader.reset();
+    // Closing the reader ends its transaction, and the file's log may be checkpointed past the moment again: also
+    // when the read fails, as it does once a restore has ended the reader.
+    const auto reader = std::move(m_reader);
+    PhoneSyncStateStore(*reader).forEachLocalCollectionRecord(take);
 }
 
 } // namespace tessavane

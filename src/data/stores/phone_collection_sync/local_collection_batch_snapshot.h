@@ -28,7 +28,8 @@ public:
 
     const LocalCollectionBatch& outline() const { return m_outline; }
     // The records of the outline's moment, handed to `take` one at a time in the order the receiver applies them.
-    // Once: the read transaction ends with it.
+    // Once: the read transaction ends with it. Throws AppError::database("reader-ended") when the file was replaced
+    // since the outline (a restore ends the reader).
     void forEachRecord(const std::function<void(PersonalSyncRecord&&)>& take);
 
 private:

@@ -39,7 +39,9 @@ LocalCollectionEntityCounts PhoneSyncStateStore::localCollectionEntityCounts()
     const auto user = bindValues(std::string("user"));
     LocalCollectionEntityCounts counts;
     counts.collectionItems = m_db.scalarInt("SELECT COUNT(*) FROM collection_items;");
-    counts.locations = m_db.scalarInt("SELECT COUNT(*) FROM collection_locations;");
+    // The two built-in locations every installation has are never sent, so they are not counted.
+    counts.locations =
+        m_db.scalarInt("SELECT COUNT(*) FROM collection_locations WHERE id NOT IN ('loc-main', 'loc-unknown');");
     counts.wishlistItems = m_db.scalarInt("SELECT COUNT(*) FROM wishlist_items;");
     counts.setGoals = m_db.scalarInt("SELECT COUNT(*) FROM set_goals;");
     counts.userCards = m_db.scalarInt("SELECT COUNT(*) FROM cards WHERE primary_provider = ?;", user);
@@ -47,7 +49,10 @@ LocalCollectionEntityCounts PhoneSyncStateStore::localCollectionEntityCounts()
                                            "   OR (provider = ? AND kind IN ('cardLarge', 'cardSmall'));",
                                            user);
     counts.cardFlags = m_db.scalarInt("SELECT COUNT(*) FROM collection_card_flags WHERE is_favorite = 1;");
-    counts.tombstones = m_db.scalarInt("SELECT COUNT(*) FROM sync_entity_metadata WHERE deleted_at IS NOT NULL;");
+    // As the batch carries them: a card no longer a favourite is the tombstone of its flag.
+    counts.tombstones = m_db.scalarInt(
+        "SELECT (SELECT COUNT(*) FROM sync_entity_metadata WHERE deleted_at IS NOT NULL AND entity_type != 'cardFlag')"
+        " + (SELECT COUNT(*) FROM collection_card_flags WHERE is_favorite = 0);");
     return counts;
 }
 

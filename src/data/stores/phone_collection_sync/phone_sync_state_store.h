@@ -102,6 +102,8 @@ private:
                                     MarketObservationSyncStats& pricing);
     void applyPeerRecord(const PersonalSyncRecord& remote, const std::optional<Timestamp>& lastSuccessfulSync,
                          const SyncRecordResolver& resolver, LocalCollectionApplyResult& result);
+    // A card's flag from the peer, named as this side keeps it (CardFlagRecordName::asEntity).
+    void applyPeerCardFlag(const PersonalSyncRecord& remote, LocalCollectionApplyResult& result);
     // Writes the record in a savepoint, counting it applied, or leaves it out with its reason in `result`.
     void writeOrSetAside(const PersonalSyncRecord& record, const std::optional<PersonalSyncRecord>* live,
                          LocalCollectionApplyResult& result);

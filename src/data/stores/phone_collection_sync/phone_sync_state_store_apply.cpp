@@ -21,6 +21,7 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/text/utf8_validation.h"
+#include "models/cloud_sync/card_flag_record_name.h"
 #include "models/cloud_sync/market_observation_sync.h"
 #include "models/decks/battle_deck_sync_codec.h"
 #include "models/personal_data/personal_data_integrity_guard.h"
@@ -338,6 +339,10 @@ void PhoneSyncStateStore::applyPeerRecord(const PersonalSyncRecord& remote,
                                           const std::optional<Timestamp>& lastSuccessfulSync,
                                           const SyncRecordResolver& resolver, LocalCollectionApplyResult& result)
 {
+    if (remote.recordType == SyncEntityType::cardFlag) {
+        applyPeerCardFlag(CardFlagRecordName::asEntity(remote), result);
+        return;
+    }
     // Read once and handed to the writer, which would otherwise read them again.
     const auto metadata = m_outbox.entityMetadataRaw(remote.recordType, remote.recordName);
     std::optional<PersonalSyncRecord> live;
@@ -363,7 +368,10 @@ void PhoneSyncStateStore::applyPeerRecord(const PersonalSyncRecord& remote,
         ++result.skipped;
         return;
     }
-    if (local && remote.hasSameSemanticPayload(*local)) {
+    // Compared as the cloud pass compares them: a copy that names no location lies in the main one.
+    const auto received = withImpliedOwnedCopyValues(remote);
+    const auto held = local ? std::optional(withImpliedOwnedCopyValues(*local)) : std::nullopt;
+    if (held && received.hasSameSemanticPayload(*held)) {
         if (!metadata) {
             m_outbox.upsertEntityMetadata(remote, false);
         }
@@ -371,16 +379,18 @@ void PhoneSyncStateStore::applyPeerRecord(const PersonalSyncRecord& remote,
         ++result.skipped;
         return;
     }
-    const auto resolution = resolver(local, remote);
-    const bool concurrent = local && isIndependentConcurrentEdit(*local, remote, lastSuccessfulSync);
+    const auto resolution = resolver(held, received);
+    const bool concurrent = held && isIndependentConcurrentEdit(*held, received, lastSuccessfulSync);
     switch (resolution.kind) {
     case SyncResolution::Kind::applyRemote:
     case SyncResolution::Kind::merged: {
-        const auto& chosen = resolution.record.value_or(remote);
-        if (local && chosen.hasSameSemanticPayload(*local)) {
+        const auto& chosen = resolution.record.value_or(received);
+        if (held && chosen.hasSameSemanticPayload(*held)) {
             ++result.skipped;
         } else {
-            writeOrSetAside(chosen, &live, result);
+            writeOrSetAside(withoutImpliedLocation(chosen, remote.fields.contains("locationID"),
+                                                   local && local->fields.contains("locationID")),
+                            &live, result);
         }
         return;
     }
@@ -401,6 +411,39 @@ void PhoneSyncStateStore::applyPeerRecord(const PersonalSyncRecord& remote,
         ++result.skipped;
         return;
     }
+}
+
+// A card's flag is named by its card, so a favourite taken away and given again is the same entity: of the two sides'
+// last changes, favourite or not, the later stands, and a tie keeps this side's.
+void PhoneSyncStateStore::applyPeerCardFlag(const PersonalSyncRecord& remote, LocalCollectionApplyResult& result)
+{
+    struct Flag {
+        bool favorite = false;
+        std::optional<std::string> changedAt;
+    };
+    const auto here = m_db.queryOne("SELECT is_favorite, updated_at FROM collection_card_flags WHERE card_id = ?;",
+                                    bindValues(remote.fields.at("cardID")), [](SQLiteStatement& row) {
+                                        return Flag{row.optionalInt64(0).value_or(0) > 0, row.text(1)};
+                                    });
+    const auto isFavorite = remote.fields.find("isFavorite");
+    const bool favoriteThere = !remote.deleted && isFavorite != remote.fields.end() && isFavorite->second == "1";
+    if (favoriteThere == (here && here->favorite)) {
+        if (favoriteThere) {
+            if (!m_outbox.entityMetadataRaw(remote.recordType, remote.recordName)) {
+                m_outbox.upsertEntityMetadata(remote, false);
+            }
+            m_outbox.markEntitySynced(remote.recordType, remote.recordName, remote.syncVersion);
+        }
+        ++result.skipped;
+        return;
+    }
+    // A tombstone without its time is dated as it arrives.
+    const auto changedThere = remote.deleted ? remote.deletedAt.value_or(ISO8601::nowString()) : remote.updatedAt;
+    if (here && !LocalCollectionRecordOrder::isLater(changedThere, here->changedAt)) {
+        ++result.skipped;
+        return;
+    }
+    writeOrSetAside(remote, nullptr, result);
 }
 
 void PhoneSyncStateStore::writeOrSetAside(const PersonalSyncRecord& record,

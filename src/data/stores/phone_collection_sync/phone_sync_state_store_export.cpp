@@ -6,6 +6,8 @@
 #include "data/stores/phone_collection_sync/phone_sync_state_store.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "data/stores/wishlist/wishlist_store.h"
+#include "foundation/time/iso8601.h"
+#include "models/cloud_sync/card_flag_record_name.h"
 #include "models/cloud_sync/sync_json.h"
 #include "models/collection/collection_location.h"
 #include "models/phone_collection_sync/local_collection_record_order.h"
@@ -76,8 +78,8 @@ void PhoneSyncStateStore::forEachLocalCollectionRecord(const std::function<void(
     const auto origin = m_outbox.ensureInstallationIdentity();
     // The keys of the records handed on, for the tombstones of entities that have none; kept only when something
     // was deleted at all.
-    const bool anyDeleted =
-        m_db.scalarInt("SELECT EXISTS (SELECT 1 FROM sync_entity_metadata WHERE deleted_at IS NOT NULL);") != 0;
+    const bool anyDeleted = m_db.scalarInt("SELECT EXISTS (SELECT 1 FROM sync_entity_metadata WHERE deleted_at IS NOT "
+                                           "NULL AND entity_type != 'cardFlag');") != 0;
     std::unordered_set<std::string> handed;
     // Deleted records go after every live one, as the receiver applies them.
     std::vector<PersonalSyncRecord> deleted;
@@ -143,15 +145,29 @@ void PhoneSyncStateStore::exportLocationRecords(std::vector<PersonalSyncRecord>&
     }
 }
 
+// A favourite travels named by its card's id, and a card no longer a favourite as the tombstone of that name, dated
+// when it stopped being one; both with the books of the one entity the flag is kept as.
 void PhoneSyncStateStore::exportCardFlagRecords(std::vector<PersonalSyncRecord>& records, const std::string& origin)
 {
     const auto metadata = m_outbox.entityMetadataOfKind(SyncEntityType::cardFlag);
-    auto row = m_db.prepare("SELECT card_id, updated_at FROM collection_card_flags WHERE is_favorite = 1;");
+    auto row = m_db.prepare("SELECT card_id, is_favorite, updated_at FROM collection_card_flags;");
     while (row.step()) {
         const auto cardID = row.text(0).value_or("");
-        auto record = m_sync.localRecordShell(SyncEntityType::cardFlag, cardID, metadataOf(metadata, cardID), origin);
-        record.fields = {{"cardID", cardID}, {"isFavorite", "1"}};
-        CollectionSyncRecordStore::preferRowTime(record, metadataOf(metadata, cardID), row.text(1));
+        const auto books = metadataOf(metadata, CardFlagRecordName::entityName(cardID));
+        auto record = m_sync.localRecordShell(SyncEntityType::cardFlag, cardID, books, origin);
+        const auto changedAt = row.text(2);
+        if (row.optionalInt64(1).value_or(0) > 0) {
+            record.deleted = false;
+            record.deletedAt.reset();
+            record.fields = {{"cardID", cardID}, {"isFavorite", "1"}};
+            CollectionSyncRecordStore::preferRowTime(record, books, changedAt);
+        } else {
+            record.deleted = true;
+            record.deletedAt = changedAt && ISO8601::date(*changedAt) ? *changedAt : record.updatedAt;
+            record.updatedAt = *record.deletedAt;
+            record.fields = {{"cardID", cardID}};
+            record.fieldModifiedAt.clear();
+        }
         records.push_back(std::move(record));
     }
 }
@@ -191,8 +207,9 @@ std::vector<PersonalSyncRecord> PhoneSyncStateStore::exportTombstones(const std:
         const auto typeText = row.text(0).value_or("");
         const auto id = row.text(1).value_or("");
         const auto type = syncEntityTypeFromString(typeText);
+        // A card's flag goes from the flag itself, favourite or not.
         if (!type || *type == SyncEntityType::unidentifiedScan || *type == SyncEntityType::quantityEvent ||
-            isLive(entityKey(typeText, id))) {
+            *type == SyncEntityType::cardFlag || isLive(entityKey(typeText, id))) {
             continue;
         }
         PersonalSyncRecord tombstone;

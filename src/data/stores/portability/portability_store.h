@@ -5,6 +5,7 @@
 #include "models/portability/collection_export_document.h"
 #include "models/portability/import_preview.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -88,9 +89,15 @@ public:
     // The "restored" activity with its sync record, then an empty upload queue; where cloud sync was on, sync is
     // paused for the reason "restored", so nothing restored is uploaded until the user resumes it.
     void recordRestoreAndPauseSync(bool syncWasOn);
-    // A full checkpoint of the live file, so the file holds every committed page before a backup copies it or a
-    // restore moves it aside.
+    // A full checkpoint of the live file before a backup copies it through the connection; a reader beside it may
+    // keep part of the log out of the file, which the copy does not need.
     void checkpointLiveFile();
+    // The live file made whole on its own before a restore moves it aside: the readers beside the connection ended
+    // (a phone batch being read among them, which ends with it) and every committed page folded into the file.
+    // Refuses AppError::database("collection-in-use") when a reader is not let go within `patience`, and
+    // "checkpoint-busy" when another connection still keeps pages out of the file. The caller holds the
+    // connection's exclusive access.
+    void settleLiveFileForReplacement(std::chrono::milliseconds patience);
 
 private:
     std::int64_t collectionRowCount(const CollectionExportMode& mode);

@@ -3,6 +3,7 @@
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync_outbox/sync_outbox_next_record.h"
 #include "data/stores/sync_outbox/sync_outbox_store.h"
+#include "foundation/errors/app_error.h"
 #include "foundation/files/file_uri.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/time/iso8601.h"
@@ -90,6 +91,14 @@ void PortabilityStore::recordRestoreAndPauseSync(bool syncWasOn)
 void PortabilityStore::checkpointLiveFile()
 {
     m_db.execute("PRAGMA wal_checkpoint(FULL);");
+}
+
+void PortabilityStore::settleLiveFileForReplacement(std::chrono::milliseconds patience)
+{
+    if (!m_db.endCommittedReaders(patience)) {
+        throw AppError::database("collection-in-use");
+    }
+    m_db.checkpointWAL();
 }
 
 } // namespace tessavane

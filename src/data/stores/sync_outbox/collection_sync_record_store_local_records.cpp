@@ -8,6 +8,7 @@
 #include "data/stores/sync_outbox/collection_sync_record_store.h"
 #include "data/stores/sync_outbox/sync_record_values.h"
 #include "data/stores/wishlist/wishlist_store.h"
+#include "models/cloud_sync/card_flag_record_name.h"
 
 #include <algorithm>
 
@@ -89,7 +90,12 @@ std::optional<PersonalSyncRecord> CollectionSyncRecordStore::localCollectionReco
 {
     const auto lock = m_db.exclusiveAccess();
     std::optional<PersonalSyncRecord> live;
-    return localCollectionRecord(type, id, m_outbox.entityMetadataRaw(type, id), live);
+    // A card's flag keeps its books under one name, whichever name it is asked by.
+    const auto books =
+        type == SyncEntityType::cardFlag
+            ? m_outbox.entityMetadataRaw(type, CardFlagRecordName::entityName(CardFlagRecordName::cardIDOfName(id)))
+            : m_outbox.entityMetadataRaw(type, id);
+    return localCollectionRecord(type, id, books, live);
 }
 
 std::optional<PersonalSyncRecord>
@@ -128,8 +134,8 @@ CollectionSyncRecordStore::liveLocalRecord(SyncEntityType type, std::string_view
         return record;
     }
     case SyncEntityType::cardFlag: {
-        // Flags are queued as "flag-" and the card id; a bare card id names the same flag.
-        const auto cardID = name.starts_with("flag-") ? name.substr(5) : name;
+        // A bare card id, as the phone names it, names the same flag.
+        const auto cardID = CardFlagRecordName::cardIDOfName(name);
         if (!CollectionStore(m_db).isCardFavorite(CardID(cardID))) {
             return std::nullopt;
         }

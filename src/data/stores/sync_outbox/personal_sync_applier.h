@@ -23,11 +23,15 @@ public:
     // A deletion the change feed reports by name alone: the kind comes from the entity's metadata (an owned copy
     // when it has none) (personal_sync_applier.cpp).
     void applyRemoteDeletion(std::string_view recordName);
-    // Applies every parked owned copy and wishlist entry whose card now resolves to exactly one catalog card;
-    // returns how many were applied and removed (personal_sync_applier_parked.cpp).
+    // Applies every parked owned copy and wishlist entry whose card now resolves to exactly one catalog card, each
+    // checked as a copy new here is; returns how many were applied and removed (personal_sync_applier_parked.cpp).
+    // One the store still refuses stays parked.
     std::int64_t reassociatePendingCatalogLinks();
 
 private:
+    // Whether the record was written.
+    bool applyHeldBack(const PersonalSyncRecord& record);
+
     SQLiteDatabase& m_db;
     SyncOutboxStore m_outbox;
     CollectionSyncApplier m_collectionSync;

@@ -1,9 +1,26 @@
+#include "data/database/sqlite_error.h"
 #include "data/database/statement_values.h"
+#include "data/stores/phone_collection_sync/record_set_aside.h"
 #include "data/stores/sync_outbox/personal_sync_applier.h"
 #include "data/stores/wishlist/wishlist_sync_applier.h"
+#include "foundation/errors/app_error.h"
+#include "foundation/logging/app_logger.h"
+#include "foundation/text/utf8_validation.h"
 #include "models/cloud_sync/sync_json.h"
 
+#include <sqlite3.h>
+
 namespace tessavane {
+namespace {
+
+void logStillHeldBack(const PersonalSyncRecord& record, std::string_view reason)
+{
+    AppLogger(AppLogCategory::sync)
+        .notice("[collection.sync.merge] held-back id=" + record.recordName.substr(0, 16) +
+                " reason=" + std::string(UTF8::head(reason, 160)));
+}
+
+} // namespace
 
 std::int64_t PersonalSyncApplier::reassociatePendingCatalogLinks()
 {
@@ -21,15 +38,49 @@ std::int64_t PersonalSyncApplier::reassociatePendingCatalogLinks()
         if (cards.size() != 1) {
             continue;
         }
-        if (record->recordType == SyncEntityType::wishlistItem) {
-            WishlistSyncApplier(m_db).applyRemoteWishlist(*record);
-        } else {
-            m_collectionSync.applyRemoteCollectionItem(*record);
+        if (applyHeldBack(*record)) {
+            m_db.run("DELETE FROM pending_catalog_links WHERE id = ?;", bindValues(link.id));
+            ++applied;
         }
-        m_db.run("DELETE FROM pending_catalog_links WHERE id = ?;", bindValues(link.id));
-        ++applied;
     }
     return applied;
+}
+
+bool PersonalSyncApplier::applyHeldBack(const PersonalSyncRecord& record)
+{
+    // Checked now as a copy new here is, in a savepoint of its own: one the store still cannot keep (a graded copy
+    // without its company, a location that is gone) stays held back alone, and everything else goes on.
+    std::vector<LocalCollectionRecordIssue> issues;
+    m_collectionSync.noteIssuesIn(&issues);
+    try {
+        m_db.transaction([&] {
+            if (record.recordType == SyncEntityType::wishlistItem) {
+                WishlistSyncApplier(m_db).applyRemoteWishlist(record);
+            } else {
+                m_collectionSync.applyRemoteCollectionItem(record);
+            }
+        });
+    } catch (const RecordSetAside& refused) {
+        m_collectionSync.noteIssuesIn(nullptr);
+        logStillHeldBack(record, refused.what());
+        return false;
+    } catch (const AppError& refused) {
+        m_collectionSync.noteIssuesIn(nullptr);
+        if (refused.kind() != AppError::Kind::validation) {
+            throw;
+        }
+        logStillHeldBack(record, refused.detail());
+        return false;
+    } catch (const SQLiteError& error) {
+        m_collectionSync.noteIssuesIn(nullptr);
+        if ((error.code & 0xff) != SQLITE_CONSTRAINT) {
+            throw;
+        }
+        logStillHeldBack(record, error.message);
+        return false;
+    }
+    m_collectionSync.noteIssuesIn(nullptr);
+    return true;
 }
 
 } // namespace tessavane

@@ -169,6 +169,12 @@ TEST_F(CollectionUpdatesTest, ValidationRefusesBeforeAnyWrite)
          "Graded cards require a company and grade"},
         {[](CollectionItem& i) {
              i.isGraded = true;
+             i.gradingCompanyID = GradingCompanyID("grade-psa");
+             i.grade = " \t ";
+         },
+         "Graded cards require a company and grade"},
+        {[](CollectionItem& i) {
+             i.isGraded = true;
              i.grade = "10";
          },
          "Graded cards require a company and grade"},

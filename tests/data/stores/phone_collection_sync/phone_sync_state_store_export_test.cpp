@@ -44,7 +44,7 @@ INSERT INTO sync_entity_metadata (entity_type, entity_id, sync_version, origin_d
      '2024-05-01T00:00:00.000Z', 6),
     ('collectionItem', 'item-charizard-2', 4, NULL, '2024-06-01T00:00:00Z', NULL, '2024-06-01T00:00:00.000Z', NULL),
     ('location', 'loc-box', 5, NULL, NULL, '{"name":"2024-02-01T00:00:00.000Z"}', '2024-02-01T00:00:00.000Z', NULL),
-    ('cardFlag', 'card.tcgdex.base1-4', 2, NULL, NULL, NULL, '2024-02-02T00:00:00.000Z', NULL),
+    ('cardFlag', 'flag-card.tcgdex.base1-4', 2, NULL, NULL, NULL, '2024-02-02T00:00:00.000Z', NULL),
     ('wishlistItem', 'wish-mr-mime', 3, NULL, NULL, '{"priority":"2024-02-03T00:00:00.000Z"}',
      '2024-02-03T00:00:00.000Z', NULL),
     ('setGoal', 'goal-1', 2, NULL, NULL, NULL, '2024-02-04T00:00:00.000Z', NULL),

@@ -84,6 +84,12 @@ TEST_F(PhoneSyncStateStoreTest, TheManifestDescribesTheCollectionAndItsPhotoFile
                                                                       std::string(64, 'b'), std::string(64, 'u')}));
     EXPECT_EQ(manifest.entities.personalImages, 5);
     EXPECT_EQ(manifest.entities.tombstones, 1);
+    // The two built-in locations are never sent, so they are not counted; a card no longer a favourite is the
+    // tombstone of its flag, as the batch carries it.
+    EXPECT_EQ(manifest.entities.locations, db().scalarInt("SELECT COUNT(*) FROM collection_locations;") - 2);
+    db().execute("INSERT OR REPLACE INTO collection_card_flags (card_id, is_favorite, updated_at) VALUES "
+                 "('card.tcgdex.base1-4', 0, '2026-01-02T00:00:00.000Z');");
+    EXPECT_EQ(phone().localCollectionManifest("Desk", std::nullopt).entities.tombstones, 2);
     EXPECT_EQ(manifest.entities.userCards, testing::CatalogFixture::userCardCount);
     EXPECT_EQ(manifest.lastSyncToken, "tok");
     const auto images = phone().localCollectionPersonalImages();

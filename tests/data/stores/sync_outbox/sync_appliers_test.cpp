@@ -72,6 +72,25 @@ TEST_F(SyncAppliersTest, AParkedCopyIsAppliedInItsNewestVersionWhenItsCardArrive
     EXPECT_EQ(outbox().entityMetadataRaw(SyncEntityType::collectionItem, "item-wait")->lastSynced, 3);
 }
 
+// A copy held back for its card is checked when the card arrives as a copy new here is: one the store cannot keep
+// stays held back, alone, and the copies beside it are applied.
+TEST_F(SyncAppliersTest, AHeldBackCopyIsCheckedWhenItsCardArrives)
+{
+    collectionSync().applyRemoteCollectionItem(copyOf("item-fine", "base1-200", 1));
+    collectionSync().applyRemoteCollectionItem(
+        copyOf("item-graded", "base1-200", 1, {{"quantity", "1"}, {"isGraded", "1"}, {"grade", "9"}}));
+    collectionSync().applyRemoteCollectionItem(
+        copyOf("item-placed", "base1-200", 1, {{"quantity", "1"}, {"locationID", "loc-nowhere"}}));
+    ASSERT_EQ(count("pending_catalog_links"), 3);
+
+    addCard("base1-200");
+    EXPECT_EQ(PersonalSyncApplier(db()).reassociatePendingCatalogLinks(), 1);
+    EXPECT_TRUE(item("item-fine"));
+    EXPECT_FALSE(item("item-graded")) << "a graded copy without its company was stored";
+    EXPECT_FALSE(item("item-placed"));
+    EXPECT_EQ(count("pending_catalog_links"), 2);
+}
+
 TEST_F(SyncAppliersTest, ATombstoneForAParkedCopyKeepsItDeletedWhenItsCardArrives)
 {
     collectionSync().applyRemoteCollectionItem(copyOf("item-gone", "base1-200", 1));
