@@ -55,20 +55,36 @@ void PrintNeighbourGraph::insert(const CardID& card, std::span<const float> key)
             graph.resizeIndex(graph.max_elements_ * 2);
         }
         m_cards.push_back(card);
+        m_removed.push_back(false);
+    } else if (m_removed[found->second]) {
+        // Giving it a key again takes the mark off.
+        m_removed[found->second] = false;
+        --m_removedCount;
     }
     graph.addPoint(key.data(), found->second);
+}
+
+void PrintNeighbourGraph::remove(const CardID& card)
+{
+    const auto found = m_labels.find(card.rawValue());
+    if (found == m_labels.end() || m_removed[found->second]) {
+        return;
+    }
+    m_graph->graph.markDelete(found->second);
+    m_removed[found->second] = true;
+    ++m_removedCount;
 }
 
 std::vector<CardID> PrintNeighbourGraph::nearest(std::span<const float> key, std::size_t count,
                                                  std::size_t breadth) const
 {
     std::vector<CardID> cards;
-    if (key.size() != m_keyLength || count == 0 || m_cards.empty()) {
+    if (key.size() != m_keyLength || count == 0 || size() == 0) {
         return cards;
     }
     auto& graph = m_graph->graph;
     graph.setEf(std::max(breadth, count));
-    auto found = graph.searchKnn(key.data(), std::min(count, m_cards.size()));
+    auto found = graph.searchKnn(key.data(), std::min(count, size()));
     // Farthest first out of the queue.
     cards.resize(found.size());
     for (auto slot = cards.size(); slot > 0; --slot) {

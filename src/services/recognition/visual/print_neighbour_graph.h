@@ -22,12 +22,16 @@ public:
     PrintNeighbourGraph& operator=(const PrintNeighbourGraph&) = delete;
 
     std::size_t keyLength() const { return m_keyLength; }
-    std::size_t size() const { return m_cards.size(); }
+    // The cards the graph holds a key of.
+    std::size_t size() const { return m_cards.size() - m_removedCount; }
     // Roughly what the graph and its keys take in memory.
     std::size_t bytes() const;
 
-    // Adds the card with its key, or gives a card already there its new key. A key of another length is ignored.
+    // Adds the card with its key, or gives a card already there (or removed) its new key. A key of another length is
+    // ignored.
     void insert(const CardID& card, std::span<const float> key);
+    // The card's key is no longer found; its place is kept for a key it may be given again.
+    void remove(const CardID& card);
     // The cards of the `count` keys nearest `key`, nearest first; a wider `breadth` finds them more surely.
     std::vector<CardID> nearest(std::span<const float> key, std::size_t count, std::size_t breadth) const;
 
@@ -37,6 +41,8 @@ private:
     std::size_t m_keyLength;
     std::unique_ptr<Graph> m_graph;
     std::vector<CardID> m_cards;
+    std::vector<bool> m_removed;
+    std::size_t m_removedCount = 0;
     std::unordered_map<std::string, std::size_t> m_labels;
 };
 
