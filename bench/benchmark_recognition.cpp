@@ -20,7 +20,11 @@
 // era, the second half in holders, stacks and hands, on playmats, under hard shadows and flashes, through webcams and
 // poor lenses; its figures come per condition (layout and what each photo shows), family and era, with the share of
 // photos whose card outline was found and lies on the card's true corners. TESSAVANE_RECOGNITION_TRAIT keeps only the
-// harder faces showing that trait.
+// harder faces showing that trait. Its second part (TESSAVANE_RECOGNITION_KIND_FACES, default 240) draws the kinds
+// unseen photos show besides: binder pages in perspective aimed at one pocket, motion streaks, full-art faces, suffix
+// logos set against the name, every printed form of the mark and the promo numbers, a finger over the name.
+// Every row also times the first scan after the index step ran again and the first after critical memory pressure,
+// against the median scan (at most twice it).
 // A labelled set from outside is measured too when TESSAVANE_RECOGNITION_SET names its folder (truth.json and photos/)
 // and TESSAVANE_RECOGNITION_CATALOG a catalog database the application installed; that database is copied first through
 // SQLite's backup (what its write-ahead log holds included) and never written. Its truth may name a card by the
@@ -70,6 +74,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -85,6 +90,7 @@ using bench::RecognitionFace;
 
 constexpr std::size_t recognitionBenchDefaultFaces = 240;
 constexpr std::size_t recognitionBenchDefaultHarderFaces = 480;
+constexpr std::size_t recognitionBenchDefaultKindFaces = 240;
 // Every condition and family with this many faces must reach the group floor.
 constexpr std::size_t recognitionBenchGroupMinimumFaces = 20;
 constexpr double recognitionBenchGroupTopOneFloor = 85.0;
@@ -140,6 +146,8 @@ struct RecognitionBenchStack {
     {
         database = std::make_shared<SQLiteDatabase>(databaseFile);
         database->open();
+        // As every start does: the indexes of this version are made.
+        database->ensureSchema("1.0.0");
         const auto offline =
             std::make_shared<CurlHTTPTransport>(CurlHTTPTransport::Options{.isNetworkReachable = [] { return false; }});
         cache = ImageCacheManager::create(
@@ -846,6 +854,63 @@ private:
     int m_token;
 };
 
+// ---- The first scan after the index's upkeep ----
+
+// The first scan after the index step ran again (it ends by pruning prints) and the first after critical memory
+// pressure, each of the face whose warm scan took the median time: what a collector waits then, beside the median.
+struct RecognitionBenchUpkeepScans {
+    std::optional<RecognitionBenchSample> afterIndexBuild;
+    std::optional<RecognitionBenchSample> afterMemoryPressure;
+    double medianMS = 0;
+};
+
+constexpr double recognitionBenchUpkeepCeiling = 2.0;
+
+RecognitionBenchUpkeepScans recognitionBenchUpkeep(RecognitionBenchStack& stack,
+                                                   const std::vector<RecognitionBenchSample>& warm)
+{
+    RecognitionBenchUpkeepScans upkeep;
+    const auto totals = recognitionBenchValues(warm, [](const auto& s) { return s.totalMS(); });
+    if (totals.empty()) {
+        return upkeep;
+    }
+    upkeep.medianMS = recognitionBenchPercentile(totals, 0.5);
+    const auto median = std::ranges::min_element(warm, {}, [&](const RecognitionBenchSample& sample) {
+        return sample.error.empty() ? std::abs(sample.totalMS() - upkeep.medianMS)
+                                    : std::numeric_limits<double>::infinity();
+    });
+    TesseractTextRecognizer tesseract;
+    stack.index->buildIndex({});
+    upkeep.afterIndexBuild = recognitionBenchMeasure(stack, tesseract, median->face);
+    // Every memory participant of the stack hears it, as the application's memory manager tells them all.
+    const MemoryPressureEvent critical{.level = MemoryPressureLevel::critical};
+    stack.features->handleMemoryPressure(critical);
+    stack.index->handleMemoryPressure(critical);
+    stack.service->handleMemoryPressure(critical);
+    upkeep.afterMemoryPressure = recognitionBenchMeasure(stack, tesseract, median->face);
+    return upkeep;
+}
+
+double recognitionBenchUpkeepRatio(const std::optional<RecognitionBenchSample>& sample, double medianMS)
+{
+    return sample && sample->error.empty() && medianMS > 0 ? sample->totalMS() / medianMS : 0;
+}
+
+bool recognitionBenchPrintUpkeep(const char* rowName, const RecognitionBenchUpkeepScans& upkeep)
+{
+    if (!upkeep.afterIndexBuild || !upkeep.afterMemoryPressure) {
+        return true;
+    }
+    const auto afterBuild = recognitionBenchUpkeepRatio(upkeep.afterIndexBuild, upkeep.medianMS);
+    const auto afterPressure = recognitionBenchUpkeepRatio(upkeep.afterMemoryPressure, upkeep.medianMS);
+    const bool met = afterBuild <= recognitionBenchUpkeepCeiling && afterPressure <= recognitionBenchUpkeepCeiling;
+    std::printf("%s: ceiling: first scan after an index build %.1f ms = %.2f x the median scan, after critical memory "
+                "pressure %.1f ms = %.2f x (at most %.1f): %s\n",
+                rowName, upkeep.afterIndexBuild->totalMS(), afterBuild, upkeep.afterMemoryPressure->totalMS(),
+                afterPressure, recognitionBenchUpkeepCeiling, met ? "met" : "MISSED");
+    return met;
+}
+
 // The figures one row is held to.
 struct RecognitionBenchLimits {
     double topOneFloor = recognitionBenchTopOneFloor;
@@ -866,6 +931,7 @@ struct RecognitionBenchRow {
     // Reads the storage refused while the faces were recognised.
     std::uint64_t refusedReads = 0;
     std::optional<RecognitionBenchSample> coldFirst;
+    RecognitionBenchUpkeepScans upkeep;
 
     const char* name() const { return artwork == bench::RecognitionArtwork::none ? "no artwork" : "with artwork"; }
     RecognitionBenchLimits limits() const
@@ -973,6 +1039,7 @@ void recognitionBenchPrintRows(const std::vector<RecognitionBenchRow>& rows, con
             recognitionBenchPrintLimits(row);
         }
         recognitionBenchPrintSearches(row);
+        recognitionBenchPrintUpkeep(row.name(), row.upkeep);
     }
     std::printf("\n");
 }
@@ -988,6 +1055,7 @@ void recognitionBenchMeasureRow(RecognitionBenchRow& row, RecognitionBenchStack&
     auto scans = recognitionBenchRun(stack, faces);
     row.samples = std::move(scans.warm);
     row.coldFirst = std::move(scans.coldFirst);
+    row.upkeep = recognitionBenchUpkeep(stack, row.samples);
     row.refusedReads = StoragePath::refusedOutsideCount() - refusedBefore;
     std::printf("\n%s, %s, one core\n", heading.c_str(), row.name());
     recognitionBenchPrintArtwork(row);
@@ -1001,8 +1069,12 @@ void recognitionBenchMeasureRow(RecognitionBenchRow& row, RecognitionBenchStack&
 void recognitionBenchRowCounters(benchmark::State& state, const std::vector<RecognitionBenchRow>& rows)
 {
     for (const auto& row : rows) {
-        recognitionBenchCounters(state, row.samples, row.coldFirst, row.verdict,
-                                 row.artwork == bench::RecognitionArtwork::none ? "" : "artwork_");
+        const std::string prefix = row.artwork == bench::RecognitionArtwork::none ? "" : "artwork_";
+        recognitionBenchCounters(state, row.samples, row.coldFirst, row.verdict, prefix);
+        state.counters[prefix + "after_index_build_per_median"] =
+            recognitionBenchUpkeepRatio(row.upkeep.afterIndexBuild, row.upkeep.medianMS);
+        state.counters[prefix + "after_memory_pressure_per_median"] =
+            recognitionBenchUpkeepRatio(row.upkeep.afterMemoryPressure, row.upkeep.medianMS);
     }
 }
 
@@ -1064,6 +1136,22 @@ void BM_RecognitionHarderPhotos(benchmark::State& state)
         "harder photos");
 }
 BENCHMARK(BM_RecognitionHarderPhotos)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The harder set's second part: the kinds unseen photos show that the first part does not draw.
+void BM_RecognitionHarderKinds(benchmark::State& state)
+{
+    AppLogger::setStandardErrorEnabled(false);
+    const auto faces = recognitionBenchFaceCount("TESSAVANE_RECOGNITION_KIND_FACES", recognitionBenchDefaultKindFaces);
+    recognitionBenchGeneratedFaces(
+        state,
+        [&](bench::RecognitionArtwork artwork) {
+            auto fixture = bench::harderKindsRecognitionFixture(faces, artwork);
+            recognitionBenchKeepTrait(fixture);
+            return fixture;
+        },
+        "harder photos of the kinds unseen photos show");
+}
+BENCHMARK(BM_RecognitionHarderKinds)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A truth naming a card by the provider's id ("sm11-225") gets the catalog's id ("card.tcgdex.sm11-225").
 void recognitionBenchCatalogIDs(std::vector<RecognitionFace>& faces, RecognitionCatalogStore& catalog)
