@@ -717,8 +717,8 @@ CardPhotoScene withCardPhotoSetting(CardPhotoScene scene, std::uint64_t seed, Ca
         scene.tiltX = slant();
         scene.tiltY = slant();
         scene.rotationDegrees = random.uniform(-10.0, 10.0);
-        scene.centreX = 0.5 + random.uniform(-0.14, 0.14);
-        scene.centreY = 0.5 + random.uniform(-0.14, 0.14);
+        scene.centreX = 0.5 + random.uniform(-0.08, 0.08);
+        scene.centreY = 0.5 + random.uniform(-0.08, 0.08);
         break;
     }
     case CardPhotoSetting::motionBlur:

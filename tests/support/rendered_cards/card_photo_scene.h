@@ -205,7 +205,7 @@ CardPhotoScene harderCardPhotoScene(std::uint64_t seed);
 // flash's hot spot burning out its middle; a webcam's frame at JPEG quality 30-55; a disc of defocus 2-6 px across
 // per 1000 px; barrel distortion of 0.04-0.12; the card turned a quarter in a landscape frame. The kinds unseen photos
 // show besides: a binder page in perspective (tilts of 6-20 % each way, the card across 34-48 % of the short side,
-// off the middle by up to 14 %), a streak of motion and a finger over the name bar.
+// off the middle by up to 8 %), a streak of motion and a finger over the name bar.
 CardPhotoScene harderCardPhotoScene(std::uint64_t seed, CardPhotoSetting setting);
 // `scene` with `setting` added as well, drawn from `seed`: a second condition on a scene that has one.
 CardPhotoScene withCardPhotoSetting(CardPhotoScene scene, std::uint64_t seed, CardPhotoSetting setting);
