@@ -854,6 +854,24 @@ private:
     int m_token;
 };
 
+// ---- Every photo's outcome, for comparing runs ----
+
+// With TESSAVANE_RECOGNITION_RESULTS naming a file, one line per photo is added to it: the set, the row, the photo,
+// its card, the first candidate and its grade, tab-separated; two runs' files compare photo by photo.
+void recognitionBenchWriteResults(const std::string& set, const char* rowName,
+                                  const std::vector<RecognitionBenchSample>& samples)
+{
+    const char* file = std::getenv("TESSAVANE_RECOGNITION_RESULTS");
+    if (!file || !*file) {
+        return;
+    }
+    std::ofstream out(file, std::ios::app);
+    for (const auto& sample : samples) {
+        out << set << '\t' << rowName << '\t' << sample.face.file.filename().string() << '\t' << sample.face.cardID
+            << '\t' << (sample.top.empty() ? "-" : sample.top.front()) << '\t' << toString(sample.category) << '\n';
+    }
+}
+
 // ---- The first scan after the index's upkeep ----
 
 // The first scan after the index step ran again (it ends by pruning prints) and the first after critical memory
@@ -1064,6 +1082,7 @@ void recognitionBenchMeasureRow(RecognitionBenchRow& row, RecognitionBenchStack&
                                                                                         stack.similarity->version())));
     said.print();
     row.verdict = recognitionBenchReport(row.samples, row.coldFirst, *stack.database);
+    recognitionBenchWriteResults(heading, row.name(), row.samples);
 }
 
 void recognitionBenchRowCounters(benchmark::State& state, const std::vector<RecognitionBenchRow>& rows)
