@@ -158,7 +158,9 @@ struct RecognitionBenchStack {
         features = std::make_shared<ImageFeatureGenerationService>(
             *database, std::make_shared<CachedCandidateImageProvider>(cache, artwork), similarity, catalog,
             cardLayoutRegionCutter());
-        index = std::make_shared<VisualCardIndex>(*database, features, artwork, similarity);
+        index =
+            std::make_shared<VisualCardIndex>(*database, features, artwork, similarity, VisualCardIndex::GraphWorker{},
+                                              visualCardIndexGraphFolder(storageRoot));
         MetadataCardRecognitionDependencies dependencies;
         recognizer = std::make_shared<RecognitionBenchCountingRecognizer>();
         dependencies.ocr = std::make_shared<CardOCRService>(recognizer, std::make_shared<FooterIdentityPasses>());

@@ -9,6 +9,7 @@
 #include "services/recognition/image_processing/card_perspective_correction.h"
 #include "services/recognition/ocr/card_metadata_parser.h"
 #include "services/recognition/ocr/card_ocr_service.h"
+#include "services/recognition/visual/visual_card_index.h"
 
 #include <algorithm>
 #include <array>
@@ -418,6 +419,10 @@ ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<c
         throw ScanPipelineError::imageInvalid();
     }
     const auto totalStart = ExtractionClock::now();
+    // The print graph this scan's search may need is read back or built off the scan while the card is read.
+    if (m_visualIndex) {
+        m_visualIndex->prepareGraph();
+    }
     auto processed = m_processor.process({imageData.begin(), imageData.end()}, CardImageProcessingProfile::recognition);
     cancellation.throwIfCancelled();
 

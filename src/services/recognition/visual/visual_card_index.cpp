@@ -71,7 +71,7 @@ std::size_t visualIndexMeasureEveryPrint(ArtworkStore& store, const ImageSimilar
 }
 
 // The digest of a stored print: a key made from another print of the card is out of date.
-std::size_t visualIndexPrintDigest(std::span<const std::uint8_t> print)
+std::uint64_t visualIndexPrintDigest(std::span<const std::uint8_t> print)
 {
     return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(print.data()), print.size()));
 }
@@ -79,13 +79,20 @@ std::size_t visualIndexPrintDigest(std::span<const std::uint8_t> print)
 // A refresh that finds more than this share of the graph's cards changed or gone builds a new graph instead.
 constexpr std::size_t visualIndexRebuildShare = 4;
 
+// The stamp the graph agreed with, kept with a saved graph.
+std::string visualIndexStampNote(const ArtworkStore::WholeFeatureStamp& stamp)
+{
+    return fmt::format("{}\t{:.17g}\t{}", stamp.count, stamp.rowNumbers, stamp.latestWrite);
+}
+
 } // namespace
 
 struct VisualCardIndex::Graph {
     std::mutex mutex;
+    // Each key tagged with the digest of the print it was made from.
     std::unique_ptr<PrintNeighbourGraph> prints;
-    // Per card, the digest of the print its key was made from.
-    std::unordered_map<std::string, std::size_t> digests;
+    // Changed since it was last saved.
+    bool unsaved = false;
     // The store's stamp of its prints when the graph was last found to agree with them; none until it was.
     std::optional<ArtworkStore::WholeFeatureStamp> agreedStamp;
     // Moves whenever the graph is let go, so a refresh begun before knows its result is unwanted.
@@ -104,8 +111,8 @@ struct VisualCardIndex::Graph {
         if (!prints || !key) {
             return;
         }
-        prints->insert(*feature.cardID, *key);
-        digests[feature.cardID->rawValue()] = visualIndexPrintDigest(*feature.wholeFeature);
+        prints->insert(*feature.cardID, *key, visualIndexPrintDigest(*feature.wholeFeature));
+        unsaved = true;
     }
 };
 
@@ -115,7 +122,7 @@ namespace {
 struct VisualIndexChangedPrint {
     CardID card;
     std::vector<float> key;
-    std::size_t digest = 0;
+    std::uint64_t digest = 0;
 };
 
 // What a walk over the stored prints found against the digests the graph held when it began.
@@ -128,7 +135,7 @@ struct VisualIndexComparison {
 // `held` names and the store no longer has are gone. Empty when cancelled.
 std::optional<VisualIndexComparison> visualIndexCompareStore(ArtworkStore& store,
                                                              const ImageSimilarityProvider& similarity,
-                                                             const std::unordered_map<std::string, std::size_t>& held,
+                                                             const std::unordered_map<std::string, std::uint64_t>& held,
                                                              const CancellationToken& cancellation)
 {
     const auto algorithm = similarity.algorithm();
@@ -169,12 +176,14 @@ std::optional<VisualIndexComparison> visualIndexCompareStore(ArtworkStore& store
 
 VisualCardIndex::VisualCardIndex(SQLiteDatabase& database, std::shared_ptr<ImageFeatureGenerationService> features,
                                  std::shared_ptr<CatalogArtworkService> artwork,
-                                 std::shared_ptr<const ImageSimilarityProvider> similarity, GraphWorker graphWorker)
+                                 std::shared_ptr<const ImageSimilarityProvider> similarity, GraphWorker graphWorker,
+                                 std::filesystem::path graphFolder)
     : m_database(database)
     , m_features(std::move(features))
     , m_artwork(std::move(artwork))
     , m_similarity(std::move(similarity))
     , m_graph(std::make_shared<Graph>())
+    , m_graphFolder(std::move(graphFolder))
     , m_graphWorker(std::move(graphWorker))
 {
     if (!m_graphWorker) {
@@ -215,6 +224,18 @@ void VisualCardIndex::requestRefresh()
     m_graphWorker([this] { refreshGraph(); });
 }
 
+void VisualCardIndex::prepareGraph()
+{
+    bool missing = false;
+    {
+        std::lock_guard lock(m_graph->mutex);
+        missing = !m_graph->prints;
+    }
+    if (missing) {
+        requestRefresh();
+    }
+}
+
 void VisualCardIndex::waitForGraphWork()
 {
     std::promise<void> reached;
@@ -224,10 +245,38 @@ void VisualCardIndex::waitForGraphWork()
     done.wait();
 }
 
+namespace {
+
+void visualIndexMend(PrintNeighbourGraph& prints, const VisualIndexComparison& comparison,
+                     const std::unordered_map<std::string, std::uint64_t>& held)
+{
+    // Only where the graph still holds what it held when the walk began: a print the feature service wrote meanwhile
+    // is newer than what the walk read.
+    const auto now = prints.tags();
+    const auto unchanged = [&](const std::string& card) {
+        const auto current = now.find(card);
+        const auto then = held.find(card);
+        return (current == now.end()) == (then == held.end()) &&
+               (current == now.end() || current->second == then->second);
+    };
+    for (const auto& print : comparison.changed) {
+        if (unchanged(print.card.rawValue())) {
+            prints.insert(print.card, print.key, print.digest);
+        }
+    }
+    for (const auto& card : comparison.gone) {
+        if (unchanged(card)) {
+            prints.remove(CardID(card));
+        }
+    }
+}
+
+} // namespace
+
 void VisualCardIndex::refreshGraph()
 {
     const auto started = std::chrono::steady_clock::now();
-    std::unordered_map<std::string, std::size_t> held;
+    std::unordered_map<std::string, std::uint64_t> held;
     std::uint64_t generation = 0;
     bool hasGraph = false;
     {
@@ -235,13 +284,23 @@ void VisualCardIndex::refreshGraph()
         // A write from here on asks for another refresh.
         m_graph->refreshWaiting = false;
         hasGraph = m_graph->prints != nullptr;
-        held = m_graph->digests;
+        if (hasGraph) {
+            held = m_graph->prints->tags();
+        }
         generation = m_graph->generation;
     }
     try {
         ArtworkStore store(m_database);
         // Read before the prints: a print written during the walk leaves the stamp moved, and asks again.
         const auto stamp = store.wholeFeatureStamp(m_similarity->algorithm(), m_similarity->version());
+        if (!hasGraph && restoreSavedGraph(stamp, generation, held)) {
+            hasGraph = true;
+            if (std::lock_guard lock(m_graph->mutex); m_graph->agreedStamp == stamp) {
+                m_log.info(fmt::format("visual_index_graph_restored prints={} ms={}", m_graph->prints->size(),
+                                       static_cast<std::int64_t>(millisecondsSince(started))));
+                return;
+            }
+        }
         auto comparison = visualIndexCompareStore(store, *m_similarity, held, m_closing);
         if (!comparison) {
             return;
@@ -249,7 +308,6 @@ void VisualCardIndex::refreshGraph()
         const bool rebuild =
             !hasGraph || (comparison->changed.size() + comparison->gone.size()) * visualIndexRebuildShare > held.size();
         std::unique_ptr<PrintNeighbourGraph> built;
-        std::unordered_map<std::string, std::size_t> builtDigests;
         if (rebuild) {
             // Off the lock: searches go on with the graph there is, or with every print, meanwhile.
             if (hasGraph) {
@@ -263,48 +321,71 @@ void VisualCardIndex::refreshGraph()
                 if (m_closing.isCancelled()) {
                     return;
                 }
-                built->insert(print.card, print.key);
-                builtDigests[print.card.rawValue()] = print.digest;
+                built->insert(print.card, print.key, print.digest);
             }
         }
-        std::lock_guard lock(m_graph->mutex);
+        std::unique_lock lock(m_graph->mutex);
         if (m_graph->generation != generation) {
             // Let go meanwhile under memory pressure: the next search asks again.
             return;
         }
         if (rebuild) {
             m_graph->prints = std::move(built);
-            m_graph->digests = std::move(builtDigests);
         } else {
-            // Only where the graph still holds what it held when the walk began: a print the feature service wrote
-            // meanwhile is newer than what the walk read.
-            const auto unchanged = [&](const std::string& card) {
-                const auto now = m_graph->digests.find(card);
-                const auto then = held.find(card);
-                return (now == m_graph->digests.end()) == (then == held.end()) &&
-                       (now == m_graph->digests.end() || now->second == then->second);
-            };
-            for (const auto& print : comparison->changed) {
-                if (unchanged(print.card.rawValue())) {
-                    m_graph->prints->insert(print.card, print.key);
-                    m_graph->digests[print.card.rawValue()] = print.digest;
-                }
-            }
-            for (const auto& card : comparison->gone) {
-                if (unchanged(card)) {
-                    m_graph->prints->remove(CardID(card));
-                    m_graph->digests.erase(card);
-                }
-            }
+            visualIndexMend(*m_graph->prints, *comparison, held);
         }
         m_graph->agreedStamp = stamp;
+        m_graph->unsaved = true;
         m_log.info(fmt::format("visual_index_graph_{} prints={} changed={} gone={} ms={}", rebuild ? "built" : "mended",
                                m_graph->prints->size(), comparison->changed.size(), comparison->gone.size(),
                                static_cast<std::int64_t>(millisecondsSince(started))));
+        if (rebuild) {
+            // Kept on disk, so a graph let go under memory pressure, or at the next start, is read back, not built.
+            saveGraph(lock);
+        }
     } catch (const std::exception& error) {
         // The graph stays as it was; the next search whose stamp disagrees asks again.
         m_log.error("visual_index_graph_failed", error);
     }
+}
+
+bool VisualCardIndex::restoreSavedGraph(const ArtworkStore::WholeFeatureStamp& stamp, std::uint64_t generation,
+                                        std::unordered_map<std::string, std::uint64_t>& held)
+{
+    if (m_graphFolder.empty()) {
+        return false;
+    }
+    auto saved = PrintNeighbourGraph::load(m_graphFolder, m_similarity->searchKeyLength());
+    if (!saved) {
+        return false;
+    }
+    std::lock_guard lock(m_graph->mutex);
+    if (m_graph->generation != generation || m_graph->prints) {
+        return false;
+    }
+    held = saved->graph->tags();
+    m_graph->prints = std::move(saved->graph);
+    m_graph->unsaved = false;
+    if (visualIndexStampNote(stamp) == saved->note) {
+        m_graph->agreedStamp = stamp;
+    }
+    return true;
+}
+
+void VisualCardIndex::saveGraph(std::unique_lock<std::mutex>& lock)
+{
+    if (m_graphFolder.empty() || !m_graph->prints || !m_graph->unsaved) {
+        return;
+    }
+    const auto note = m_graph->agreedStamp ? visualIndexStampNote(*m_graph->agreedStamp) : std::string();
+    try {
+        m_graph->prints->save(m_graphFolder, note);
+        m_graph->unsaved = false;
+    } catch (const std::exception& error) {
+        // Not kept: it is built again when it is needed again.
+        m_log.error("visual_index_graph_not_saved", error);
+    }
+    (void)lock;
 }
 
 std::optional<std::vector<CardID>> VisualCardIndex::shortlist(const std::vector<float>& key, std::size_t count)
@@ -472,17 +553,38 @@ MemoryPressureCleanupReport VisualCardIndex::handleMemoryPressure(const MemoryPr
     std::int64_t released = 0;
     std::int64_t bytes = 0;
     if (event.level == MemoryPressureLevel::critical) {
-        std::lock_guard graphLock(m_graph->mutex);
-        if (m_graph->prints) {
-            released = static_cast<std::int64_t>(m_graph->prints->size());
-            bytes = static_cast<std::int64_t>(m_graph->prints->bytes());
-            m_graph->prints.reset();
-        }
-        m_graph->digests.clear();
-        m_graph->agreedStamp.reset();
-        ++m_graph->generation;
+        releaseGraph(released, bytes);
     }
     return {participantID, released, bytes, detail};
+}
+
+void VisualCardIndex::releaseGraph(std::int64_t& released, std::int64_t& bytes)
+{
+    std::unique_lock lock(m_graph->mutex);
+    if (!m_graph->prints) {
+        return;
+    }
+    released = static_cast<std::int64_t>(m_graph->prints->size());
+    bytes = static_cast<std::int64_t>(m_graph->prints->bytes());
+    ++m_graph->generation;
+    if (m_graph->unsaved && !m_graphFolder.empty()) {
+        // Saved on the worker before it goes: the next scan reads it back instead of building it.
+        auto held = std::make_shared<std::unique_ptr<PrintNeighbourGraph>>(std::move(m_graph->prints));
+        const auto note = m_graph->agreedStamp ? visualIndexStampNote(*m_graph->agreedStamp) : std::string();
+        m_graph->agreedStamp.reset();
+        lock.unlock();
+        m_graphWorker([this, held, note] {
+            try {
+                (*held)->save(m_graphFolder, note);
+            } catch (const std::exception& error) {
+                m_log.error("visual_index_graph_not_saved", error);
+            }
+            held->reset();
+        });
+        return;
+    }
+    m_graph->prints.reset();
+    m_graph->agreedStamp.reset();
 }
 
 } // namespace tessavane

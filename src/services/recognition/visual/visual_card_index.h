@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
+#include "data/stores/artwork/artwork_store.h"
 #include "foundation/concurrency/background_job_thread.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/ids/typed_id.h"
@@ -12,15 +13,24 @@
 #include "services/recognition/visual/image_similarity_provider.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tessavane {
 
 class CatalogArtworkService;
+
+// Where the application keeps the visual index's graph below the storage root.
+inline std::filesystem::path visualCardIndexGraphFolder(const std::filesystem::path& storageRoot)
+{
+    return storageRoot / "Recognition" / "PrintGraph";
+}
 
 // One catalog card found near a scan.
 struct VisualNeighbor {
@@ -63,9 +73,12 @@ public:
     static constexpr std::int64_t minimumShortlist = 256;
 
     // `artwork` may be null: the counts then come from the store alone.
+    // `graphFolder`, when given, is where the graph is kept on disk (built or let go under memory pressure) and read
+    // back from, so it is built again only when the prints changed.
     VisualCardIndex(SQLiteDatabase& database, std::shared_ptr<ImageFeatureGenerationService> features,
                     std::shared_ptr<CatalogArtworkService> artwork,
-                    std::shared_ptr<const ImageSimilarityProvider> similarity, GraphWorker graphWorker = {});
+                    std::shared_ptr<const ImageSimilarityProvider> similarity, GraphWorker graphWorker = {},
+                    std::filesystem::path graphFolder = {});
     ~VisualCardIndex() override;
     VisualCardIndex(const VisualCardIndex&) = delete;
     VisualCardIndex& operator=(const VisualCardIndex&) = delete;
@@ -91,6 +104,9 @@ public:
                                              double minimumSimilarity);
 
     bool isPaused() const;
+    // Asks the worker for the graph when there is none (read back from disk, or built), so that it is there when a
+    // scan that is being read reaches its search.
+    void prepareGraph();
     // Returns once the graph work asked for so far has ended (for the index's own worker).
     void waitForGraphWork();
 
@@ -106,8 +122,17 @@ private:
     std::optional<std::vector<CardID>> shortlist(const std::vector<float>& key, std::size_t count);
     // Hands the worker one refresh, unless one is waiting.
     void requestRefresh();
-    // On the worker: builds the graph, or mends the keys of the prints that differ from the ones it holds.
+    // On the worker: reads the graph back or builds it, or mends the keys of the prints that differ from the ones it
+    // holds.
     void refreshGraph();
+    // The graph kept on disk, in place when nothing was there meanwhile; agreed with the store when `stamp` is the
+    // one it was saved with. Fills `held` with its tags.
+    bool restoreSavedGraph(const ArtworkStore::WholeFeatureStamp& stamp, std::uint64_t generation,
+                           std::unordered_map<std::string, std::uint64_t>& held);
+    // Under the graph's lock.
+    void saveGraph(std::unique_lock<std::mutex>& lock);
+    // Lets the graph go, saved first when it changed since it was.
+    void releaseGraph(std::int64_t& released, std::int64_t& bytes);
 
     SQLiteDatabase& m_database;
     std::shared_ptr<ImageFeatureGenerationService> m_features;
@@ -121,6 +146,7 @@ private:
 
     // Shared with the feature service's observer, which may outlive nothing of the index but this.
     std::shared_ptr<Graph> m_graph;
+    std::filesystem::path m_graphFolder;
     int m_printObserver = 0;
     // Ends a refresh at its next page when the index goes.
     CancellationToken m_closing;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace tessavane {
@@ -229,6 +230,52 @@ TEST_F(VisualCardIndexTest, AfterCriticalPressureSearchesGoOnWhileTheGraphIsBuil
     runGraphWork();
     EXPECT_EQ(nearest(3), visualIndexCardID(3));
     EXPECT_EQ(searchLog(log).back(), "visual_index_search compared=256 kept=1");
+}
+
+// A graph once built is kept on disk: let go under critical pressure, it is read back for the next scan instead of
+// built, and what changed meanwhile is mended by the prints' content; a kept graph that does not check is built
+// again.
+TEST_F(VisualCardIndexTest, AGraphLetGoUnderPressureIsReadBackNotBuiltAgain)
+{
+    const auto folder = fixture.root() / "Recognition" / "PrintGraph";
+    VisualCardIndex kept{fixture.database(),
+                         features,
+                         artworkService,
+                         provider,
+                         [this](std::function<void()> job) { graphWork.post(std::move(job)); },
+                         folder};
+    storePrints(300);
+    const auto nearestKept = [&](std::uint32_t seed) {
+        return kept.nearestNeighbors(provider->feature(artwork(seed)), 1, 0.0).front().card.rawValue();
+    };
+    nearestKept(0);
+    runGraphWork();
+    ::tessavane::testing::CapturedLog log;
+    kept.handleMemoryPressure({.level = MemoryPressureLevel::critical});
+    kept.prepareGraph();
+    runGraphWork();
+    EXPECT_EQ(graphLog(log), std::vector<std::string>{"visual_index_graph_restored prints=300"});
+    EXPECT_EQ(nearestKept(7), visualIndexCardID(7));
+    EXPECT_EQ(searchLog(log).back(), "visual_index_search compared=256 kept=1");
+
+    // Card 7 shows another picture before the pressure comes again: the graph read back is mended.
+    storePrint(visualIndexCardID(7), 900);
+    kept.handleMemoryPressure({.level = MemoryPressureLevel::critical});
+    kept.prepareGraph();
+    runGraphWork();
+    EXPECT_EQ(graphLog(log).back(), "visual_index_graph_mended prints=300 changed=1 gone=0");
+    EXPECT_EQ(nearestKept(900), visualIndexCardID(7));
+
+    // Cut short, the kept graph is not read: it is built from the prints again.
+    runGraphWork();
+    kept.handleMemoryPressure({.level = MemoryPressureLevel::critical});
+    runGraphWork();
+    std::filesystem::resize_file(folder / "print-graph.hnsw",
+                                 std::filesystem::file_size(folder / "print-graph.hnsw") / 2);
+    kept.prepareGraph();
+    runGraphWork();
+    EXPECT_EQ(graphLog(log).back(), "visual_index_graph_built prints=300 changed=300 gone=0");
+    EXPECT_EQ(nearestKept(900), visualIndexCardID(7));
 }
 
 // The index goes while its own worker builds the graph: the build ends at its next page and the thread before the
