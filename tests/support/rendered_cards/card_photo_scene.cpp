@@ -722,7 +722,7 @@ CardPhotoScene withCardPhotoSetting(CardPhotoScene scene, std::uint64_t seed, Ca
         break;
     }
     case CardPhotoSetting::motionBlur:
-        scene.motionBlurLength = random.uniform(0.006, 0.022) * std::min(scene.width, scene.height);
+        scene.motionBlurLength = random.uniform(0.004, 0.016) * std::min(scene.width, scene.height);
         scene.motionBlurDegrees = random.uniform(0.0, 180.0);
         scene.blurSigma = std::min(scene.blurSigma, 0.8);
         break;

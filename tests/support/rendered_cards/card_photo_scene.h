@@ -144,7 +144,7 @@ enum class CardPhotoSetting {
     // A binder page photographed at a slant, aimed at one pocket a little off the middle: the pockets nearer the
     // camera look larger than the card's own.
     binderPageAimedAtPocket,
-    // The camera moved: a streak of 0.6-2.2 % of the photo's short side.
+    // The camera moved: a streak of 0.4-1.6 % of the photo's short side.
     motionBlur,
     // A finger across the name bar.
     fingerOverName,

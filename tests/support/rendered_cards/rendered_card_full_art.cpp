@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace tessavane::RenderedCardFullArt {
@@ -66,14 +67,23 @@ void paintFace(cairo_t* cr, double width, double height, double inset, Colour bo
     }
     // The sheen: thin light stripes slanting across the card.
     const double slope = 0.55 + random.unit() * 0.5;
-    for (double start = -height; start < width; start += 38 + random.unit() * 50) {
+    for (double start = -height; start < width; start += 48 + random.unit() * 60) {
         cairo_new_path(cr);
         cairo_move_to(cr, start, 0);
         cairo_line_to(cr, start + height * slope, height);
-        cairo_set_line_width(cr, 3 + random.unit() * 5);
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.25 + random.unit() * 0.35);
+        cairo_set_line_width(cr, 3 + random.unit() * 4);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.12 + random.unit() * 0.2);
         cairo_stroke(cr);
     }
+    // The artwork darkens towards the bottom edge, where the identity line is printed over it.
+    std::unique_ptr<cairo_pattern_t, decltype(&cairo_pattern_destroy)> shade(
+        cairo_pattern_create_linear(0, height * 0.8, 0, height), &cairo_pattern_destroy);
+    cairo_pattern_add_color_stop_rgba(shade.get(), 0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(shade.get(), 0.5, 0.02, 0.02, 0.05, 0.5);
+    cairo_pattern_add_color_stop_rgba(shade.get(), 1, 0.02, 0.02, 0.05, 0.6);
+    cairo_rectangle(cr, 0, height * 0.8, width, height * 0.2);
+    cairo_set_source(cr, shade.get());
+    cairo_fill(cr);
     cairo_restore(cr);
 }
 

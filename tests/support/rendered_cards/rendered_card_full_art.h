@@ -14,7 +14,8 @@ struct Colour {
 };
 
 // A thin border of `border`, then the seeded artwork of overlapping shapes in shades of `type` across the whole
-// card inside it, and diagonal stripes of holographic sheen over all of it.
+// card inside it, diagonal stripes of holographic sheen over all of it, and the artwork darkening towards the bottom
+// edge under the identity line.
 void paintFace(cairo_t* cr, double width, double height, double inset, Colour border, Colour type,
                std::uint64_t artworkSeed);
 
