@@ -219,7 +219,8 @@ CardOCRService::SettledReadingCheck extractionSettledCheck(RecognitionCatalogRep
 CardOCRRecognition extractionReadText(OCRService& ocr, RecognitionCatalogRepository& catalog,
                                       const CardMetadataParser& parser, const ExtractionSetIndex& setIndex,
                                       const std::set<std::string>& vocabulary, std::span<const std::uint8_t> ocrData,
-                                      const CancellationToken& cancellation)
+                                      const CancellationToken& cancellation,
+                                      const CardOCRService::SettledReadingCheck& worthReadingOn)
 {
     auto* vision = dynamic_cast<CardOCRService*>(&ocr);
     if (!vision) {
@@ -227,8 +228,8 @@ CardOCRRecognition extractionReadText(OCRService& ocr, RecognitionCatalogReposit
     }
     vision->setFooterSetCodeVocabulary({vocabulary.begin(), vocabulary.end()});
     vision->setFooterPrintingCheck(extractionPrintingCheck(catalog, setIndex));
-    auto recognition = vision->recognizeWithFooterDiagnostics(ocrData, cancellation,
-                                                              extractionSettledCheck(catalog, parser, setIndex));
+    auto recognition = vision->recognizeWithFooterDiagnostics(
+        ocrData, cancellation, extractionSettledCheck(catalog, parser, setIndex), worthReadingOn);
     // This call's diagnostics travel with the payload; the copy the service keeps would only hold memory.
     vision->clearFooterDiagnostics();
     return recognition;
@@ -372,6 +373,23 @@ void extractionTurnSidewaysFramedCard(RecognizedCardImage& image)
     normalization.orientationQuarterTurns = 1;
 }
 
+// Text read the wrong way up comes out as few, unsure fragments: what counts is the letters and digits of the lines
+// read at least this sure.
+constexpr double extractionSureLine = 0.6;
+
+double extractionTextStrength(const OCRCardResult& result)
+{
+    double strength = 0;
+    for (const auto& observation : result.observations) {
+        if (observation.confidence >= extractionSureLine) {
+            strength +=
+                observation.confidence * static_cast<double>(std::ranges::count_if(
+                                             observation.text, [](unsigned char c) { return std::isalnum(c) != 0; }));
+        }
+    }
+    return strength;
+}
+
 // One way up of the straightened card, read, parsed and resolved against the catalog.
 struct ExtractionReading {
     CardOCRRecognition recognition;
@@ -380,6 +398,7 @@ struct ExtractionReading {
     int catalogEvidence = 0;
     // Asked only when the catalog confirms nothing: see `extractionNameNearTheCatalog`.
     bool nameNearTheCatalog = false;
+    double textStrength = 0;
 };
 
 // Whether the card may lie the other way up. A card found lying sideways may lie either way round: it is read
@@ -401,10 +420,15 @@ bool extractionTurnedReadsBetter(const ExtractionReading& first, const Extractio
     if (turned.catalogEvidence != first.catalogEvidence) {
         return turned.catalogEvidence > first.catalogEvidence;
     }
+    if (quarterTurns == 0) {
+        // An upright card is the right way up far more often than not: a name near the catalog's turns it over only
+        // when the turned reading reads as surely as the upright one, as a blurred card read upside down does not.
+        return turned.nameNearTheCatalog && !first.nameNearTheCatalog && turned.textStrength >= first.textStrength;
+    }
     if (turned.nameNearTheCatalog != first.nameNearTheCatalog) {
         return turned.nameNearTheCatalog;
     }
-    return quarterTurns != 0 && turned.identityEvidence > first.identityEvidence;
+    return turned.identityEvidence > first.identityEvidence;
 }
 
 } // namespace
@@ -433,16 +457,8 @@ ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<c
                                     CardOCRRegionLayout::standardPokemon(), vocabulary);
     double ocrMS = 0;
     double parseMS = 0;
-    const auto readOneWayUp = [&](std::span<const std::uint8_t> ocrData) {
-        const auto ocrStart = ExtractionClock::now();
-        ExtractionReading reading;
-        reading.recognition =
-            extractionReadText(*m_ocr, *m_catalog, parser, setIndex, vocabulary, ocrData, cancellation);
-        cancellation.throwIfCancelled();
-        ocrMS += millisecondsSince(ocrStart);
-        const auto parseStart = ExtractionClock::now();
-        auto parsed = parser.parse(reading.recognition.result);
-        parseMS += millisecondsSince(parseStart);
+    // What the catalog confirms of a reading, and whether its name lies near a catalog name.
+    const auto judgeReading = [&](ExtractionReading& reading, ExtractedCardMetadata parsed) {
         reading.identityEvidence = extractionIdentityEvidence(parsed);
         reading.metadata = extractionResolvedFooter(*m_catalog, setIndex, std::move(parsed));
         // A number and total read alone at the bottom right count as a footer here as well.
@@ -453,16 +469,40 @@ ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<c
                 : extractionResolvedFooter(*m_catalog, setIndex, extractionWithCollectorFooter(reading.metadata)));
         reading.nameNearTheCatalog =
             reading.catalogEvidence == 0 && extractionNameNearTheCatalog(*m_catalog, reading.metadata);
+        reading.textStrength = extractionTextStrength(reading.recognition.result);
+    };
+    const auto readOneWayUp = [&](std::span<const std::uint8_t> ocrData,
+                                  const CardOCRService::SettledReadingCheck& worthReadingOn) {
+        const auto ocrStart = ExtractionClock::now();
+        ExtractionReading reading;
+        reading.recognition =
+            extractionReadText(*m_ocr, *m_catalog, parser, setIndex, vocabulary, ocrData, cancellation, worthReadingOn);
+        cancellation.throwIfCancelled();
+        ocrMS += millisecondsSince(ocrStart);
+        const auto parseStart = ExtractionClock::now();
+        auto parsed = parser.parse(reading.recognition.result);
+        parseMS += millisecondsSince(parseStart);
+        judgeReading(reading, std::move(parsed));
         return reading;
     };
 
     extractionTurnSidewaysFramedCard(processed.image);
-    auto reading = readOneWayUp(processed.image.ocrData);
+    auto reading = readOneWayUp(processed.image.ocrData, {});
     auto& normalization = processed.image.normalization;
     const auto quarterTurns = normalization.orientationQuarterTurns;
     if (extractionWorthTurningOver(reading, quarterTurns)) {
+        // An upright card turned over is read on past its header and footer only when they read better than the
+        // upright reading did: most such cards are the right way up, and a second whole reading doubles the work.
+        const auto turnedReadsOn = [&](const OCRCardResult& partial) {
+            ExtractionReading probe;
+            probe.recognition.result = partial;
+            judgeReading(probe, parser.parse(partial));
+            return extractionTurnedReadsBetter(reading, probe, quarterTurns);
+        };
         if (auto turnedOCR = extractionTurnedOver(processed.image.ocrData, extractionOCRQuality)) {
-            auto turned = readOneWayUp(*turnedOCR);
+            auto turned =
+                readOneWayUp(*turnedOCR, quarterTurns == 0 ? CardOCRService::SettledReadingCheck(turnedReadsOn)
+                                                           : CardOCRService::SettledReadingCheck());
             if (extractionTurnedReadsBetter(reading, turned, quarterTurns)) {
                 reading = std::move(turned);
                 processed.image.ocrData = std::move(*turnedOCR);

@@ -134,7 +134,8 @@ OCRCardResult CardOCRService::readingOf(const std::vector<std::vector<OCRObserva
 
 CardOCRRecognition CardOCRService::recognizeWithFooterDiagnostics(std::span<const std::uint8_t> imageData,
                                                                   const CancellationToken& cancellation,
-                                                                  const SettledReadingCheck& settled)
+                                                                  const SettledReadingCheck& settled,
+                                                                  const SettledReadingCheck& worthReadingOn)
 {
     // A recognition that has started runs all its passes.
     cancellation.throwIfCancelled();
@@ -161,7 +162,7 @@ CardOCRRecognition CardOCRService::recognizeWithFooterDiagnostics(std::span<cons
         readRegion(*image, regionPasses.front(), unsureSource, true, readAreas, batches);
         auto footer = footerStageOutput(*image, OCRSpatialEngine::mergeObservations(batches),
                                         recognition.footerDiagnostics, settled, &footerMemo);
-        if (footer.settled) {
+        if (footer.settled || (worthReadingOn && !worthReadingOn(readingOf(batches, footer.batches)))) {
             recognition.result = readingOf(batches, footer.batches);
             recognition.result.setAsideFooterLines = std::move(footer.setAsideLines);
             return recognition;
