@@ -77,16 +77,16 @@ bool pageSideBySide(const CardOutlineHypothesis& a, const CardOutlineHypothesis&
            ratio >= 1 / pageNeighbourSizeRatio && pageApart(a, b);
 }
 
-// Another whole card lies beside the outline, of a size a page photographed at a slant gives its pockets: the outline
-// lies on a page of several cards.
-bool pageHasCardsBeside(const std::vector<CardOutlineHypothesis>& judged, std::size_t index, const FrameSize& size,
-                        double sizeRatio)
+// Another card lies beside the outline, of a size a page photographed at a slant gives its pockets: the outline lies
+// on a page of several cards. Every outline judged has a card's shape as far as a slant leaves it; a neighbour may be
+// cut by the photo's edge, but holds printing.
+bool pageHasCardsBeside(const std::vector<CardOutlineHypothesis>& judged, std::size_t index, double sizeRatio)
 {
     const auto& outline = judged[index];
     return std::ranges::any_of(judged, [&](const CardOutlineHypothesis& other) {
         const double ratio = pageSizeRatio(other, outline);
-        return &other != &outline && pageLooksLikeACard(other, size) && ratio <= sizeRatio && ratio >= 1 / sizeRatio &&
-               pageApart(other, outline);
+        return &other != &outline && other.detail >= pageNeighbourDetail && ratio <= sizeRatio &&
+               ratio >= 1 / sizeRatio && pageApart(other, outline);
     });
 }
 
@@ -229,7 +229,7 @@ void pocketsBeforeTheirBlock(std::vector<CardOutlineHypothesis>& judged, const c
     }
     const auto block = judged.front();
     const bool sideways = CardOutlineLocator::liesSideways(block.quad);
-    if (!sideways && !pageHasCardsBeside(judged, 0, size, pageSlantedSizeRatio * 4)) {
+    if (!sideways && !pageHasCardsBeside(judged, 0, pageSlantedSizeRatio * 4)) {
         return;
     }
     const auto parts = pagePockets(rgba, block.quad, !sideways);
@@ -258,7 +258,7 @@ void cardAtTheAimFirst(std::vector<CardOutlineHypothesis>& judged, const FrameSi
 {
     const auto centre = pagePhotoCentre(size);
     if (judged.empty() || CardOutlineGeometry::contains(judged.front().quad, centre) ||
-        !pageHasCardsBeside(judged, 0, size, pageSlantedSizeRatio)) {
+        !pageHasCardsBeside(judged, 0, pageAimedSizeRatio)) {
         return;
     }
     const auto best = judged.front();
@@ -323,7 +323,7 @@ void middleCardFirst(std::vector<CardOutlineHypothesis>& judged, const FrameSize
 bool besideTheAim(const std::vector<CardOutlineHypothesis>& judged, const FrameSize& size)
 {
     return !judged.empty() && !CardOutlineGeometry::contains(judged.front().quad, pagePhotoCentre(size)) &&
-           pageHasCardsBeside(judged, 0, size, pageSlantedSizeRatio);
+           pageHasCardsBeside(judged, 0, pageAimedSizeRatio);
 }
 
 } // namespace tessavane::CardOutlinePage
