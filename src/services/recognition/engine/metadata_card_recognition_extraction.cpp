@@ -491,7 +491,7 @@ ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<c
     auto& normalization = processed.image.normalization;
     const auto quarterTurns = normalization.orientationQuarterTurns;
     if (extractionWorthTurningOver(reading, quarterTurns)) {
-        // An upright card turned over is read on past its header and footer only when they read better than the
+        // An upright card turned over is read on past its header only when the name there reads better than the
         // upright reading did: most such cards are the right way up, and a second whole reading doubles the work.
         const auto turnedReadsOn = [&](const OCRCardResult& partial) {
             ExtractionReading probe;

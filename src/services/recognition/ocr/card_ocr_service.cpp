@@ -160,9 +160,13 @@ CardOCRRecognition CardOCRService::recognizeWithFooterDiagnostics(std::span<cons
     if (readsHeaderFirst) {
         // The name and the footer line name most cards on their own: they are read first, in small bands.
         readRegion(*image, regionPasses.front(), unsureSource, true, readAreas, batches);
+        if (worthReadingOn && !worthReadingOn(readingOf(batches, {}))) {
+            recognition.result = readingOf(batches, {});
+            return recognition;
+        }
         auto footer = footerStageOutput(*image, OCRSpatialEngine::mergeObservations(batches),
                                         recognition.footerDiagnostics, settled, &footerMemo);
-        if (footer.settled || (worthReadingOn && !worthReadingOn(readingOf(batches, footer.batches)))) {
+        if (footer.settled) {
             recognition.result = readingOf(batches, footer.batches);
             recognition.result.setAsideFooterLines = std::move(footer.setAsideLines);
             return recognition;

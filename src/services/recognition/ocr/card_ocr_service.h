@@ -103,7 +103,7 @@ public:
     OCRCardResult recognize(std::span<const std::uint8_t> imageData, const CancellationToken& cancellation) override;
     // As `recognize`, with the diagnostics of this recognition's own footer stage, whatever other recognitions ran
     // at the same time. With `settled` (and a footer stage) the passes stop as soon as a reading passes it, and with
-    // `worthReadingOn` too as soon as the header and footer, read first, fail it: what they read is the reading.
+    // `worthReadingOn` too as soon as the header, read first, fails it: what it read is the reading.
     CardOCRRecognition recognizeWithFooterDiagnostics(std::span<const std::uint8_t> imageData,
                                                       const CancellationToken& cancellation,
                                                       const SettledReadingCheck& settled = {},
