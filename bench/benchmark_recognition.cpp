@@ -1142,35 +1142,35 @@ void recognitionBenchKeepTrait(bench::RecognitionFixture& fixture)
     });
 }
 
-void BM_RecognitionHarderPhotos(benchmark::State& state)
+// A harder set measured whole, or only its faces showing TESSAVANE_RECOGNITION_TRAIT's trait.
+void recognitionBenchHarderSet(benchmark::State& state, const char* countVariable, std::size_t defaultFaces,
+                               bench::RecognitionFixture (*fixtureOf)(std::size_t, bench::RecognitionArtwork),
+                               const char* title)
 {
     AppLogger::setStandardErrorEnabled(false);
-    const auto faces =
-        recognitionBenchFaceCount("TESSAVANE_RECOGNITION_HARDER_FACES", recognitionBenchDefaultHarderFaces);
+    const auto faces = recognitionBenchFaceCount(countVariable, defaultFaces);
     recognitionBenchGeneratedFaces(
         state,
         [&](bench::RecognitionArtwork artwork) {
-            auto fixture = bench::harderRecognitionFixture(faces, artwork);
+            auto fixture = fixtureOf(faces, artwork);
             recognitionBenchKeepTrait(fixture);
             return fixture;
         },
-        "harder photos");
+        title);
+}
+
+void BM_RecognitionHarderPhotos(benchmark::State& state)
+{
+    recognitionBenchHarderSet(state, "TESSAVANE_RECOGNITION_HARDER_FACES", recognitionBenchDefaultHarderFaces,
+                              bench::harderRecognitionFixture, "harder photos");
 }
 BENCHMARK(BM_RecognitionHarderPhotos)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The harder set's second part: the kinds unseen photos show that the first part does not draw.
 void BM_RecognitionHarderKinds(benchmark::State& state)
 {
-    AppLogger::setStandardErrorEnabled(false);
-    const auto faces = recognitionBenchFaceCount("TESSAVANE_RECOGNITION_KIND_FACES", recognitionBenchDefaultKindFaces);
-    recognitionBenchGeneratedFaces(
-        state,
-        [&](bench::RecognitionArtwork artwork) {
-            auto fixture = bench::harderKindsRecognitionFixture(faces, artwork);
-            recognitionBenchKeepTrait(fixture);
-            return fixture;
-        },
-        "harder photos of the kinds unseen photos show");
+    recognitionBenchHarderSet(state, "TESSAVANE_RECOGNITION_KIND_FACES", recognitionBenchDefaultKindFaces,
+                              bench::harderKindsRecognitionFixture, "harder photos of the kinds unseen photos show");
 }
 BENCHMARK(BM_RecognitionHarderKinds)->Unit(benchmark::kMillisecond)->Iterations(1);
 

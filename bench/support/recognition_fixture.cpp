@@ -1317,22 +1317,37 @@ RecognitionFixture fixtureCatalog(RecognitionArtwork artwork, FixtureLooks looks
 
 } // namespace
 
-RecognitionFixture harderRecognitionFixture(std::size_t faceCount, RecognitionArtwork artwork)
+namespace {
+
+// The faces drawn into `version`'s own folder beside the catalog, drawn again by `make` when its version differs or
+// holds fewer than `faceCount`: runs of trees at another version share the temporary directory and would otherwise
+// render their faces over these while they are read.
+std::vector<RecognitionFace> fixtureVersionedFaces(
+    std::string_view version, std::size_t faceCount, const char* what,
+    const std::function<void(const std::filesystem::path&, const FixturePlan&, const std::vector<CardID>&)>& make)
 {
-    auto fixture = fixtureCatalog(artwork, FixtureLooks::harder);
-    // A folder per version: runs of trees at another version share the temporary directory and would otherwise
-    // render their faces over these while they are read.
     const auto catalogFolder = fixtureFolder();
-    const auto folder = catalogFolder / std::string(harderFixtureVersion);
-    const auto version = fixtureReadText(folder / "version");
+    const auto folder = catalogFolder / std::string(version);
+    const auto drawn = fixtureReadText(folder / "version");
     auto faces = readRecognitionTruth(folder);
-    if (!version || *version != std::string(harderFixtureVersion) + "\n" || faces.size() < faceCount) {
-        std::fprintf(stderr, "rendering %zu harder recognition faces\n", faceCount);
-        fixtureMakeHarderFaces(folder, fixturePlan(), fixtureRenderedIDs(catalogFolder), faceCount);
+    if (!drawn || *drawn != std::string(version) + "\n" || faces.size() < faceCount) {
+        std::fprintf(stderr, "rendering %zu %s\n", faceCount, what);
+        make(folder, fixturePlan(), fixtureRenderedIDs(catalogFolder));
         faces = readRecognitionTruth(folder);
     }
     faces.resize(std::min(faces.size(), faceCount));
-    fixture.faces = std::move(faces);
+    return faces;
+}
+
+} // namespace
+
+RecognitionFixture harderRecognitionFixture(std::size_t faceCount, RecognitionArtwork artwork)
+{
+    auto fixture = fixtureCatalog(artwork, FixtureLooks::harder);
+    fixture.faces = fixtureVersionedFaces(harderFixtureVersion, faceCount, "harder recognition faces",
+                                          [&](const auto& folder, const auto& plan, const auto& ids) {
+                                              fixtureMakeHarderFaces(folder, plan, ids, faceCount);
+                                          });
     return fixture;
 }
 
@@ -1355,18 +1370,12 @@ RecognitionFixture recognitionFixture(std::size_t faceCount, RecognitionArtwork 
 RecognitionFixture harderKindsRecognitionFixture(std::size_t faceCount, RecognitionArtwork artwork)
 {
     auto fixture = fixtureCatalog(artwork, FixtureLooks::harderKinds);
-    const auto catalogFolder = fixtureFolder();
-    const auto folder = catalogFolder / std::string(harderKindsFixtureVersion);
-    const auto version = fixtureReadText(folder / "version");
-    auto faces = readRecognitionTruth(folder);
     faceCount = std::min(faceCount, harderKindsMostFaces);
-    if (!version || *version != std::string(harderKindsFixtureVersion) + "\n" || faces.size() < faceCount) {
-        std::fprintf(stderr, "rendering %zu harder recognition faces of the kinds unseen photos show\n", faceCount);
-        fixtureMakeHarderKindFaces(folder, fixturePlan(), fixtureRenderedIDs(catalogFolder), faceCount);
-        faces = readRecognitionTruth(folder);
-    }
-    faces.resize(std::min(faces.size(), faceCount));
-    fixture.faces = std::move(faces);
+    fixture.faces = fixtureVersionedFaces(harderKindsFixtureVersion, faceCount,
+                                          "harder recognition faces of the kinds unseen photos show",
+                                          [&](const auto& folder, const auto& plan, const auto& ids) {
+                                              fixtureMakeHarderKindFaces(folder, plan, ids, faceCount);
+                                          });
     return fixture;
 }
 
