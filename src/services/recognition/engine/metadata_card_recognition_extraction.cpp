@@ -377,6 +377,9 @@ void extractionTurnSidewaysFramedCard(RecognizedCardImage& image)
 // read at least this sure.
 constexpr double extractionSureLine = 0.6;
 
+// As many letters and digits as a dozen words read surely.
+constexpr double extractionSurelyReadText = 80;
+
 double extractionTextStrength(const OCRCardResult& result)
 {
     double strength = 0;
@@ -403,13 +406,17 @@ struct ExtractionReading {
 
 // Whether the card may lie the other way up. A card found lying sideways may lie either way round: it is read
 // turned over unless the catalog confirms its name or footer. An upright card is turned over only when it gave
-// text of which the catalog confirms nothing.
+// text of which the catalog confirms nothing, and little of it sure.
 bool extractionWorthTurningOver(const ExtractionReading& reading, std::int64_t quarterTurns)
 {
     if (reading.catalogEvidence > 0) {
         return false;
     }
-    return quarterTurns != 0 || !reading.recognition.result.observations.empty();
+    if (quarterTurns != 0) {
+        return true;
+    }
+    // Print read surely is print the right way up: read upside down it comes out as unsure fragments.
+    return !reading.recognition.result.observations.empty() && reading.textStrength < extractionSurelyReadText;
 }
 
 // Whether the reading turned over tells more of the card: what the catalog confirms decides; for a card lying

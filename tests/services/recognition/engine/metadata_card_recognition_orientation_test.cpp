@@ -116,9 +116,9 @@ private:
     TesseractTextRecognizer m_tesseract;
 };
 
-// An upright card the catalog knows nothing of may still lie upside down, so it is read turned over too; but past its
-// header and footer only when those read better than the upright reading did: no second whole reading is made of a
-// card that is the right way up.
+// An upright card the catalog knows nothing of may still lie upside down; but print that reads surely is the right
+// way up, and one read turned over is read past its header only when the name there reads better than the upright
+// reading did: no second whole reading is made of a card that is the right way up.
 TEST(MetadataCardRecognitionOrientationWork, AnUprightCardTheCatalogCannotConfirmIsReadTurnedOverOnlyAsFarAsItMust)
 {
     testing::CatalogFixture fixture;
