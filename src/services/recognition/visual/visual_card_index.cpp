@@ -308,6 +308,7 @@ void VisualCardIndex::refreshGraph()
         const bool rebuild =
             !hasGraph || (comparison->changed.size() + comparison->gone.size()) * visualIndexRebuildShare > held.size();
         std::unique_ptr<PrintNeighbourGraph> built;
+        bool saved = false;
         if (rebuild) {
             // Off the lock: searches go on with the graph there is, or with every print, meanwhile.
             if (hasGraph) {
@@ -323,26 +324,26 @@ void VisualCardIndex::refreshGraph()
                 }
                 built->insert(print.card, print.key, print.digest);
             }
+            // Kept on disk while it is still the worker's own, so a graph let go under memory pressure, or the next
+            // start, reads it back instead of building it.
+            saved = saveGraph(*built, visualIndexStampNote(stamp));
         }
-        std::unique_lock lock(m_graph->mutex);
+        std::lock_guard lock(m_graph->mutex);
         if (m_graph->generation != generation) {
             // Let go meanwhile under memory pressure: the next search asks again.
             return;
         }
         if (rebuild) {
             m_graph->prints = std::move(built);
+            m_graph->unsaved = !saved;
         } else {
             visualIndexMend(*m_graph->prints, *comparison, held);
+            m_graph->unsaved = true;
         }
         m_graph->agreedStamp = stamp;
-        m_graph->unsaved = true;
         m_log.info(fmt::format("visual_index_graph_{} prints={} changed={} gone={} ms={}", rebuild ? "built" : "mended",
                                m_graph->prints->size(), comparison->changed.size(), comparison->gone.size(),
                                static_cast<std::int64_t>(millisecondsSince(started))));
-        if (rebuild) {
-            // Kept on disk, so a graph let go under memory pressure, or at the next start, is read back, not built.
-            saveGraph(lock);
-        }
     } catch (const std::exception& error) {
         // The graph stays as it was; the next search whose stamp disagrees asks again.
         m_log.error("visual_index_graph_failed", error);
@@ -372,20 +373,19 @@ bool VisualCardIndex::restoreSavedGraph(const ArtworkStore::WholeFeatureStamp& s
     return true;
 }
 
-void VisualCardIndex::saveGraph(std::unique_lock<std::mutex>& lock)
+bool VisualCardIndex::saveGraph(const PrintNeighbourGraph& graph, const std::string& note) const
 {
-    if (m_graphFolder.empty() || !m_graph->prints || !m_graph->unsaved) {
-        return;
+    if (m_graphFolder.empty()) {
+        return false;
     }
-    const auto note = m_graph->agreedStamp ? visualIndexStampNote(*m_graph->agreedStamp) : std::string();
     try {
-        m_graph->prints->save(m_graphFolder, note);
-        m_graph->unsaved = false;
+        graph.save(m_graphFolder, note);
+        return true;
     } catch (const std::exception& error) {
         // Not kept: it is built again when it is needed again.
         m_log.error("visual_index_graph_not_saved", error);
+        return false;
     }
-    (void)lock;
 }
 
 std::optional<std::vector<CardID>> VisualCardIndex::shortlist(const std::vector<float>& key, std::size_t count)
@@ -574,11 +574,7 @@ void VisualCardIndex::releaseGraph(std::int64_t& released, std::int64_t& bytes)
         m_graph->agreedStamp.reset();
         lock.unlock();
         m_graphWorker([this, held, note] {
-            try {
-                (*held)->save(m_graphFolder, note);
-            } catch (const std::exception& error) {
-                m_log.error("visual_index_graph_not_saved", error);
-            }
+            saveGraph(**held, note);
             held->reset();
         });
         return;

@@ -25,6 +25,7 @@
 namespace tessavane {
 
 class CatalogArtworkService;
+class PrintNeighbourGraph;
 
 // Where the application keeps the visual index's graph below the storage root.
 inline std::filesystem::path visualCardIndexGraphFolder(const std::filesystem::path& storageRoot)
@@ -129,8 +130,8 @@ private:
     // one it was saved with. Fills `held` with its tags.
     bool restoreSavedGraph(const ArtworkStore::WholeFeatureStamp& stamp, std::uint64_t generation,
                            std::unordered_map<std::string, std::uint64_t>& held);
-    // Under the graph's lock.
-    void saveGraph(std::unique_lock<std::mutex>& lock);
+    // Keeps a graph no search reads on disk, when the index has a folder for it; false when it did not.
+    bool saveGraph(const PrintNeighbourGraph& graph, const std::string& note) const;
     // Lets the graph go, saved first when it changed since it was.
     void releaseGraph(std::int64_t& released, std::int64_t& bytes);
 
