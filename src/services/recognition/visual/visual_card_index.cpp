@@ -476,8 +476,10 @@ void VisualCardIndex::buildIndex(const std::function<void(const VisualIndexProgr
         std::lock_guard lock(m_mutex);
         m_build.reset();
     }
-    // The prints pruned leave the graph on the worker, not in the first scan after the build.
-    if (std::lock_guard lock(m_graph->mutex); !m_graph->prints) {
+    // Prints the build pruned or others wrote leave or join the graph on the worker, not in the first scan after the
+    // build; a build that changed nothing the graph holds leaves it as it is.
+    const auto stamp = store.wholeFeatureStamp(m_similarity->algorithm(), m_similarity->version());
+    if (std::lock_guard lock(m_graph->mutex); !m_graph->prints || m_graph->agreedStamp == stamp) {
         return;
     }
     requestRefresh();
