@@ -474,9 +474,12 @@ ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<c
             reading.metadata.energyFooter && reading.metadata.energyFooter->collectorNumber
                 ? reading.metadata
                 : extractionResolvedFooter(*m_catalog, setIndex, extractionWithCollectorFooter(reading.metadata)));
+        reading.textStrength = extractionTextStrength(reading.recognition.result);
+    };
+    // Asked of the catalog only when the card is read turned over: see `extractionNameNearTheCatalog`.
+    const auto judgeNameNear = [&](ExtractionReading& reading) {
         reading.nameNearTheCatalog =
             reading.catalogEvidence == 0 && extractionNameNearTheCatalog(*m_catalog, reading.metadata);
-        reading.textStrength = extractionTextStrength(reading.recognition.result);
     };
     const auto readOneWayUp = [&](std::span<const std::uint8_t> ocrData,
                                   const CardOCRService::SettledReadingCheck& worthReadingOn) {
@@ -498,18 +501,24 @@ ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<c
     auto& normalization = processed.image.normalization;
     const auto quarterTurns = normalization.orientationQuarterTurns;
     if (extractionWorthTurningOver(reading, quarterTurns)) {
+        judgeNameNear(reading);
         // An upright card turned over is read on past its header only when the name there reads better than the
         // upright reading did: most such cards are the right way up, and a second whole reading doubles the work.
         const auto turnedReadsOn = [&](const OCRCardResult& partial) {
             ExtractionReading probe;
             probe.recognition.result = partial;
             judgeReading(probe, parser.parse(partial));
+            // A name near the catalog's counts only in a reading as sure as the upright one.
+            if (probe.catalogEvidence == reading.catalogEvidence && probe.textStrength >= reading.textStrength) {
+                judgeNameNear(probe);
+            }
             return extractionTurnedReadsBetter(reading, probe, quarterTurns);
         };
         if (auto turnedOCR = extractionTurnedOver(processed.image.ocrData, extractionOCRQuality)) {
             auto turned =
                 readOneWayUp(*turnedOCR, quarterTurns == 0 ? CardOCRService::SettledReadingCheck(turnedReadsOn)
                                                            : CardOCRService::SettledReadingCheck());
+            judgeNameNear(turned);
             if (extractionTurnedReadsBetter(reading, turned, quarterTurns)) {
                 reading = std::move(turned);
                 processed.image.ocrData = std::move(*turnedOCR);
