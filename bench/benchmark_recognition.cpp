@@ -9,9 +9,10 @@
 // stage among them), beside one plain Tesseract pass over the same straightened card in the same run; without
 // artwork the sum's median must stay within three plain passes, with it within four. The first scan, made while the
 // recognisers, symbol templates and caches are cold, is reported on its own beside these (its face is scanned again
-// among the warm ones). Accuracy: top-1 exact printing (the face's own card id), top-5 and wrong firsts graded strong,
-// per condition, family and footer era; without artwork top-1 must reach 90 % and wrong strong firsts stay at or
-// under 1 %, with it 95 % and none. Reads the storage refused are counted and said. The worst cases are printed with
+// among the warm ones); the warm scans begin once the index's worker has the print graph it began with that scan, and
+// how long that took is said. Accuracy: top-1 exact printing (the face's own card id), top-5 and wrong firsts graded
+// strong, per condition, family and footer era; without artwork top-1 must reach 90 % and wrong strong firsts stay at
+// or under 1 %, with it 95 % and none. Reads the storage refused are counted and said. The worst cases are printed with
 // what was read. TESSAVANE_RECOGNITION_ARTWORK keeps one row ("none" or "every").
 //
 // TESSAVANE_RECOGNITION_FACES sets the number of faces (default 240). The harder set
@@ -735,8 +736,18 @@ struct RecognitionBenchScans {
     // The first face scanned while the recognisers, the symbol templates and the caches are still cold; it is
     // scanned again among the warm ones.
     std::optional<RecognitionBenchSample> coldFirst;
+    // How long after the cold first scan the index's worker went on with the print graph (read back or built) before
+    // the warm scans, which measure scans that share the core with nothing.
+    double graphSettledMS = 0;
     std::vector<RecognitionBenchSample> warm;
 };
+
+double recognitionBenchGraphSettled(RecognitionBenchStack& stack)
+{
+    const auto start = std::chrono::steady_clock::now();
+    stack.index->waitForGraphWork();
+    return millisecondsSince(start);
+}
 
 RecognitionBenchScans recognitionBenchRun(RecognitionBenchStack& stack, const std::vector<RecognitionFace>& faces)
 {
@@ -744,6 +755,7 @@ RecognitionBenchScans recognitionBenchRun(RecognitionBenchStack& stack, const st
     RecognitionBenchScans scans;
     if (!faces.empty()) {
         scans.coldFirst = recognitionBenchMeasure(stack, tesseract, faces.front());
+        scans.graphSettledMS = recognitionBenchGraphSettled(stack);
     }
     for (const auto& face : faces) {
         scans.warm.push_back(recognitionBenchMeasure(stack, tesseract, face));
@@ -882,6 +894,7 @@ struct RecognitionBenchUpkeepScans {
     std::optional<RecognitionBenchSample> afterIndexBuild;
     std::optional<RecognitionBenchSample> afterMemoryPressure;
     double medianMS = 0;
+    double graphSettledMS = 0;
 };
 
 constexpr double recognitionBenchUpkeepCeiling = 2.0;
@@ -925,9 +938,10 @@ bool recognitionBenchPrintUpkeep(const char* rowName, const RecognitionBenchUpke
     const auto afterPressure = recognitionBenchUpkeepRatio(upkeep.afterMemoryPressure, upkeep.medianMS);
     const bool met = afterBuild <= recognitionBenchUpkeepCeiling && afterPressure <= recognitionBenchUpkeepCeiling;
     std::printf("%s: ceiling: first scan after an index build %.1f ms = %.2f x the median scan, after critical memory "
-                "pressure %.1f ms = %.2f x (at most %.1f): %s\n",
+                "pressure %.1f ms = %.2f x (at most %.1f): %s; the print graph was there %.0f ms after the cold first "
+                "scan\n",
                 rowName, upkeep.afterIndexBuild->totalMS(), afterBuild, upkeep.afterMemoryPressure->totalMS(),
-                afterPressure, recognitionBenchUpkeepCeiling, met ? "met" : "MISSED");
+                afterPressure, recognitionBenchUpkeepCeiling, met ? "met" : "MISSED", upkeep.graphSettledMS);
     return met;
 }
 
@@ -1076,6 +1090,7 @@ void recognitionBenchMeasureRow(RecognitionBenchRow& row, RecognitionBenchStack&
     row.samples = std::move(scans.warm);
     row.coldFirst = std::move(scans.coldFirst);
     row.upkeep = recognitionBenchUpkeep(stack, row.samples);
+    row.upkeep.graphSettledMS = scans.graphSettledMS;
     row.refusedReads = StoragePath::refusedOutsideCount() - refusedBefore;
     std::printf("\n%s, %s, one core\n", heading.c_str(), row.name());
     recognitionBenchPrintArtwork(row);
