@@ -9,9 +9,10 @@
 // stage among them), beside one plain Tesseract pass over the same straightened card in the same run; without
 // artwork the sum's median must stay within three plain passes, with it within four. The first scan, made while the
 // recognisers, symbol templates and caches are cold, is reported on its own beside these (its face is scanned again
-// among the warm ones). Accuracy: top-1 exact printing (the face's own card id), top-5 and wrong firsts graded strong,
-// per condition, family and footer era; without artwork top-1 must reach 90 % and wrong strong firsts stay at or
-// under 1 %, with it 95 % and none. Reads the storage refused are counted and said. The worst cases are printed with
+// among the warm ones); the warm scans begin once the index's worker has the print graph it began with that scan, and
+// how long that took is said. Accuracy: top-1 exact printing (the face's own card id), top-5 and wrong firsts graded
+// strong, per condition, family and footer era; without artwork top-1 must reach 90 % and wrong strong firsts stay at
+// or under 1 %, with it 95 % and none. Reads the storage refused are counted and said. The worst cases are printed with
 // what was read, then the misses whose reads already held the card's name and number, or attacks or a name only it
 // carries in the catalog ("read but lost": parsing or ranking lost them; none may be), then every photo's result. A
 // third row between the two gives every second card of the catalog with artwork its picture and the rest none, as
@@ -23,7 +24,11 @@
 // era, the second half in holders, stacks and hands, on playmats, under hard shadows and flashes, through webcams and
 // poor lenses; its figures come per condition (layout and what each photo shows), family and era, with the share of
 // photos whose card outline was found and lies on the card's true corners. TESSAVANE_RECOGNITION_TRAIT keeps only the
-// harder faces showing that trait.
+// harder faces showing that trait. Its second part (TESSAVANE_RECOGNITION_KIND_FACES, default 240) draws the kinds
+// unseen photos show besides: binder pages in perspective aimed at one pocket, motion streaks, full-art faces, suffix
+// logos set against the name, every printed form of the mark and the promo numbers, a finger over the name.
+// Every row also times the first scan after the index step ran again and the first after critical memory pressure,
+// against the median scan (at most twice it).
 // A labelled set from outside is measured too when TESSAVANE_RECOGNITION_SET names its folder (truth.json and photos/)
 // and TESSAVANE_RECOGNITION_CATALOG a catalog database the application installed; that database is copied first through
 // SQLite's backup (what its write-ahead log holds included) and never written. Its truth may name a card by the
@@ -77,6 +82,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -93,6 +99,7 @@ using bench::RecognitionFace;
 
 constexpr std::size_t recognitionBenchDefaultFaces = 240;
 constexpr std::size_t recognitionBenchDefaultHarderFaces = 480;
+constexpr std::size_t recognitionBenchDefaultKindFaces = 240;
 // Every condition and family with this many faces must reach the group floor.
 constexpr std::size_t recognitionBenchGroupMinimumFaces = 20;
 constexpr double recognitionBenchGroupTopOneFloor = 85.0;
@@ -148,6 +155,8 @@ struct RecognitionBenchStack {
     {
         database = std::make_shared<SQLiteDatabase>(databaseFile);
         database->open();
+        // As every start does: the indexes of this version are made.
+        database->ensureSchema("1.0.0");
         const auto offline =
             std::make_shared<CurlHTTPTransport>(CurlHTTPTransport::Options{.isNetworkReachable = [] { return false; }});
         cache = ImageCacheManager::create(
@@ -158,7 +167,9 @@ struct RecognitionBenchStack {
         features = std::make_shared<ImageFeatureGenerationService>(
             *database, std::make_shared<CachedCandidateImageProvider>(cache, artwork), similarity, catalog,
             cardLayoutRegionCutter());
-        index = std::make_shared<VisualCardIndex>(*database, features, artwork, similarity);
+        index =
+            std::make_shared<VisualCardIndex>(*database, features, artwork, similarity, VisualCardIndex::GraphWorker{},
+                                              visualCardIndexGraphFolder(storageRoot));
         MetadataCardRecognitionDependencies dependencies;
         recognizer = std::make_shared<RecognitionBenchCountingRecognizer>();
         dependencies.ocr = std::make_shared<CardOCRService>(recognizer, std::make_shared<FooterIdentityPasses>());
@@ -863,8 +874,18 @@ struct RecognitionBenchScans {
     // The first face scanned while the recognisers, the symbol templates and the caches are still cold; it is
     // scanned again among the warm ones.
     std::optional<RecognitionBenchSample> coldFirst;
+    // How long after the cold first scan the index's worker went on with the print graph (read back or built) before
+    // the warm scans, which measure scans that share the core with nothing.
+    double graphSettledMS = 0;
     std::vector<RecognitionBenchSample> warm;
 };
+
+double recognitionBenchGraphSettled(RecognitionBenchStack& stack)
+{
+    const auto start = std::chrono::steady_clock::now();
+    stack.index->waitForGraphWork();
+    return millisecondsSince(start);
+}
 
 RecognitionBenchScans recognitionBenchRun(RecognitionBenchStack& stack, const std::vector<RecognitionFace>& faces)
 {
@@ -872,6 +893,7 @@ RecognitionBenchScans recognitionBenchRun(RecognitionBenchStack& stack, const st
     RecognitionBenchScans scans;
     if (!faces.empty()) {
         scans.coldFirst = recognitionBenchMeasure(stack, tesseract, faces.front());
+        scans.graphSettledMS = recognitionBenchGraphSettled(stack);
     }
     for (const auto& face : faces) {
         scans.warm.push_back(recognitionBenchMeasure(stack, tesseract, face));
@@ -987,6 +1009,83 @@ private:
     int m_token;
 };
 
+// ---- Every photo's outcome, for comparing runs ----
+
+// With TESSAVANE_RECOGNITION_RESULTS naming a file, one line per photo is added to it: the set, the row, the photo,
+// its card, the first candidate and its grade, tab-separated; two runs' files compare photo by photo.
+void recognitionBenchWriteResults(const std::string& set, const char* rowName,
+                                  const std::vector<RecognitionBenchSample>& samples)
+{
+    const char* file = std::getenv("TESSAVANE_RECOGNITION_RESULTS");
+    if (!file || !*file) {
+        return;
+    }
+    std::ofstream out(file, std::ios::app);
+    for (const auto& sample : samples) {
+        out << set << '\t' << rowName << '\t' << sample.face.file.filename().string() << '\t' << sample.face.cardID
+            << '\t' << (sample.top.empty() ? "-" : sample.top.front()) << '\t' << toString(sample.category) << '\n';
+    }
+}
+
+// ---- The first scan after the index's upkeep ----
+
+// The first scan after the index step ran again (it ends by pruning prints) and the first after critical memory
+// pressure, each of the face whose warm scan took the median time: what a collector waits then, beside the median.
+struct RecognitionBenchUpkeepScans {
+    std::optional<RecognitionBenchSample> afterIndexBuild;
+    std::optional<RecognitionBenchSample> afterMemoryPressure;
+    double medianMS = 0;
+    double graphSettledMS = 0;
+};
+
+constexpr double recognitionBenchUpkeepCeiling = 2.0;
+
+RecognitionBenchUpkeepScans recognitionBenchUpkeep(RecognitionBenchStack& stack,
+                                                   const std::vector<RecognitionBenchSample>& warm)
+{
+    RecognitionBenchUpkeepScans upkeep;
+    const auto totals = recognitionBenchValues(warm, [](const auto& s) { return s.totalMS(); });
+    if (totals.empty()) {
+        return upkeep;
+    }
+    upkeep.medianMS = recognitionBenchPercentile(totals, 0.5);
+    const auto median = std::ranges::min_element(warm, {}, [&](const RecognitionBenchSample& sample) {
+        return sample.error.empty() ? std::abs(sample.totalMS() - upkeep.medianMS)
+                                    : std::numeric_limits<double>::infinity();
+    });
+    TesseractTextRecognizer tesseract;
+    stack.index->buildIndex({});
+    upkeep.afterIndexBuild = recognitionBenchMeasure(stack, tesseract, median->face);
+    // Every memory participant of the stack hears it, as the application's memory manager tells them all.
+    const MemoryPressureEvent critical{.level = MemoryPressureLevel::critical};
+    stack.features->handleMemoryPressure(critical);
+    stack.index->handleMemoryPressure(critical);
+    stack.service->handleMemoryPressure(critical);
+    upkeep.afterMemoryPressure = recognitionBenchMeasure(stack, tesseract, median->face);
+    return upkeep;
+}
+
+double recognitionBenchUpkeepRatio(const std::optional<RecognitionBenchSample>& sample, double medianMS)
+{
+    return sample && sample->error.empty() && medianMS > 0 ? sample->totalMS() / medianMS : 0;
+}
+
+bool recognitionBenchPrintUpkeep(const char* rowName, const RecognitionBenchUpkeepScans& upkeep)
+{
+    if (!upkeep.afterIndexBuild || !upkeep.afterMemoryPressure) {
+        return true;
+    }
+    const auto afterBuild = recognitionBenchUpkeepRatio(upkeep.afterIndexBuild, upkeep.medianMS);
+    const auto afterPressure = recognitionBenchUpkeepRatio(upkeep.afterMemoryPressure, upkeep.medianMS);
+    const bool met = afterBuild <= recognitionBenchUpkeepCeiling && afterPressure <= recognitionBenchUpkeepCeiling;
+    std::printf("%s: ceiling: first scan after an index build %.1f ms = %.2f x the median scan, after critical memory "
+                "pressure %.1f ms = %.2f x (at most %.1f): %s; the print graph was there %.0f ms after the cold first "
+                "scan\n",
+                rowName, upkeep.afterIndexBuild->totalMS(), afterBuild, upkeep.afterMemoryPressure->totalMS(),
+                afterPressure, recognitionBenchUpkeepCeiling, met ? "met" : "MISSED", upkeep.graphSettledMS);
+    return met;
+}
+
 // The figures one row is held to.
 struct RecognitionBenchLimits {
     double topOneFloor = recognitionBenchTopOneFloor;
@@ -1013,6 +1112,7 @@ struct RecognitionBenchRow {
     // Reads the storage refused while the faces were recognised.
     std::uint64_t refusedReads = 0;
     std::optional<RecognitionBenchSample> coldFirst;
+    RecognitionBenchUpkeepScans upkeep;
 
     const char* name() const
     {
@@ -1206,6 +1306,7 @@ void recognitionBenchPrintRows(const std::vector<RecognitionBenchRow>& rows, con
             recognitionBenchPrintLimits(row);
         }
         recognitionBenchPrintSearches(row);
+        recognitionBenchPrintUpkeep(row.name(), row.upkeep);
     }
     recognitionBenchPrintReadButLostRows(rows, title);
     std::printf("\n");
@@ -1222,6 +1323,8 @@ void recognitionBenchMeasureRow(RecognitionBenchRow& row, RecognitionBenchStack&
     auto scans = recognitionBenchRun(stack, faces);
     row.samples = std::move(scans.warm);
     row.coldFirst = std::move(scans.coldFirst);
+    row.upkeep = recognitionBenchUpkeep(stack, row.samples);
+    row.upkeep.graphSettledMS = scans.graphSettledMS;
     row.refusedReads = StoragePath::refusedOutsideCount() - refusedBefore;
     std::printf("\n%s, %s, one core\n", heading.c_str(), row.name());
     recognitionBenchPrintArtwork(row);
@@ -1230,13 +1333,18 @@ void recognitionBenchMeasureRow(RecognitionBenchRow& row, RecognitionBenchStack&
                                                                                         stack.similarity->version())));
     said.print();
     row.verdict = recognitionBenchReport(row.samples, row.coldFirst, *stack.database);
+    recognitionBenchWriteResults(heading, row.name(), row.samples);
 }
 
 void recognitionBenchRowCounters(benchmark::State& state, const std::vector<RecognitionBenchRow>& rows)
 {
     for (const auto& row : rows) {
-        recognitionBenchCounters(state, row.samples, row.coldFirst, row.verdict,
-                                 row.artwork == bench::RecognitionArtwork::none ? "" : "artwork_");
+        const std::string prefix = row.artwork == bench::RecognitionArtwork::none ? "" : "artwork_";
+        recognitionBenchCounters(state, row.samples, row.coldFirst, row.verdict, prefix);
+        state.counters[prefix + "after_index_build_per_median"] =
+            recognitionBenchUpkeepRatio(row.upkeep.afterIndexBuild, row.upkeep.medianMS);
+        state.counters[prefix + "after_memory_pressure_per_median"] =
+            recognitionBenchUpkeepRatio(row.upkeep.afterMemoryPressure, row.upkeep.medianMS);
     }
 }
 
@@ -1290,21 +1398,37 @@ void recognitionBenchKeepTrait(bench::RecognitionFixture& fixture)
     });
 }
 
-void BM_RecognitionHarderPhotos(benchmark::State& state)
+// A harder set measured whole, or only its faces showing TESSAVANE_RECOGNITION_TRAIT's trait.
+void recognitionBenchHarderSet(benchmark::State& state, const char* countVariable, std::size_t defaultFaces,
+                               bench::RecognitionFixture (*fixtureOf)(std::size_t, bench::RecognitionArtwork),
+                               const char* title)
 {
     AppLogger::setStandardErrorEnabled(false);
-    const auto faces =
-        recognitionBenchFaceCount("TESSAVANE_RECOGNITION_HARDER_FACES", recognitionBenchDefaultHarderFaces);
+    const auto faces = recognitionBenchFaceCount(countVariable, defaultFaces);
     recognitionBenchGeneratedFaces(
         state,
         [&](bench::RecognitionArtwork artwork) {
-            auto fixture = bench::harderRecognitionFixture(faces, artwork);
+            auto fixture = fixtureOf(faces, artwork);
             recognitionBenchKeepTrait(fixture);
             return fixture;
         },
-        "harder photos");
+        title);
+}
+
+void BM_RecognitionHarderPhotos(benchmark::State& state)
+{
+    recognitionBenchHarderSet(state, "TESSAVANE_RECOGNITION_HARDER_FACES", recognitionBenchDefaultHarderFaces,
+                              bench::harderRecognitionFixture, "harder photos");
 }
 BENCHMARK(BM_RecognitionHarderPhotos)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The harder set's second part: the kinds unseen photos show that the first part does not draw.
+void BM_RecognitionHarderKinds(benchmark::State& state)
+{
+    recognitionBenchHarderSet(state, "TESSAVANE_RECOGNITION_KIND_FACES", recognitionBenchDefaultKindFaces,
+                              bench::harderKindsRecognitionFixture, "harder photos of the kinds unseen photos show");
+}
+BENCHMARK(BM_RecognitionHarderKinds)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A truth naming a card by the provider's id ("sm11-225") gets the catalog's id ("card.tcgdex.sm11-225").
 void recognitionBenchCatalogIDs(std::vector<RecognitionFace>& faces, RecognitionCatalogStore& catalog)

@@ -9,6 +9,7 @@
 #include "models/catalog_ingest/catalog_ingest_card.h"
 #include "models/catalog_ingest/catalog_ingest_set.h"
 #include "recognition_fixture_artwork.h"
+#include "recognition_fixture_kinds.h"
 #include "support/rendered_cards/card_image_degradation.h"
 #include "support/rendered_cards/card_photo_scene.h"
 #include "support/rendered_cards/rendered_card_design.h"
@@ -43,6 +44,11 @@ constexpr std::uint64_t recognitionFixtureFirstNoiseSeed = 6'000'000;
 // The harder faces: their own folder, version and scene seeds.
 constexpr std::string_view harderFixtureVersion = "harder-faces-13";
 constexpr std::uint64_t harderFixtureFirstSceneSeed = 7'000'000;
+// The harder set's second part, the kinds of photo unseen photos show: its own folder, version, seeds and artwork.
+constexpr std::string_view harderKindsFixtureVersion = "harder-kinds-1";
+constexpr std::uint64_t harderKindsFirstSceneSeed = 8'000'000;
+// The looks of this many faces are printed into its artwork, whatever number of faces is drawn.
+constexpr std::size_t harderKindsMostFaces = 600;
 
 enum class FixtureSetStyle { scarletViolet, swordShield, classic, basicEnergy, promo };
 
@@ -740,7 +746,10 @@ std::vector<std::string> fixtureTraitNames(const CardPhotoSceneTraits& traits)
                                                    {traits.flash, "flash"},
                                                    {traits.webcam, "webcam"},
                                                    {traits.defocus, "defocus"},
-                                                   {traits.barrel, "barrel"}};
+                                                   {traits.barrel, "barrel"},
+                                                   {traits.pageInPerspective, "page-in-perspective"},
+                                                   {traits.motionBlur, "motion-blur"},
+                                                   {traits.nameCovered, "name-covered"}};
     for (const auto& [present, name] : listed) {
         if (present) {
             names.emplace_back(name);
@@ -970,6 +979,66 @@ void fixtureMakeHarderFaces(const std::filesystem::path& folder, const FixturePl
     std::ofstream(folder / "version") << harderFixtureVersion << "\n";
 }
 
+// The cards the kinds' faces show, each once: from a card of its own for each face, the next one that fits the
+// face's kind and no earlier face shows.
+std::vector<FixtureHarderLook> fixtureKindLooks(const FixturePlan& plan)
+{
+    std::vector<FixtureHarderLook> looks;
+    std::vector<bool> shown(plan.rendered.size(), false);
+    for (std::size_t face = 0; face < harderKindsMostFaces; ++face) {
+        const auto kind = recognitionPhotoKind(face);
+        auto card = (face * 577 + 101) % plan.rendered.size();
+        for (std::size_t tried = 0; tried < plan.rendered.size(); ++tried, card = (card + 1) % plan.rendered.size()) {
+            if (!shown[card] && recognitionKindFits(kind, plan.rendered[card].design)) {
+                break;
+            }
+        }
+        shown[card] = true;
+        FixtureHarderLook look{.card = card, .design = plan.rendered[card].design};
+        look.design.layout = fixtureHarderLayout(face);
+        look.traits = recognitionKindLook(look.design, face);
+        look.traits.insert(look.traits.begin(), recognitionPhotoKindName(kind));
+        looks.push_back(std::move(look));
+    }
+    return looks;
+}
+
+void fixtureMakeHarderKindFaces(const std::filesystem::path& folder, const FixturePlan& plan,
+                                const std::vector<CardID>& ids, std::size_t faceCount)
+{
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "photos");
+    const auto looks = fixtureKindLooks(plan);
+    faceCount = std::min(faceCount, looks.size());
+    std::vector<nlohmann::json> entries(faceCount);
+    recognitionFixtureParallel(faceCount, [&](std::size_t face) {
+        const auto& look = looks[face];
+        const auto scene = recognitionKindScene(face, harderKindsFirstSceneSeed + face);
+        // Two rings of pockets round the card's.
+        const auto neighbours = scene.binderPage ? fixtureNeighbours(plan, look.card, 24) : std::vector<Bytes>{};
+        const auto photo = cardPhoto(renderCardJPEG(look.design), scene, neighbours);
+        auto traits = fixtureTraitNames(cardPhotoSceneTraits(scene, photo));
+        traits.insert(traits.end(), look.traits.begin(), look.traits.end());
+        const auto file = fmt::format("photos/kind-{:04}.jpg", face);
+        fixtureWrite(folder / file, photo.jpeg);
+        nlohmann::json corners = nlohmann::json::array();
+        for (const auto& corner : photo.corners) {
+            corners.push_back({corner.x, corner.y});
+        }
+        entries[face] = {{"photo", file},
+                         {"card_id", ids[look.card].rawValue()},
+                         {"condition", recognitionFaceConditionName(RecognitionFaceCondition::harderPhoto)},
+                         {"family", recognitionFamilyName(look.design.family)},
+                         {"era", fixtureEraName(look.design.era)},
+                         {"layout", fixtureLayoutName(look.design.layout)},
+                         {"traits", traits},
+                         {"corners", corners},
+                         {"scene_seed", harderKindsFirstSceneSeed + face}};
+    });
+    std::ofstream(folder / "truth.json") << nlohmann::json(entries).dump(1);
+    std::ofstream(folder / "version") << harderKindsFixtureVersion << "\n";
+}
+
 std::optional<std::string> fixtureReadText(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -1167,17 +1236,29 @@ RecognitionArtworkInstall fixtureArtworkRoot(const std::filesystem::path& folder
     return install;
 }
 
-// Drawn again whenever the harder faces' looks change.
-std::string fixtureHarderArtworkFolder()
+// The catalogs' artwork as a set's faces print their cards: plain, as the harder faces' looks, or as the kinds'.
+enum class FixtureLooks { plain, harder, harderKinds };
+
+// Drawn again whenever the looks of its faces change.
+std::string fixtureArtworkFolder(FixtureLooks looks)
 {
-    return "artwork-" + std::string(harderFixtureVersion);
+    switch (looks) {
+    case FixtureLooks::harder:
+        return "artwork-" + std::string(harderFixtureVersion);
+    case FixtureLooks::harderKinds:
+        return "artwork-" + std::string(harderKindsFixtureVersion);
+    case FixtureLooks::plain:
+        break;
+    }
+    return "artwork";
 }
 
-// The catalog with its artwork as the harder faces' cards are printed: the artwork of the other catalog, the rendered
-// cards' drawn again in their own looks and printed again by the index step.
-RecognitionArtworkInstall fixtureHarderArtworkRoot(const std::filesystem::path& folder, const FixturePlan& plan)
+// The catalog with its artwork as a set's faces print their cards: the artwork of the plain catalog, the cards of
+// `looks` drawn again in their own looks and printed again by the index step.
+RecognitionArtworkInstall fixtureRestyledArtworkRoot(const std::filesystem::path& folder, const FixturePlan& plan,
+                                                     FixtureLooks kind)
 {
-    const auto root = folder / fixtureHarderArtworkFolder();
+    const auto root = folder / fixtureArtworkFolder(kind);
     if (const auto done = readRecognitionArtworkStamp(root)) {
         return *done;
     }
@@ -1189,9 +1270,16 @@ RecognitionArtworkInstall fixtureHarderArtworkRoot(const std::filesystem::path& 
     std::filesystem::copy(folder / "artwork" / "Images", root / "Images",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links);
     const auto ids = fixtureRenderedIDs(folder);
+    std::vector<FixtureHarderLook> looks;
+    if (kind == FixtureLooks::harderKinds) {
+        looks = fixtureKindLooks(plan);
+    } else {
+        for (std::size_t face = 0; face < plan.rendered.size(); ++face) {
+            looks.push_back(fixtureHarderLook(plan, face));
+        }
+    }
     std::vector<RecognitionArtworkCard> restyled;
-    for (std::size_t face = 0; face < plan.rendered.size(); ++face) {
-        auto look = fixtureHarderLook(plan, face);
+    for (auto& look : looks) {
         restyled.push_back({ids[look.card], std::move(look.design)});
     }
     auto install = installRecognitionArtwork(root, restyled);
@@ -1201,8 +1289,8 @@ RecognitionArtworkInstall fixtureHarderArtworkRoot(const std::filesystem::path& 
 }
 
 // The storage root of the row asked for, the catalog made first when it is not there; with artwork, drawn as the
-// harder faces' cards are printed when `harderLooks`.
-RecognitionFixture fixtureCatalog(RecognitionArtwork artwork, bool harderLooks)
+// `looks` of a set's faces print their cards.
+RecognitionFixture fixtureCatalog(RecognitionArtwork artwork, FixtureLooks looks)
 {
     const auto folder = fixtureFolder();
     std::optional<FixturePlan> plan;
@@ -1212,8 +1300,8 @@ RecognitionFixture fixtureCatalog(RecognitionArtwork artwork, bool harderLooks)
         fixtureMakeCatalog(folder, *plan);
     }
     RecognitionFixture fixture;
-    const auto artworkRoot = harderLooks ? fixtureHarderArtworkFolder() : std::string("artwork");
-    fixture.storageRoot = folder / (artwork == RecognitionArtwork::everyCard ? artworkRoot : "no-artwork");
+    fixture.storageRoot =
+        folder / (artwork == RecognitionArtwork::everyCard ? fixtureArtworkFolder(looks) : "no-artwork");
     fixture.databaseFile = fixture.storageRoot / "catalog.sqlite";
     if (artwork == RecognitionArtwork::everyCard) {
         if (!std::filesystem::exists(fixture.storageRoot / "artwork.done") && !plan) {
@@ -1221,35 +1309,51 @@ RecognitionFixture fixtureCatalog(RecognitionArtwork artwork, bool harderLooks)
             plan = fixturePlan();
         }
         const auto& drawn = plan ? *plan : FixturePlan{};
-        fixture.artwork = harderLooks ? fixtureHarderArtworkRoot(folder, drawn) : fixtureArtworkRoot(folder, drawn);
+        fixture.artwork = looks == FixtureLooks::plain ? fixtureArtworkRoot(folder, drawn)
+                                                       : fixtureRestyledArtworkRoot(folder, drawn, looks);
     }
     return fixture;
 }
 
 } // namespace
 
-RecognitionFixture harderRecognitionFixture(std::size_t faceCount, RecognitionArtwork artwork)
+namespace {
+
+// The faces drawn into `version`'s own folder beside the catalog, drawn again by `make` when its version differs or
+// holds fewer than `faceCount`: runs of trees at another version share the temporary directory and would otherwise
+// render their faces over these while they are read.
+std::vector<RecognitionFace> fixtureVersionedFaces(
+    std::string_view version, std::size_t faceCount, const char* what,
+    const std::function<void(const std::filesystem::path&, const FixturePlan&, const std::vector<CardID>&)>& make)
 {
-    auto fixture = fixtureCatalog(artwork, true);
-    // A folder per version: runs of trees at another version share the temporary directory and would otherwise
-    // render their faces over these while they are read.
     const auto catalogFolder = fixtureFolder();
-    const auto folder = catalogFolder / std::string(harderFixtureVersion);
-    const auto version = fixtureReadText(folder / "version");
+    const auto folder = catalogFolder / std::string(version);
+    const auto drawn = fixtureReadText(folder / "version");
     auto faces = readRecognitionTruth(folder);
-    if (!version || *version != std::string(harderFixtureVersion) + "\n" || faces.size() < faceCount) {
-        std::fprintf(stderr, "rendering %zu harder recognition faces\n", faceCount);
-        fixtureMakeHarderFaces(folder, fixturePlan(), fixtureRenderedIDs(catalogFolder), faceCount);
+    if (!drawn || *drawn != std::string(version) + "\n" || faces.size() < faceCount) {
+        std::fprintf(stderr, "rendering %zu %s\n", faceCount, what);
+        make(folder, fixturePlan(), fixtureRenderedIDs(catalogFolder));
         faces = readRecognitionTruth(folder);
     }
     faces.resize(std::min(faces.size(), faceCount));
-    fixture.faces = std::move(faces);
+    return faces;
+}
+
+} // namespace
+
+RecognitionFixture harderRecognitionFixture(std::size_t faceCount, RecognitionArtwork artwork)
+{
+    auto fixture = fixtureCatalog(artwork, FixtureLooks::harder);
+    fixture.faces = fixtureVersionedFaces(harderFixtureVersion, faceCount, "harder recognition faces",
+                                          [&](const auto& folder, const auto& plan, const auto& ids) {
+                                              fixtureMakeHarderFaces(folder, plan, ids, faceCount);
+                                          });
     return fixture;
 }
 
 RecognitionFixture recognitionFixture(std::size_t faceCount, RecognitionArtwork artwork)
 {
-    auto fixture = fixtureCatalog(artwork, false);
+    auto fixture = fixtureCatalog(artwork, FixtureLooks::plain);
     const auto folder = fixtureFolder();
     auto faces = readRecognitionTruth(folder);
     if (faces.size() < faceCount) {
@@ -1260,6 +1364,18 @@ RecognitionFixture recognitionFixture(std::size_t faceCount, RecognitionArtwork 
     }
     faces.resize(std::min(faces.size(), faceCount));
     fixture.faces = std::move(faces);
+    return fixture;
+}
+
+RecognitionFixture harderKindsRecognitionFixture(std::size_t faceCount, RecognitionArtwork artwork)
+{
+    auto fixture = fixtureCatalog(artwork, FixtureLooks::harderKinds);
+    faceCount = std::min(faceCount, harderKindsMostFaces);
+    fixture.faces = fixtureVersionedFaces(harderKindsFixtureVersion, faceCount,
+                                          "harder recognition faces of the kinds unseen photos show",
+                                          [&](const auto& folder, const auto& plan, const auto& ids) {
+                                              fixtureMakeHarderKindFaces(folder, plan, ids, faceCount);
+                                          });
     return fixture;
 }
 

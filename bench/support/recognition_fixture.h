@@ -44,7 +44,10 @@ struct RecognitionFace {
     // What the harder photo shows: "landscape", "quarter-turn", "glare", "strong-blur", "clutter-touching",
     // "low-quality", "fine-texture", "photo-edge", "binder", "thumb", "small", "low-light-sheet", "shadow",
     // "toploader", "slab", "stack", "hand", "playmat", "flash", "webcam", "defocus", "barrel"; and how its card
-    // prints the bottom line: "raised-footer", "code-footer", "tight-mark", "promo-star", "promo-at-right".
+    // prints the bottom line: "raised-footer", "code-footer", "tight-mark", "promo-star", "promo-at-right"; the
+    // second part's kind ("aimed-binder", "camera-motion", "full-art", "suffix-glued", "number-forms", "attack-only")
+    // with what it shows ("page-in-perspective", "motion-blur", "name-covered", "full-art-face", "mark-box-glued",
+    // "mark-letter-blank", "mark-letter-glued").
     std::vector<std::string> traits;
     // The card's four corners in photo pixels, when the truth gives them ("corners": four [x, y] pairs).
     std::optional<std::array<FramePoint, 4>> corners;
@@ -76,6 +79,12 @@ RecognitionFixture recognitionFixture(std::size_t faceCount, RecognitionArtwork 
 // card turned a quarter, in turn, a third of them with a second of these.
 RecognitionFixture harderRecognitionFixture(std::size_t faceCount,
                                             RecognitionArtwork artwork = RecognitionArtwork::none);
+
+// The harder set's second part: `faceCount` photos (at most 600) of the kinds unseen photos show and the first part
+// does not (see recognition_fixture_kinds.h), a sixth of each, in the three face layouts; against the catalog with
+// its artwork printed as these faces print their cards.
+RecognitionFixture harderKindsRecognitionFixture(std::size_t faceCount,
+                                                 RecognitionArtwork artwork = RecognitionArtwork::none);
 
 // A labelled folder: `truth.json` holds a list of {"photo": "photos/<file>" or "<file>", "card_id": "..."}, the
 // pictures lie under `photos/` when there is one, else beside the truth. Entries whose picture is missing are left out;

@@ -87,6 +87,9 @@ CREATE INDEX IF NOT EXISTS idx_cards_recognition_energy ON cards (set_id)
 -- Visual index search: the stored prints walked page by page in card order, each page seeking past the last key
 -- of the one before instead of stepping over every row already read.
 CREATE INDEX IF NOT EXISTS idx_image_features_card_page ON image_features (card_id, id) WHERE feature_data IS NOT NULL;
+-- Visual index freshness: the latest write of a print found by one seek, the prints themselves never read.
+CREATE INDEX IF NOT EXISTS idx_image_features_print_stamp ON image_features (feature_algorithm, feature_version,
+    last_generated_at) WHERE feature_data IS NOT NULL;
 -- By condition: the conditions in their order, each condition's copies (and the copies without one) by identifier.
 CREATE INDEX IF NOT EXISTS idx_conditions_order ON conditions (sort_order);
 CREATE INDEX IF NOT EXISTS idx_collection_items_condition_id ON collection_items (condition_id, id);

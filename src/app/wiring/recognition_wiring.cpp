@@ -49,8 +49,9 @@ RecognitionWiring::RecognitionWiring(const CoreWiring& core, const ArtworkWiring
     // Its recognisers are made on first use: nothing is read until the first scan.
     const auto textRecognizer = std::make_shared<TesseractTextRecognizer>();
     m_textRecognition = std::make_shared<CardOCRService>(textRecognizer, std::make_shared<FooterIdentityPasses>());
-    m_visualCardIndex =
-        std::make_shared<VisualCardIndex>(database, m_featureGeneration, artwork.catalogArtwork(), m_imageSimilarity);
+    m_visualCardIndex = std::make_shared<VisualCardIndex>(database, m_featureGeneration, artwork.catalogArtwork(),
+                                                          m_imageSimilarity, VisualCardIndex::GraphWorker{},
+                                                          visualCardIndexGraphFolder(core.storageRoot()));
     m_cardRecognition = std::make_shared<MetadataCardRecognitionService>(
         database, MetadataCardRecognitionDependencies{.ocr = m_textRecognition,
                                                       .frameText = textRecognizer,

@@ -33,7 +33,8 @@ auto normalizationFields(const ImageNormalizationDiagnostics& value)
     return std::tuple(value.originalWidth, value.originalHeight, normalizationStandardized(value.detectedBounds),
                       value.normalizedWidth, value.normalizedHeight, value.featureInputWidth, value.featureInputHeight,
                       value.didDetectQuad, value.didPerspectiveCorrect, value.orientationQuarterTurns,
-                      value.usedMarqueeCrop, value.storedOriginalBytes, value.storedNormalizedBytes);
+                      value.usedMarqueeCrop, value.outlineBesideTheAim, value.storedOriginalBytes,
+                      value.storedNormalizedBytes);
 }
 
 } // namespace
@@ -54,6 +55,7 @@ std::size_t ImageNormalizationDiagnostics::hashValue() const
     }
     combiner.add(normalizedWidth).add(normalizedHeight).add(featureInputWidth).add(featureInputHeight);
     combiner.add(didDetectQuad).add(didPerspectiveCorrect).add(orientationQuarterTurns).add(usedMarqueeCrop);
+    combiner.add(outlineBesideTheAim);
     combiner.add(storedOriginalBytes).add(storedNormalizedBytes);
     return combiner.value();
 }

@@ -26,6 +26,9 @@ struct ImageNormalizationDiagnostics {
     std::int64_t orientationQuarterTurns = 0;
     // The photo was already framed to the card, so no outline was searched for.
     bool usedMarqueeCrop = false;
+    // The outline straightened lies on a page of several cards beside the point the photo is aimed at: it may be a
+    // neighbour of the card photographed.
+    bool outlineBesideTheAim = false;
     std::int64_t storedOriginalBytes = 0;
     std::int64_t storedNormalizedBytes = 0;
 

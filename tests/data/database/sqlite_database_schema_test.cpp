@@ -188,7 +188,7 @@ TEST_F(SchemaInstallerTest, NewFileReceivesBaselineWithBookkeepingAndAdditiveTab
                     "'collection_fts') AND sql LIKE 'CREATE VIRTUAL TABLE%fts5%';"),
               2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"),
-              108 + 2 + 8 + 6 + 1 + 1 + 5 + 3 + 1 + 1 + 1 + 1 + 1 + 10 + 1 + 3 + 1 + 1 + 1);
+              108 + 2 + 8 + 6 + 1 + 1 + 5 + 3 + 1 + 1 + 1 + 1 + 1 + 10 + 1 + 3 + 1 + 1 + 1 + 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
                     "('idx_enriched_card_variants_card', 'idx_deferred_market_observations_variant', "
                     "'idx_pokemon_evolves_from', 'idx_pokemon_evolution_family', "
@@ -402,7 +402,7 @@ TEST_F(ProductionCatalogTest, AcceptedFileKeepsItsVersionAndMigrationsAndGainsNe
     std::set<std::string> expected = baselineTables;
     expected.insert(additiveTables.begin(), additiveTables.end());
     EXPECT_EQ(plainTables(), expected);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"), 156);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"), 157);
 }
 
 TEST_F(ProductionCatalogTest, RecognitionNeedsVersionTableAndMarker)

@@ -648,6 +648,96 @@ void defocus(cv::Mat& photo, double radius)
     cv::filter2D(photo, photo, -1, disc, cv::Point(-1, -1), 0, cv::BORDER_REFLECT);
 }
 
+void layPerspectivePage(cv::Mat& page, const std::array<cv::Point2f, 4>& corners, const cv::Mat& card,
+                        const std::vector<cv::Mat>& neighbours, double gap)
+{
+    constexpr int rings = 2;
+    const CardFrame frame(corners);
+    const double aspect = static_cast<double>(card.cols) / std::max(card.rows, 1);
+    const double stepAcross = 1 + gap;
+    const double stepDown = 1 + gap * aspect;
+    // Farther than this from the photo, a point of the plane lies beyond what the camera saw.
+    const double farthest = 3.0 * std::max(page.cols, page.rows);
+    const auto seen = [&](const cv::Point2f& point) {
+        return std::abs(point.x) < farthest && std::abs(point.y) < farthest;
+    };
+    const cv::Scalar seam = cv::mean(page) * 2.2;
+    const int seamWidth = std::max(1, static_cast<int>(gap * frame.width() / 10));
+    for (int line = -rings - 1; line <= rings; ++line) {
+        const double across = line * stepAcross + 1 + gap / 2;
+        const double down = line * stepDown + 1 + gap * aspect / 2;
+        const double reach = rings + 1.5;
+        const std::array<std::pair<cv::Point2f, cv::Point2f>, 2> seams{
+            {{frame.at(across, -reach * stepDown), frame.at(across, reach * stepDown)},
+             {frame.at(-reach * stepAcross, down), frame.at(reach * stepAcross, down)}}};
+        for (const auto& [from, to] : seams) {
+            if (seen(from) && seen(to)) {
+                cv::line(page, from, to, seam, seamWidth, cv::LINE_AA);
+            }
+        }
+    }
+    std::size_t next = 0;
+    for (int row = -rings; row <= rings; ++row) {
+        for (int column = -rings; column <= rings; ++column) {
+            if (row == 0 && column == 0) {
+                continue;
+            }
+            const double left = column * stepAcross;
+            const double top = row * stepDown;
+            const std::array<cv::Point2f, 4> pocket{frame.at(left, top), frame.at(left + 1, top),
+                                                    frame.at(left + 1, top + 1), frame.at(left, top + 1)};
+            if (!std::all_of(pocket.begin(), pocket.end(), seen)) {
+                continue;
+            }
+            cv::Mat picture;
+            if (neighbours.empty()) {
+                cv::rotate(card, picture, cv::ROTATE_180);
+            } else {
+                cv::resize(neighbours[next++ % neighbours.size()], picture, card.size(), 0, 0, cv::INTER_AREA);
+            }
+            layPicture(page, picture, pocket);
+        }
+    }
+}
+
+void addFingerOverName(cv::Mat& photo, const CardPhotoScene& scene, const CardFrame& card)
+{
+    if (scene.fingerOverNameSide < 0) {
+        return;
+    }
+    cv::RNG random(scene.backgroundSeed ^ 0xf1a9eULL);
+    const auto skin = conditionSkin(random);
+    const bool fromLeft = scene.fingerOverNameSide == 0;
+    // Across the name bar, from outside the card to well past the middle of the name.
+    const double down = random.uniform(0.085, 0.115);
+    const double tipAcross = fromLeft ? random.uniform(0.62, 0.8) : random.uniform(0.2, 0.38);
+    const cv::Point2f tip = card.at(tipAcross, down);
+    const cv::Point2f base = card.at(fromLeft ? -1.5 : 2.5, down + random.uniform(-0.05, 0.05));
+    const int thickness = std::max(6, static_cast<int>(card.height() * random.uniform(0.075, 0.095)));
+    cv::line(photo, tip, base, skin, thickness, cv::LINE_AA);
+    cv::circle(photo, tip, thickness / 2, skin, cv::FILLED, cv::LINE_AA);
+    const cv::Point2f along = (base - tip) * (1.0f / std::max(static_cast<float>(cv::norm(base - tip)), 1.0f));
+    const double angle = std::atan2(along.y, along.x) * 180 / std::numbers::pi;
+    cv::ellipse(photo, tip + along * (thickness * 0.25f), cv::Size(thickness / 3, thickness / 4), angle, 0, 360,
+                skin * 0.5 + cv::Scalar(110, 110, 120), cv::FILLED, cv::LINE_AA);
+}
+
+void streak(cv::Mat& photo, double length, double degrees)
+{
+    if (length < 1.5) {
+        return;
+    }
+    const int reach = static_cast<int>(std::ceil(length / 2));
+    cv::Mat kernel = cv::Mat::zeros(2 * reach + 1, 2 * reach + 1, CV_32F);
+    const double angle = degrees * std::numbers::pi / 180;
+    const cv::Point2d direction(std::cos(angle), std::sin(angle));
+    const cv::Point2d centre(reach, reach);
+    cv::line(kernel, centre - direction * (length / 2), centre + direction * (length / 2), cv::Scalar(1), 1,
+             cv::LINE_AA);
+    kernel /= cv::sum(kernel)[0];
+    cv::filter2D(photo, photo, -1, kernel, cv::Point(-1, -1), 0, cv::BORDER_REFLECT);
+}
+
 void bend(cv::Mat& photo, double barrel)
 {
     if (barrel == 0) {

@@ -57,6 +57,18 @@ void addFlash(cv::Mat& photo, const CardPhotoScene& scene, const CardFrame& card
 // A lens out of focus: a disc of `radius` pixels.
 void defocus(cv::Mat& photo, double radius);
 
+// The pockets of a binder page in the card's own plane, two rings round the card's, through the perspective the
+// card's corners give: light seams along the gaps, `neighbours` in turn in the pockets (the card turned over when
+// there are none). `gap` is a share of the card's width.
+void layPerspectivePage(cv::Mat& page, const std::array<cv::Point2f, 4>& corners, const cv::Mat& card,
+                        const std::vector<cv::Mat>& neighbours, double gap);
+
+// A finger across the card's name bar from the side the scene names.
+void addFingerOverName(cv::Mat& photo, const CardPhotoScene& scene, const CardFrame& card);
+
+// The camera's motion while the shutter was open: each pixel the mean of a streak `length` pixels long at `degrees`.
+void streak(cv::Mat& photo, double length, double degrees);
+
 // Barrel distortion: a point at r from the centre (a share of half the diagonal) is drawn at r (1 − k r²).
 void bend(cv::Mat& photo, double barrel);
 cv::Point2f bent(const cv::Point2f& point, cv::Size size, double barrel);

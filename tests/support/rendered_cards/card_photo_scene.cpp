@@ -364,6 +364,10 @@ cv::Mat photoSceneBinderPage(const CardPhotoScene& scene, const std::array<cv::P
     cv::RNG random(scene.backgroundSeed);
     cv::Mat page = photoSceneColouredNoise(cv::Size(scene.width, scene.height), random);
     page = page * 0.25;
+    if (scene.pageInPerspective) {
+        CardPhotoConditions::layPerspectivePage(page, corners, card, neighbours, scene.pocketGap);
+        return page;
+    }
     const cv::Point2f across = corners[1] - corners[0];
     const cv::Point2f down = corners[3] - corners[0];
     const float gap = static_cast<float>(scene.pocketGap * cv::norm(across));
@@ -700,6 +704,31 @@ CardPhotoScene withCardPhotoSetting(CardPhotoScene scene, std::uint64_t seed, Ca
         scene.cardSize = random.uniform(0.45, 0.7) * 88 / 63;
         break;
     }
+    case CardPhotoSetting::binderPageAimedAtPocket: {
+        scene.binderPage = true;
+        scene.pageInPerspective = true;
+        scene.clutterRectangles = 0;
+        scene.textureCellPixels = 0;
+        scene.edgeCrossing = 0;
+        scene.quarterTurns = 0;
+        scene.pocketGap = random.uniform(0.025, 0.05);
+        scene.cardSize = (scene.width > scene.height ? 1 : 88.0 / 63) * random.uniform(0.34, 0.48);
+        const auto slant = [&random] { return random.uniform(0.06, 0.2) * (random.uniform(0, 2) == 0 ? -1 : 1); };
+        scene.tiltX = slant();
+        scene.tiltY = slant();
+        scene.rotationDegrees = random.uniform(-10.0, 10.0);
+        scene.centreX = 0.5 + random.uniform(-0.08, 0.08);
+        scene.centreY = 0.5 + random.uniform(-0.08, 0.08);
+        break;
+    }
+    case CardPhotoSetting::motionBlur:
+        scene.motionBlurLength = random.uniform(0.004, 0.016) * std::min(scene.width, scene.height);
+        scene.motionBlurDegrees = random.uniform(0.0, 180.0);
+        scene.blurSigma = std::min(scene.blurSigma, 0.8);
+        break;
+    case CardPhotoSetting::fingerOverName:
+        scene.fingerOverNameSide = random.uniform(0, 2) == 0 ? 0 : 2;
+        break;
     case CardPhotoSetting::table:
         break;
     }
@@ -728,7 +757,10 @@ CardPhotoSceneTraits cardPhotoSceneTraits(const CardPhotoScene& scene, const Car
             .flash = scene.flash > 0,
             .webcam = scene.width * scene.height <= 1280 * 720,
             .defocus = scene.defocusRadius > 0,
-            .barrel = scene.barrel != 0};
+            .barrel = scene.barrel != 0,
+            .pageInPerspective = scene.pageInPerspective,
+            .motionBlur = scene.motionBlurLength > 0,
+            .nameCovered = scene.fingerOverNameSide >= 0};
 }
 
 std::uint64_t calibrationCardPhotoSeed(int index)
@@ -825,6 +857,7 @@ CardPhoto cardPhoto(const Bytes& cardPicture, const CardPhotoScene& scene, const
     if (scene.handSide >= 0) {
         CardPhotoConditions::addThumbInFront(photo, scene, frame);
     }
+    CardPhotoConditions::addFingerOverName(photo, scene, frame);
     CardPhotoConditions::addHardShadow(photo, scene, frame);
 
     photoSceneLight(photo, scene);
@@ -833,6 +866,7 @@ CardPhoto cardPhoto(const Bytes& cardPicture, const CardPhotoScene& scene, const
     }
     CardPhotoConditions::addFlash(photo, scene, frame);
     CardPhotoConditions::defocus(photo, scene.defocusRadius);
+    CardPhotoConditions::streak(photo, scene.motionBlurLength, scene.motionBlurDegrees);
     if (scene.blurSigma > 0) {
         cv::GaussianBlur(photo, photo, cv::Size(0, 0), scene.blurSigma);
     }

@@ -70,6 +70,9 @@ struct CardPhotoScene {
     // width apart, on a dark sheet; those reaching past the photo are cut by its edge.
     bool binderPage = false;
     double pocketGap = 0.04;
+    // The page lies in the card's own plane, photographed at the card's tilt: pockets nearer the camera look larger,
+    // and two rings of them round the card's.
+    bool pageInPerspective = false;
     // A thumb over this corner of the card (0 top-left ... 3 bottom-left as printed, clockwise), its hand reaching out
     // of the photo away from the card; -1: none.
     int thumbCorner = -1;
@@ -104,6 +107,12 @@ struct CardPhotoScene {
     double defocusRadius = 0;
     // Barrel distortion: a point at r from the centre (share of half the diagonal) is drawn at r (1 − k r²).
     double barrel = 0;
+    // The camera moved while the shutter was open: a streak this many photo pixels long at this angle (degrees).
+    double motionBlurLength = 0;
+    double motionBlurDegrees = 0;
+    // A finger across the card's name bar from this side (0 left, 2 right, as printed), so the name cannot be read;
+    // -1: none.
+    int fingerOverNameSide = -1;
 };
 
 // The conditions a harder scene may add to the table it shows.
@@ -132,6 +141,13 @@ enum class CardPhotoSetting {
     barrelDistortion,
     // A landscape frame, the card turned a quarter.
     quarterTurned,
+    // A binder page photographed at a slant, aimed at one pocket a little off the middle: the pockets nearer the
+    // camera look larger than the card's own.
+    binderPageAimedAtPocket,
+    // The camera moved: a streak of 0.4-1.6 % of the photo's short side.
+    motionBlur,
+    // A finger across the name bar.
+    fingerOverName,
 };
 
 // What each harder scene shows, for figures per condition.
@@ -165,6 +181,9 @@ struct CardPhotoSceneTraits {
     bool webcam = false;
     bool defocus = false;
     bool barrel = false;
+    bool pageInPerspective = false;
+    bool motionBlur = false;
+    bool nameCovered = false;
 };
 
 // A scene drawn from its seed: size 12 MP (either orientation) or 1080p by `fullHD`, everything else varied within
@@ -184,7 +203,9 @@ CardPhotoScene harderCardPhotoScene(std::uint64_t seed);
 // hard shadow (levels 0.35-0.65 of the light, a straight edge or a box's corner through the card's middle part); a
 // toploader or a slab; one to three cards under the card; a hand holding it by a side, tilted 8-16 %; a playmat; a
 // flash's hot spot burning out its middle; a webcam's frame at JPEG quality 30-55; a disc of defocus 2-6 px across
-// per 1000 px; barrel distortion of 0.04-0.12; the card turned a quarter in a landscape frame.
+// per 1000 px; barrel distortion of 0.04-0.12; the card turned a quarter in a landscape frame. The kinds unseen photos
+// show besides: a binder page in perspective (tilts of 6-20 % each way, the card across 34-48 % of the short side,
+// off the middle by up to 8 %), a streak of motion and a finger over the name bar.
 CardPhotoScene harderCardPhotoScene(std::uint64_t seed, CardPhotoSetting setting);
 // `scene` with `setting` added as well, drawn from `seed`: a second condition on a scene that has one.
 CardPhotoScene withCardPhotoSetting(CardPhotoScene scene, std::uint64_t seed, CardPhotoSetting setting);

@@ -99,6 +99,15 @@ struct RenderedCardDesign {
     bool promoStarWithoutMark = false;
     // A promo's number printed alone at the bottom right, where older Black Star promos print it.
     bool promoNumberAtRight = false;
+    // The regulation mark printed as its letter alone, no box round it, a blank after it ("H 017/131") or none
+    // ("H017/131").
+    bool regulationMarkWithoutBox = false;
+    bool regulationMarkGlued = false;
+    // Today's face with the suffix logo set right against the name, as some printings squeeze it in.
+    bool suffixLogoGlued = false;
+    // A full-art face: the artwork covers the whole card inside a thin border, a holographic sheen over it, the text
+    // printed in white with a dark rim, the moves on a dark see-through panel.
+    bool fullArt = false;
 };
 
 // A card drawn from built-in tables; the same seed always gives the same card. Within one family and era, seeds

@@ -1,6 +1,7 @@
 #include "support/rendered_cards/rendered_card_renderer.h"
 
 #include "support/encoded_pictures/encoded_pictures.h"
+#include "support/rendered_cards/rendered_card_full_art.h"
 #include "support/rendered_cards/rendered_card_marks.h"
 
 #include <algorithm>
@@ -174,8 +175,12 @@ public:
 
     void paint()
     {
-        paintFrame();
-        paintArtwork();
+        if (m_design.fullArt) {
+            paintFullArtFace();
+        } else {
+            paintFrame();
+            paintArtwork();
+        }
         paintHeader();
         paintBody();
         if (m_design.family == CardFamily::pokemon) {
@@ -212,6 +217,35 @@ private:
     }
 
     void setColor(CardRendererColor color) { cairo_set_source_rgb(cr(), color.red, color.green, color.blue); }
+
+    // On a full-art face dark text is printed white over a dark rim, so it stands out from any part of the artwork.
+    void showText(const std::string& text, double left, double baseline, const CardRendererFont& font)
+    {
+        cairo_move_to(cr(), left, baseline);
+        const bool dark = font.color.red + font.color.green + font.color.blue < 1.5;
+        if (!m_design.fullArt) {
+            setColor(font.color);
+            cairo_show_text(cr(), text.c_str());
+            return;
+        }
+        cairo_text_path(cr(), text.c_str());
+        const RenderedCardFullArt::Colour fill =
+            dark ? RenderedCardFullArt::Colour{0.98, 0.98, 0.97}
+                 : RenderedCardFullArt::Colour{font.color.red, font.color.green, font.color.blue};
+        RenderedCardFullArt::fillOutlined(cr(), fill, std::max(1.5, font.size / 16));
+    }
+
+    void paintFullArtFace()
+    {
+        const auto border = m_layout.silverBorder;
+        const auto type = cardRendererTypeColor(m_design.type);
+        RenderedCardFullArt::paintFace(cr(), renderedCardWidth, renderedCardHeight, cardRendererInset / 2,
+                                       {border.red, border.green, border.blue}, {type.red, type.green, type.blue},
+                                       m_design.artworkSeed);
+        RenderedCardFullArt::paintPanel(cr(), cardRendererLeft - 20, m_layout.movesTop - 50,
+                                        cardRendererRight - cardRendererLeft + 40,
+                                        m_layout.statsCenter - m_layout.movesTop + 80);
+    }
 
     void selectFont(const CardRendererFont& font)
     {
@@ -250,9 +284,7 @@ private:
         cairo_text_extents(cr(), owned.c_str(), &extents);
         const double left = align == CardRendererAlign::left ? x : x - extents.x_advance;
         const double baseline = centerY - capital.y_bearing / 2;
-        setColor(font.color);
-        cairo_move_to(cr(), left, baseline);
-        cairo_show_text(cr(), owned.c_str());
+        showText(owned, left, baseline, font);
         m_texts.push_back(
             {owned,
              {(left + extents.x_bearing) / cardRendererWidth, (baseline + extents.y_bearing) / cardRendererHeight,
@@ -458,8 +490,8 @@ private:
         const double squeeze = std::clamp((width - logoWidth) / std::max(advance(stem, font), 1.0), 0.62, 1.0);
         const double stemRight = drawSqueezedText(stem, cardRendererLeft, centerY, font, squeeze);
         if (logo) {
-            const auto box =
-                RenderedCardMarks::drawSuffixLogo(cr(), m_layout.fontFamily, *logo, stemRight + 14, centerY, logoSize);
+            const auto box = RenderedCardMarks::drawSuffixLogo(
+                cr(), m_layout.fontFamily, *logo, stemRight + (m_design.suffixLogoGlued ? 2 : 14), centerY, logoSize);
             m_texts.push_back({*logo,
                                {box.x / cardRendererWidth, box.y / cardRendererHeight, box.width / cardRendererWidth,
                                 box.height / cardRendererHeight}});
@@ -482,9 +514,7 @@ private:
         cairo_text_extents_t extents;
         cairo_text_extents(cr(), owned.c_str(), &extents);
         const double baseline = centerY - capital.y_bearing / 2;
-        setColor(font.color);
-        cairo_move_to(cr(), 0, baseline);
-        cairo_show_text(cr(), owned.c_str());
+        showText(owned, 0, baseline, font);
         cairo_restore(cr());
         m_texts.push_back({owned,
                            {(left + extents.x_bearing * squeeze) / cardRendererWidth,
@@ -621,6 +651,11 @@ private:
         if (!m_design.regulationMark) {
             return left;
         }
+        const CardRendererFont letter{26, true};
+        if (m_design.regulationMarkWithoutBox) {
+            const double right = drawText(*m_design.regulationMark, left, centerY, letter);
+            return right + (m_design.regulationMarkGlued ? 2 : 14);
+        }
         // Room around the letter, so the box's sides are not read as strokes of it; a tight box has as little as
         // printings leave.
         const double width = m_design.tightRegulationMark ? 28 : 40;
@@ -631,10 +666,9 @@ private:
         setColor(cardRendererInk);
         cairo_set_line_width(cr(), 2);
         cairo_stroke(cr());
-        const CardRendererFont letter{26, true};
         const double letterWidth = advance(*m_design.regulationMark, letter);
         drawText(*m_design.regulationMark, left + (width - letterWidth) / 2, centerY, letter);
-        return left + width + (m_design.tightRegulationMark ? 2 : 12);
+        return left + width + (m_design.tightRegulationMark || m_design.regulationMarkGlued ? 2 : 12);
     }
 
     void drawRaritySymbol(double centerX, double centerY)

@@ -143,6 +143,17 @@ public:
     // How many rows hold a whole-card print written with this algorithm and version: it changes whenever one is
     // added or removed, and reading it reads none of the prints.
     std::int64_t countWholeFeatures(std::string_view algorithm, std::int64_t version);
+    // What the rows holding whole-card prints of this algorithm and version look like from their indexes alone:
+    // their count, their row numbers summed and the latest time one was written. A print added, removed or written
+    // again moves it; reading it reads none of the prints.
+    struct WholeFeatureStamp {
+        std::int64_t count = 0;
+        double rowNumbers = 0;
+        std::string latestWrite;
+
+        friend bool operator==(const WholeFeatureStamp&, const WholeFeatureStamp&) = default;
+    };
+    WholeFeatureStamp wholeFeatureStamp(std::string_view algorithm, std::int64_t version);
     std::int64_t countCardsWithLocalImages();
     // Removes the feature rows of cards that left the catalog.
     void pruneOrphanFeatures();

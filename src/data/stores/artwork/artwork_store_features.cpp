@@ -133,6 +133,22 @@ std::int64_t ArtworkStore::countWholeFeatures(std::string_view algorithm, std::i
                           [&](SQLiteStatement& statement) { bindAll(statement, algorithm, version); });
 }
 
+ArtworkStore::WholeFeatureStamp ArtworkStore::wholeFeatureStamp(std::string_view algorithm, std::int64_t version)
+{
+    // The count and the row numbers come from idx_image_features_algo_blob, the latest write from
+    // idx_image_features_print_stamp.
+    return m_db
+        .queryOne(
+            "SELECT COUNT(*), TOTAL(rowid), COALESCE((SELECT MAX(last_generated_at) FROM image_features "
+            "WHERE feature_algorithm = ? AND feature_version = ? AND feature_data IS NOT NULL), '') "
+            "FROM image_features WHERE feature_algorithm = ? AND feature_version = ? AND feature_data IS NOT NULL;",
+            [&](SQLiteStatement& statement) { bindAll(statement, algorithm, version, algorithm, version); },
+            [](SQLiteStatement& row) {
+                return WholeFeatureStamp{row.int64(0), row.doubleValue(1), row.string(2)};
+            })
+        .value_or(WholeFeatureStamp{});
+}
+
 void ArtworkStore::pruneOrphanFeatures()
 {
     m_db.execute("DELETE FROM image_features\nWHERE card_id IS NOT NULL\n  AND card_id NOT IN (SELECT id FROM cards);");

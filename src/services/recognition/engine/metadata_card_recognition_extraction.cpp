@@ -9,6 +9,7 @@
 #include "services/recognition/image_processing/card_perspective_correction.h"
 #include "services/recognition/ocr/card_metadata_parser.h"
 #include "services/recognition/ocr/card_ocr_service.h"
+#include "services/recognition/visual/visual_card_index.h"
 
 #include <algorithm>
 #include <array>
@@ -218,7 +219,8 @@ CardOCRService::SettledReadingCheck extractionSettledCheck(RecognitionCatalogRep
 CardOCRRecognition extractionReadText(OCRService& ocr, RecognitionCatalogRepository& catalog,
                                       const CardMetadataParser& parser, const ExtractionSetIndex& setIndex,
                                       const std::set<std::string>& vocabulary, std::span<const std::uint8_t> ocrData,
-                                      const CancellationToken& cancellation)
+                                      const CancellationToken& cancellation,
+                                      const CardOCRService::SettledReadingCheck& worthReadingOn)
 {
     auto* vision = dynamic_cast<CardOCRService*>(&ocr);
     if (!vision) {
@@ -226,8 +228,8 @@ CardOCRRecognition extractionReadText(OCRService& ocr, RecognitionCatalogReposit
     }
     vision->setFooterSetCodeVocabulary({vocabulary.begin(), vocabulary.end()});
     vision->setFooterPrintingCheck(extractionPrintingCheck(catalog, setIndex));
-    auto recognition = vision->recognizeWithFooterDiagnostics(ocrData, cancellation,
-                                                              extractionSettledCheck(catalog, parser, setIndex));
+    auto recognition = vision->recognizeWithFooterDiagnostics(
+        ocrData, cancellation, extractionSettledCheck(catalog, parser, setIndex), worthReadingOn);
     // This call's diagnostics travel with the payload; the copy the service keeps would only hold memory.
     vision->clearFooterDiagnostics();
     return recognition;
@@ -371,6 +373,26 @@ void extractionTurnSidewaysFramedCard(RecognizedCardImage& image)
     normalization.orientationQuarterTurns = 1;
 }
 
+// Text read the wrong way up comes out as few, unsure fragments: what counts is the letters and digits of the lines
+// read at least this sure.
+constexpr double extractionSureLine = 0.6;
+
+// As many letters and digits as a dozen words read surely.
+constexpr double extractionSurelyReadText = 80;
+
+double extractionTextStrength(const OCRCardResult& result)
+{
+    double strength = 0;
+    for (const auto& observation : result.observations) {
+        if (observation.confidence >= extractionSureLine) {
+            strength +=
+                observation.confidence * static_cast<double>(std::ranges::count_if(
+                                             observation.text, [](unsigned char c) { return std::isalnum(c) != 0; }));
+        }
+    }
+    return strength;
+}
+
 // One way up of the straightened card, read, parsed and resolved against the catalog.
 struct ExtractionReading {
     CardOCRRecognition recognition;
@@ -379,17 +401,22 @@ struct ExtractionReading {
     int catalogEvidence = 0;
     // Asked only when the catalog confirms nothing: see `extractionNameNearTheCatalog`.
     bool nameNearTheCatalog = false;
+    double textStrength = 0;
 };
 
 // Whether the card may lie the other way up. A card found lying sideways may lie either way round: it is read
 // turned over unless the catalog confirms its name or footer. An upright card is turned over only when it gave
-// text of which the catalog confirms nothing.
+// text of which the catalog confirms nothing, and little of it sure.
 bool extractionWorthTurningOver(const ExtractionReading& reading, std::int64_t quarterTurns)
 {
     if (reading.catalogEvidence > 0) {
         return false;
     }
-    return quarterTurns != 0 || !reading.recognition.result.observations.empty();
+    if (quarterTurns != 0) {
+        return true;
+    }
+    // Print read surely is print the right way up: read upside down it comes out as unsure fragments.
+    return !reading.recognition.result.observations.empty() && reading.textStrength < extractionSurelyReadText;
 }
 
 // Whether the reading turned over tells more of the card: what the catalog confirms decides; for a card lying
@@ -400,10 +427,15 @@ bool extractionTurnedReadsBetter(const ExtractionReading& first, const Extractio
     if (turned.catalogEvidence != first.catalogEvidence) {
         return turned.catalogEvidence > first.catalogEvidence;
     }
+    if (quarterTurns == 0) {
+        // An upright card is the right way up far more often than not: a name near the catalog's turns it over only
+        // when the turned reading reads as surely as the upright one, as a blurred card read upside down does not.
+        return turned.nameNearTheCatalog && !first.nameNearTheCatalog && turned.textStrength >= first.textStrength;
+    }
     if (turned.nameNearTheCatalog != first.nameNearTheCatalog) {
         return turned.nameNearTheCatalog;
     }
-    return quarterTurns != 0 && turned.identityEvidence > first.identityEvidence;
+    return turned.identityEvidence > first.identityEvidence;
 }
 
 } // namespace
@@ -418,6 +450,10 @@ ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<c
         throw ScanPipelineError::imageInvalid();
     }
     const auto totalStart = ExtractionClock::now();
+    // The print graph this scan's search may need is read back or built off the scan while the card is read.
+    if (m_visualIndex) {
+        m_visualIndex->prepareGraph();
+    }
     auto processed = m_processor.process({imageData.begin(), imageData.end()}, CardImageProcessingProfile::recognition);
     cancellation.throwIfCancelled();
 
@@ -428,16 +464,8 @@ ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<c
                                     CardOCRRegionLayout::standardPokemon(), vocabulary);
     double ocrMS = 0;
     double parseMS = 0;
-    const auto readOneWayUp = [&](std::span<const std::uint8_t> ocrData) {
-        const auto ocrStart = ExtractionClock::now();
-        ExtractionReading reading;
-        reading.recognition =
-            extractionReadText(*m_ocr, *m_catalog, parser, setIndex, vocabulary, ocrData, cancellation);
-        cancellation.throwIfCancelled();
-        ocrMS += millisecondsSince(ocrStart);
-        const auto parseStart = ExtractionClock::now();
-        auto parsed = parser.parse(reading.recognition.result);
-        parseMS += millisecondsSince(parseStart);
+    // What the catalog confirms of a reading, and whether its name lies near a catalog name.
+    const auto judgeReading = [&](ExtractionReading& reading, ExtractedCardMetadata parsed) {
         reading.identityEvidence = extractionIdentityEvidence(parsed);
         reading.metadata = extractionResolvedFooter(*m_catalog, setIndex, std::move(parsed));
         // A number and total read alone at the bottom right count as a footer here as well.
@@ -446,18 +474,51 @@ ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<c
             reading.metadata.energyFooter && reading.metadata.energyFooter->collectorNumber
                 ? reading.metadata
                 : extractionResolvedFooter(*m_catalog, setIndex, extractionWithCollectorFooter(reading.metadata)));
+        reading.textStrength = extractionTextStrength(reading.recognition.result);
+    };
+    // Asked of the catalog only when the card is read turned over: see `extractionNameNearTheCatalog`.
+    const auto judgeNameNear = [&](ExtractionReading& reading) {
         reading.nameNearTheCatalog =
             reading.catalogEvidence == 0 && extractionNameNearTheCatalog(*m_catalog, reading.metadata);
+    };
+    const auto readOneWayUp = [&](std::span<const std::uint8_t> ocrData,
+                                  const CardOCRService::SettledReadingCheck& worthReadingOn) {
+        const auto ocrStart = ExtractionClock::now();
+        ExtractionReading reading;
+        reading.recognition =
+            extractionReadText(*m_ocr, *m_catalog, parser, setIndex, vocabulary, ocrData, cancellation, worthReadingOn);
+        cancellation.throwIfCancelled();
+        ocrMS += millisecondsSince(ocrStart);
+        const auto parseStart = ExtractionClock::now();
+        auto parsed = parser.parse(reading.recognition.result);
+        parseMS += millisecondsSince(parseStart);
+        judgeReading(reading, std::move(parsed));
         return reading;
     };
 
     extractionTurnSidewaysFramedCard(processed.image);
-    auto reading = readOneWayUp(processed.image.ocrData);
+    auto reading = readOneWayUp(processed.image.ocrData, {});
     auto& normalization = processed.image.normalization;
     const auto quarterTurns = normalization.orientationQuarterTurns;
     if (extractionWorthTurningOver(reading, quarterTurns)) {
+        judgeNameNear(reading);
+        // An upright card turned over is read on past its header only when the name there reads better than the
+        // upright reading did: most such cards are the right way up, and a second whole reading doubles the work.
+        const auto turnedReadsOn = [&](const OCRCardResult& partial) {
+            ExtractionReading probe;
+            probe.recognition.result = partial;
+            judgeReading(probe, parser.parse(partial));
+            // A name near the catalog's counts only in a reading as sure as the upright one.
+            if (probe.catalogEvidence == reading.catalogEvidence && probe.textStrength >= reading.textStrength) {
+                judgeNameNear(probe);
+            }
+            return extractionTurnedReadsBetter(reading, probe, quarterTurns);
+        };
         if (auto turnedOCR = extractionTurnedOver(processed.image.ocrData, extractionOCRQuality)) {
-            auto turned = readOneWayUp(*turnedOCR);
+            auto turned =
+                readOneWayUp(*turnedOCR, quarterTurns == 0 ? CardOCRService::SettledReadingCheck(turnedReadsOn)
+                                                           : CardOCRService::SettledReadingCheck());
+            judgeNameNear(turned);
             if (extractionTurnedReadsBetter(reading, turned, quarterTurns)) {
                 reading = std::move(turned);
                 processed.image.ocrData = std::move(*turnedOCR);

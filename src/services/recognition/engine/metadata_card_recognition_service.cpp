@@ -48,7 +48,8 @@ RecognitionStageMetrics recognitionServiceJoinedMetrics(const RecognitionStageMe
     return joined;
 }
 
-// The first candidate of a scan whose number was mended, held under a strong match.
+// The first candidate of a scan whose number was mended, or whose card may be a neighbour of the one photographed,
+// held under a strong match.
 void recognitionServiceHeldBelowStrong(VisualMatchingOutcome& outcome)
 {
     if (outcome.candidates.empty()) {
@@ -118,7 +119,9 @@ MetadataCardRecognitionService::enrichDraft(const RecognizedCardImage& images, c
     prefetchStableTopCandidate(state.rankedCandidates);
     const RecognitionVisualMatching matching(m_visual.get(), m_visualIndex.get(), m_similarity.get(), m_fusion, m_log);
     auto outcome = matching.run(state, images, quality, cancellation);
-    if (state.collectorNumberMended) {
+    // A neighbour on a binder page is read as surely as the card photographed would be: what was read cannot tell
+    // them apart.
+    if (state.collectorNumberMended || images.normalization.outlineBesideTheAim) {
         recognitionServiceHeldBelowStrong(outcome);
     }
     return assembleRecognitionResult(state, outcome, images, scanned, ocr, m_log);

@@ -89,7 +89,8 @@ ProcessedCardImage CardImageProcessingService::process(const Bytes& imageData, C
 
     const auto detectionStart = ProcessingClock::now();
     // Detection runs on every photo: a card-shaped photo may as well be a camera still of a card on a table.
-    auto detected = CardOutlineLocator::locate(*upright);
+    const auto located = CardOutlineLocator::locateCard(*upright);
+    auto detected = located ? std::optional(located->quad) : std::nullopt;
     // The locator offers only outlines it judged to be a card's.
     const bool usable = detected.has_value();
     const bool cardFramed =
@@ -181,6 +182,8 @@ ProcessedCardImage CardImageProcessingService::process(const Bytes& imageData, C
     // A card lying sideways is straightened as turned a quarter clockwise; text recognition may turn it over.
     diagnostics.orientationQuarterTurns = choice.didDetectQuad && CardOutlineLocator::liesSideways(choice.quad) ? 1 : 0;
     diagnostics.usedMarqueeCrop = cardFramed;
+    diagnostics.outlineBesideTheAim =
+        choice.didDetectQuad && !photoIsCard && !cardFramed && located && located->besideTheAim;
     diagnostics.storedOriginalBytes = static_cast<std::int64_t>(image.originalData.size());
     diagnostics.storedNormalizedBytes = static_cast<std::int64_t>(image.normalizedData.size());
 

@@ -5,6 +5,7 @@
 #include "services/recognition/image_processing/card_edge_bands.h"
 #include "services/recognition/image_processing/card_outline_geometry.h"
 #include "services/recognition/image_processing/card_outline_measures.h"
+#include "services/recognition/image_processing/card_outline_page.h"
 #include "services/recognition/image_processing/card_outline_ring.h"
 #include "services/recognition/image_processing/card_quad_detector.h"
 #include "services/recognition/image_processing/card_split_outline_joining.h"
@@ -32,14 +33,6 @@ constexpr double locatorCardDetail = 0.45;
 // its neighbours on a binder page, whose plain printing in soft light may hold little more than this.
 constexpr double locatorContinuedDetail = 0.3;
 constexpr double locatorWindowWidestSpan = 1.06;
-// Whole cards side by side (a binder page, cards laid out on a table): one this close in evidence to the best and of
-// a size within this ratio of it, nearer the photo's centre by this share of its diagonal, is the one photographed.
-constexpr double locatorNeighbourEvidenceReach = 0.1;
-constexpr double locatorNeighbourSizeRatio = 1.35;
-constexpr double locatorNeighbourNearerCentre = 0.05;
-// Such neighbours are cards by their shape first: their detail may be low where the light is soft.
-constexpr double locatorNeighbourAspect = 0.5;
-constexpr double locatorNeighbourDetail = 0.3;
 // A best outline whose border is this little one colour may be a card merged with a sheet it lies on. A card on it, at
 // most this share of its size, whose own outline the edges back this much better, is taken instead when its evidence
 // is within this reach.
@@ -143,52 +136,6 @@ void locatorCutShapesLast(std::vector<CardOutlineHypothesis>& judged, const Fram
         }
     }
     judged = std::move(ordered);
-}
-
-bool locatorLooksLikeACard(const CardOutlineHypothesis& hypothesis, const FrameSize& size)
-{
-    return hypothesis.aspect >= locatorNeighbourAspect && hypothesis.detail >= locatorNeighbourDetail &&
-           !CardOutlineGeometry::cutByPhotoEdge(hypothesis.quad, size);
-}
-
-// Two whole cards lying side by side: both of a card's shape with printing inside, neither's centre inside the other,
-// their sizes alike.
-bool locatorSideBySide(const CardOutlineHypothesis& a, const CardOutlineHypothesis& b, const FrameSize& size)
-{
-    const double ratio = a.quad.coverage / std::max(b.quad.coverage, 1e-9);
-    return locatorLooksLikeACard(a, size) && locatorLooksLikeACard(b, size) && ratio <= locatorNeighbourSizeRatio &&
-           ratio >= 1 / locatorNeighbourSizeRatio &&
-           !CardOutlineGeometry::contains(a.quad, CardOutlineGeometry::centre(b.quad)) &&
-           !CardOutlineGeometry::contains(b.quad, CardOutlineGeometry::centre(a.quad));
-}
-
-// Of whole cards side by side, a collector photographs the one in the middle: the neighbour nearest the photo's
-// centre goes first when it is nearly as good a card as the best and clearly nearer the centre.
-void locatorMiddleCardFirst(std::vector<CardOutlineHypothesis>& judged, const FrameSize& size)
-{
-    if (judged.size() < 2) {
-        return;
-    }
-    const double diagonal = std::hypot(size.width, size.height);
-    const auto offCentre = [&](const CardOutlineHypothesis& hypothesis) {
-        const auto centre = CardOutlineGeometry::centre(hypothesis.quad);
-        return std::hypot(centre.x - size.width / 2, centre.y - size.height / 2) / diagonal;
-    };
-    const auto& best = judged.front();
-    std::size_t chosen = 0;
-    double nearest = offCentre(best) - locatorNeighbourNearerCentre;
-    for (std::size_t index = 1; index < judged.size(); ++index) {
-        const auto& other = judged[index];
-        if (other.evidence >= best.evidence - locatorNeighbourEvidenceReach && offCentre(other) < nearest &&
-            locatorSideBySide(best, other, size)) {
-            chosen = index;
-            nearest = offCentre(other);
-        }
-    }
-    if (chosen != 0) {
-        std::rotate(judged.begin(), judged.begin() + static_cast<std::ptrdiff_t>(chosen),
-                    judged.begin() + static_cast<std::ptrdiff_t>(chosen) + 1);
-    }
 }
 
 bool locatorSameOutline(const ScoredCardQuad& a, const ScoredCardQuad& b)
@@ -715,8 +662,25 @@ std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::siz
     locatorCardInsideAZone(judged, picture);
     locatorCardInsideAHolderFrame(judged);
     locatorInnerCardFirst(judged, picture.pixels);
+    const auto searchWithin = [&picture](const FrameRect& within) {
+        return locatorJudgedSearch(
+            picture,
+            {.maximumResults = locatorDetectorResults, .straightRunsWithin = within, .keepContinuedOutlines = true});
+    };
+    // Each part alone: judged together, two halves would join into the whole again, or pass for its artwork windows.
+    const auto judgeParts = [&picture](const std::vector<std::array<FramePoint, 4>>& parts) {
+        std::vector<CardOutlineHypothesis> judgedParts;
+        for (const auto& part : parts) {
+            for (auto& hypothesis : locatorJudged(picture.image, picture.pixels, {{part, 1.0, false}})) {
+                judgedParts.push_back(std::move(hypothesis));
+            }
+        }
+        return judgedParts;
+    };
+    CardOutlinePage::pocketsBeforeTheirBlock(judged, picture.pixels, size, locatorCredibleCard, judgeParts);
+    CardOutlinePage::cardAtTheAimFirst(judged, size, locatorCredibleCard, searchWithin);
     locatorCutShapesLast(judged, size);
-    locatorMiddleCardFirst(judged, size);
+    CardOutlinePage::middleCardFirst(judged, size);
     if (judged.size() > limit) {
         judged.resize(limit);
     }
@@ -725,11 +689,18 @@ std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::siz
 
 std::optional<ScoredCardQuad> locate(const ImageBitmap& image)
 {
-    const auto judged = hypotheses(image, 1);
+    const auto card = locateCard(image);
+    return card ? std::optional(card->quad) : std::nullopt;
+}
+
+std::optional<LocatedCard> locateCard(const ImageBitmap& image)
+{
+    const auto judged = hypotheses(image, locatorDetectorResults);
     if (judged.empty()) {
         return std::nullopt;
     }
-    return judged.front().quad;
+    const FrameSize size{static_cast<double>(image.width()), static_cast<double>(image.height())};
+    return LocatedCard{judged.front().quad, CardOutlinePage::besideTheAim(judged, size)};
 }
 
 bool liesSideways(const ScoredCardQuad& quad)

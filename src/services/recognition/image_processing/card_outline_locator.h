@@ -39,6 +39,14 @@ std::vector<CardOutlineHypothesis> hypotheses(const ImageBitmap& image, std::siz
 // The best hypothesis, if any.
 std::optional<ScoredCardQuad> locate(const ImageBitmap& image);
 
+// The card a photo shows, and whether its outline lies beside the point the photo is aimed at on a page of several
+// cards: then it may be a neighbour of the card photographed, whose own outline was not found.
+struct LocatedCard {
+    ScoredCardQuad quad;
+    bool besideTheAim = false;
+};
+std::optional<LocatedCard> locateCard(const ImageBitmap& image);
+
 // The outline's printed top runs down the photo: the card lies a quarter turned.
 bool liesSideways(const ScoredCardQuad& quad);
 

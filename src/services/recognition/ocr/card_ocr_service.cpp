@@ -134,7 +134,8 @@ OCRCardResult CardOCRService::readingOf(const std::vector<std::vector<OCRObserva
 
 CardOCRRecognition CardOCRService::recognizeWithFooterDiagnostics(std::span<const std::uint8_t> imageData,
                                                                   const CancellationToken& cancellation,
-                                                                  const SettledReadingCheck& settled)
+                                                                  const SettledReadingCheck& settled,
+                                                                  const SettledReadingCheck& worthReadingOn)
 {
     // A recognition that has started runs all its passes.
     cancellation.throwIfCancelled();
@@ -159,6 +160,10 @@ CardOCRRecognition CardOCRService::recognizeWithFooterDiagnostics(std::span<cons
     if (readsHeaderFirst) {
         // The name and the footer line name most cards on their own: they are read first, in small bands.
         readRegion(*image, regionPasses.front(), unsureSource, true, readAreas, batches);
+        if (worthReadingOn && !worthReadingOn(readingOf(batches, {}))) {
+            recognition.result = readingOf(batches, {});
+            return recognition;
+        }
         auto footer = footerStageOutput(*image, OCRSpatialEngine::mergeObservations(batches),
                                         recognition.footerDiagnostics, settled, &footerMemo);
         if (footer.settled) {

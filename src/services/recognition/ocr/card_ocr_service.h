@@ -102,10 +102,12 @@ public:
 
     OCRCardResult recognize(std::span<const std::uint8_t> imageData, const CancellationToken& cancellation) override;
     // As `recognize`, with the diagnostics of this recognition's own footer stage, whatever other recognitions ran
-    // at the same time. With `settled` (and a footer stage) the passes stop as soon as a reading passes it.
+    // at the same time. With `settled` (and a footer stage) the passes stop as soon as a reading passes it, and with
+    // `worthReadingOn` too as soon as the header, read first, fails it: what it read is the reading.
     CardOCRRecognition recognizeWithFooterDiagnostics(std::span<const std::uint8_t> imageData,
                                                       const CancellationToken& cancellation,
-                                                      const SettledReadingCheck& settled = {});
+                                                      const SettledReadingCheck& settled = {},
+                                                      const SettledReadingCheck& worthReadingOn = {});
 
     // One recognition request over a decoded picture. `region` is in fractions of the picture with the origin at
     // the top-left corner; every observation carries `tag` as its source region, whatever its box. Custom words

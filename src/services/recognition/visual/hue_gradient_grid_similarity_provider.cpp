@@ -301,15 +301,16 @@ std::optional<std::vector<float>> hueGridDecode(std::span<const std::uint8_t> da
     return values;
 }
 
-// One term of a key dimension: a descriptor value and its weighted sign.
+// One term of a descriptor value's share in the key: the key dimension it adds to and its weighted sign.
 struct HueGridKeyTerm {
-    std::uint32_t value;
+    std::uint32_t dimension;
     float factor;
 };
 
 // An Achlioptas projection: each descriptor value takes part in a key dimension with chance one in three, with a
 // random sign, scaled so that squared distances are kept in expectation. Drawn from a fixed seed, so keys of every
-// run agree.
+// run agree. Kept per descriptor value: a key is made by adding each value into the dimensions it takes part in,
+// each dimension summing its terms in value order.
 std::vector<std::vector<HueGridKeyTerm>> hueGridKeyProjection()
 {
     constexpr std::size_t dimensions = HueGradientGridSimilarityProvider::searchKeyDimensions;
@@ -322,16 +323,17 @@ std::vector<std::vector<HueGridKeyTerm>> hueGridKeyProjection()
         return z ^ (z >> 31);
     };
     const double scale = std::sqrt(3.0 / static_cast<double>(dimensions));
-    std::vector<std::vector<HueGridKeyTerm>> projection(dimensions);
-    std::uint32_t value = 0;
+    std::vector<std::vector<HueGridKeyTerm>> projection;
+    projection.reserve(hueGridValueCount());
     for (std::size_t blockIndex = 0; blockIndex < hueGridBlocks.size(); ++blockIndex) {
         // A block weighs in the distance by its weight on the squared difference.
         const double weight = std::sqrt(hueGridBlocks[blockIndex].weight);
-        for (int inBlock = 0; inBlock < hueGridBlocks[blockIndex].length; ++inBlock, ++value) {
-            for (auto& terms : projection) {
+        for (int inBlock = 0; inBlock < hueGridBlocks[blockIndex].length; ++inBlock) {
+            auto& terms = projection.emplace_back();
+            for (std::uint32_t dimension = 0; dimension < dimensions; ++dimension) {
                 const auto draw = next() % 6;
                 if (draw < 2) {
-                    terms.push_back({value, static_cast<float>((draw == 0 ? scale : -scale) * weight)});
+                    terms.push_back({dimension, static_cast<float>((draw == 0 ? scale : -scale) * weight)});
                 }
             }
         }
@@ -409,14 +411,16 @@ std::optional<std::vector<float>> HueGradientGridSimilarityProvider::searchKey(c
         return std::nullopt;
     }
     static const auto projection = hueGridKeyProjection();
-    std::vector<float> key;
-    key.reserve(projection.size());
-    for (const auto& terms : projection) {
-        float sum = 0;
-        for (const auto& term : terms) {
-            sum += term.factor * (*values)[term.value];
+    std::vector<float> key(searchKeyDimensions, 0.0F);
+    for (std::size_t value = 0; value < projection.size(); ++value) {
+        // Empty bins add nothing: most of a picture's colour bins are.
+        const float x = (*values)[value];
+        if (x == 0.0F) {
+            continue;
         }
-        key.push_back(sum);
+        for (const auto& term : projection[value]) {
+            key[term.dimension] += term.factor * x;
+        }
     }
     return key;
 }

@@ -8,6 +8,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fmt/format.h>
+#include <functional>
+#include <future>
+#include <string_view>
+#include <unordered_map>
 
 namespace tessavane {
 namespace {
@@ -42,13 +47,57 @@ void visualIndexKeepSimilar(const ImageSimilarityProvider& similarity, const Ima
     }
 }
 
+// Every stored print read page by page and measured against the query, as a search does while there is no graph; how
+// many were read.
+std::size_t visualIndexMeasureEveryPrint(ArtworkStore& store, const ImageSimilarityProvider& similarity,
+                                         const ImageFeatureVector& query, double minimumSimilarity,
+                                         std::vector<VisualNeighbor>& kept, const CancellationToken& cancellation)
+{
+    std::size_t compared = 0;
+    ArtworkStore::FeaturePageKey after;
+    while (true) {
+        auto page = store.indexedWholeFeatures(similarity.algorithm(), similarity.version(),
+                                               VisualCardIndex::searchPageSize, after);
+        compared += page.size();
+        const bool full = static_cast<std::int64_t>(page.size()) == VisualCardIndex::searchPageSize;
+        if (full) {
+            after = {page.back().cardID.rawValue(), page.back().rowID};
+        }
+        visualIndexKeepSimilar(similarity, query, page, minimumSimilarity, kept, cancellation);
+        if (!full) {
+            return compared;
+        }
+    }
+}
+
+// The digest of a stored print: a key made from another print of the card is out of date.
+std::uint64_t visualIndexPrintDigest(std::span<const std::uint8_t> print)
+{
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(print.data()), print.size()));
+}
+
+// A refresh that finds more than this share of the graph's cards changed or gone builds a new graph instead.
+constexpr std::size_t visualIndexRebuildShare = 4;
+
+// The stamp the graph agreed with, kept with a saved graph.
+std::string visualIndexStampNote(const ArtworkStore::WholeFeatureStamp& stamp)
+{
+    return fmt::format("{}\t{:.17g}\t{}", stamp.count, stamp.rowNumbers, stamp.latestWrite);
+}
+
 } // namespace
 
 struct VisualCardIndex::Graph {
     std::mutex mutex;
+    // Each key tagged with the digest of the print it was made from.
     std::unique_ptr<PrintNeighbourGraph> prints;
-    // The store's count of prints the graph was last seen to agree with.
-    std::int64_t storedCount = -1;
+    // Changed since it was last saved.
+    bool unsaved = false;
+    // The store's stamp of its prints when the graph was last found to agree with them; none until it was.
+    std::optional<ArtworkStore::WholeFeatureStamp> agreedStamp;
+    // Moves whenever the graph is let go, so a refresh begun before knows its result is unwanted.
+    std::uint64_t generation = 0;
+    bool refreshWaiting = false;
 
     // A print the feature service has just written joins the graph, or replaces the card's key in it.
     void take(const ImageSimilarityProvider& similarity, const StoredImageFeature& feature)
@@ -62,21 +111,85 @@ struct VisualCardIndex::Graph {
         if (!prints || !key) {
             return;
         }
-        const auto before = prints->size();
-        prints->insert(*feature.cardID, *key);
-        storedCount += static_cast<std::int64_t>(prints->size() - before);
+        prints->insert(*feature.cardID, *key, visualIndexPrintDigest(*feature.wholeFeature));
+        unsaved = true;
     }
 };
 
+namespace {
+
+// One stored print whose key the graph lacks or holds from another print.
+struct VisualIndexChangedPrint {
+    CardID card;
+    std::vector<float> key;
+    std::uint64_t digest = 0;
+};
+
+// What a walk over the stored prints found against the digests the graph held when it began.
+struct VisualIndexComparison {
+    std::vector<VisualIndexChangedPrint> changed;
+    std::vector<std::string> gone;
+};
+
+// Every stored print read page by page, the key made only of those whose digest differs from `held`'s; those
+// `held` names and the store no longer has are gone. Empty when cancelled.
+std::optional<VisualIndexComparison> visualIndexCompareStore(ArtworkStore& store,
+                                                             const ImageSimilarityProvider& similarity,
+                                                             const std::unordered_map<std::string, std::uint64_t>& held,
+                                                             const CancellationToken& cancellation)
+{
+    const auto algorithm = similarity.algorithm();
+    const auto version = similarity.version();
+    VisualIndexComparison comparison;
+    std::unordered_map<std::string, bool> seen;
+    ArtworkStore::FeaturePageKey after;
+    while (true) {
+        if (cancellation.isCancelled()) {
+            return std::nullopt;
+        }
+        const auto page = store.indexedWholeFeatures(algorithm, version, VisualCardIndex::searchPageSize, after);
+        for (const auto& row : page) {
+            const auto digest = visualIndexPrintDigest(row.featureData);
+            seen[row.cardID.rawValue()] = true;
+            const auto found = held.find(row.cardID.rawValue());
+            if (found != held.end() && found->second == digest) {
+                continue;
+            }
+            if (auto key = similarity.searchKey({algorithm, version, row.featureData})) {
+                comparison.changed.push_back({row.cardID, std::move(*key), digest});
+            }
+        }
+        if (static_cast<std::int64_t>(page.size()) < VisualCardIndex::searchPageSize) {
+            break;
+        }
+        after = {page.back().cardID.rawValue(), page.back().rowID};
+    }
+    for (const auto& [card, digest] : held) {
+        if (!seen.contains(card)) {
+            comparison.gone.push_back(card);
+        }
+    }
+    return comparison;
+}
+
+} // namespace
+
 VisualCardIndex::VisualCardIndex(SQLiteDatabase& database, std::shared_ptr<ImageFeatureGenerationService> features,
                                  std::shared_ptr<CatalogArtworkService> artwork,
-                                 std::shared_ptr<const ImageSimilarityProvider> similarity)
+                                 std::shared_ptr<const ImageSimilarityProvider> similarity, GraphWorker graphWorker,
+                                 std::filesystem::path graphFolder)
     : m_database(database)
     , m_features(std::move(features))
     , m_artwork(std::move(artwork))
     , m_similarity(std::move(similarity))
     , m_graph(std::make_shared<Graph>())
+    , m_graphFolder(std::move(graphFolder))
+    , m_graphWorker(std::move(graphWorker))
 {
+    if (!m_graphWorker) {
+        m_ownWorker = std::make_unique<BackgroundJobThread>();
+        m_graphWorker = m_ownWorker->runner();
+    }
     if (m_features) {
         m_printObserver = m_features->addPrintObserver(
             [graph = std::weak_ptr<Graph>(m_graph), similarity = m_similarity](const StoredImageFeature& feature) {
@@ -89,40 +202,208 @@ VisualCardIndex::VisualCardIndex(SQLiteDatabase& database, std::shared_ptr<Image
 
 VisualCardIndex::~VisualCardIndex()
 {
+    // A refresh under way ends at its next page; the thread ends before anything it reads goes.
+    m_closing.cancel();
+    if (m_ownWorker) {
+        m_ownWorker->stop();
+    }
     if (m_features) {
         m_features->removePrintObserver(m_printObserver);
     }
 }
 
-std::vector<CardID> VisualCardIndex::shortlist(const std::vector<float>& key, std::size_t count)
+void VisualCardIndex::requestRefresh()
 {
-    const auto algorithm = m_similarity->algorithm();
-    const auto version = m_similarity->version();
-    ArtworkStore store(m_database);
-    std::lock_guard lock(m_graph->mutex);
-    const auto stored = store.countWholeFeatures(algorithm, version);
-    if (!m_graph->prints || stored != m_graph->storedCount) {
-        const auto started = std::chrono::steady_clock::now();
-        auto prints = std::make_unique<PrintNeighbourGraph>(m_similarity->searchKeyLength());
-        ArtworkStore::FeaturePageKey after;
-        while (true) {
-            const auto page = store.indexedWholeFeatures(algorithm, version, searchPageSize, after);
-            for (const auto& row : page) {
-                if (const auto rowKey = m_similarity->searchKey({algorithm, version, row.featureData})) {
-                    prints->insert(row.cardID, *rowKey);
+    {
+        std::lock_guard lock(m_graph->mutex);
+        if (m_graph->refreshWaiting) {
+            return;
+        }
+        m_graph->refreshWaiting = true;
+    }
+    m_graphWorker([this] { refreshGraph(); });
+}
+
+void VisualCardIndex::prepareGraph()
+{
+    bool missing = false;
+    {
+        std::lock_guard lock(m_graph->mutex);
+        missing = !m_graph->prints;
+    }
+    if (missing) {
+        requestRefresh();
+    }
+}
+
+void VisualCardIndex::waitForGraphWork()
+{
+    std::promise<void> reached;
+    auto done = reached.get_future();
+    // The worker runs its jobs in order: this one runs once those before it have ended.
+    m_graphWorker([&reached] { reached.set_value(); });
+    done.wait();
+}
+
+namespace {
+
+void visualIndexMend(PrintNeighbourGraph& prints, const VisualIndexComparison& comparison,
+                     const std::unordered_map<std::string, std::uint64_t>& held)
+{
+    // Only where the graph still holds what it held when the walk began: a print the feature service wrote meanwhile
+    // is newer than what the walk read.
+    const auto now = prints.tags();
+    const auto unchanged = [&](const std::string& card) {
+        const auto current = now.find(card);
+        const auto then = held.find(card);
+        return (current == now.end()) == (then == held.end()) &&
+               (current == now.end() || current->second == then->second);
+    };
+    for (const auto& print : comparison.changed) {
+        if (unchanged(print.card.rawValue())) {
+            prints.insert(print.card, print.key, print.digest);
+        }
+    }
+    for (const auto& card : comparison.gone) {
+        if (unchanged(card)) {
+            prints.remove(CardID(card));
+        }
+    }
+}
+
+} // namespace
+
+void VisualCardIndex::refreshGraph()
+{
+    const auto started = std::chrono::steady_clock::now();
+    std::unordered_map<std::string, std::uint64_t> held;
+    std::uint64_t generation = 0;
+    bool hasGraph = false;
+    {
+        std::lock_guard lock(m_graph->mutex);
+        // A write from here on asks for another refresh.
+        m_graph->refreshWaiting = false;
+        hasGraph = m_graph->prints != nullptr;
+        if (hasGraph) {
+            held = m_graph->prints->tags();
+        }
+        generation = m_graph->generation;
+    }
+    try {
+        ArtworkStore store(m_database);
+        // Read before the prints: a print written during the walk leaves the stamp moved, and asks again.
+        const auto stamp = store.wholeFeatureStamp(m_similarity->algorithm(), m_similarity->version());
+        if (!hasGraph && restoreSavedGraph(stamp, generation, held)) {
+            hasGraph = true;
+            if (std::lock_guard lock(m_graph->mutex); m_graph->agreedStamp == stamp) {
+                m_log.info(fmt::format("visual_index_graph_restored prints={} ms={}", m_graph->prints->size(),
+                                       static_cast<std::int64_t>(millisecondsSince(started))));
+                return;
+            }
+        }
+        auto comparison = visualIndexCompareStore(store, *m_similarity, held, m_closing);
+        if (!comparison) {
+            return;
+        }
+        const bool rebuild =
+            !hasGraph || (comparison->changed.size() + comparison->gone.size()) * visualIndexRebuildShare > held.size();
+        std::unique_ptr<PrintNeighbourGraph> built;
+        bool saved = false;
+        if (rebuild) {
+            // Off the lock: searches go on with the graph there is, or with every print, meanwhile.
+            if (hasGraph) {
+                comparison = visualIndexCompareStore(store, *m_similarity, {}, m_closing);
+                if (!comparison) {
+                    return;
                 }
             }
-            if (static_cast<std::int64_t>(page.size()) < searchPageSize) {
-                break;
+            built = std::make_unique<PrintNeighbourGraph>(m_similarity->searchKeyLength());
+            for (const auto& print : comparison->changed) {
+                if (m_closing.isCancelled()) {
+                    return;
+                }
+                built->insert(print.card, print.key, print.digest);
             }
-            after = {page.back().cardID.rawValue(), page.back().rowID};
+            // Kept on disk while it is still the worker's own, so a graph let go under memory pressure, or the next
+            // start, reads it back instead of building it.
+            saved = saveGraph(*built, visualIndexStampNote(stamp));
         }
-        m_log.info("visual_index_graph_built prints=" + std::to_string(prints->size()) +
-                   " ms=" + std::to_string(static_cast<std::int64_t>(millisecondsSince(started))));
-        m_graph->prints = std::move(prints);
-        m_graph->storedCount = stored;
+        std::lock_guard lock(m_graph->mutex);
+        if (m_graph->generation != generation) {
+            // Let go meanwhile under memory pressure: the next search asks again.
+            return;
+        }
+        if (rebuild) {
+            m_graph->prints = std::move(built);
+            m_graph->unsaved = !saved;
+        } else {
+            visualIndexMend(*m_graph->prints, *comparison, held);
+            m_graph->unsaved = true;
+        }
+        m_graph->agreedStamp = stamp;
+        m_log.info(fmt::format("visual_index_graph_{} prints={} changed={} gone={} ms={}", rebuild ? "built" : "mended",
+                               m_graph->prints->size(), comparison->changed.size(), comparison->gone.size(),
+                               static_cast<std::int64_t>(millisecondsSince(started))));
+    } catch (const std::exception& error) {
+        // The graph stays as it was; the next search whose stamp disagrees asks again.
+        m_log.error("visual_index_graph_failed", error);
     }
-    return m_graph->prints->nearest(key, count, count);
+}
+
+bool VisualCardIndex::restoreSavedGraph(const ArtworkStore::WholeFeatureStamp& stamp, std::uint64_t generation,
+                                        std::unordered_map<std::string, std::uint64_t>& held)
+{
+    if (m_graphFolder.empty()) {
+        return false;
+    }
+    auto saved = PrintNeighbourGraph::load(m_graphFolder, m_similarity->searchKeyLength());
+    if (!saved) {
+        return false;
+    }
+    std::lock_guard lock(m_graph->mutex);
+    if (m_graph->generation != generation || m_graph->prints) {
+        return false;
+    }
+    held = saved->graph->tags();
+    m_graph->prints = std::move(saved->graph);
+    m_graph->unsaved = false;
+    if (visualIndexStampNote(stamp) == saved->note) {
+        m_graph->agreedStamp = stamp;
+    }
+    return true;
+}
+
+bool VisualCardIndex::saveGraph(const PrintNeighbourGraph& graph, const std::string& note) const
+{
+    if (m_graphFolder.empty()) {
+        return false;
+    }
+    try {
+        graph.save(m_graphFolder, note);
+        return true;
+    } catch (const std::exception& error) {
+        // Not kept: it is built again when it is needed again.
+        m_log.error("visual_index_graph_not_saved", error);
+        return false;
+    }
+}
+
+std::optional<std::vector<CardID>> VisualCardIndex::shortlist(const std::vector<float>& key, std::size_t count)
+{
+    const auto stamp = ArtworkStore(m_database).wholeFeatureStamp(m_similarity->algorithm(), m_similarity->version());
+    std::optional<std::vector<CardID>> near;
+    bool agreed = false;
+    {
+        std::lock_guard lock(m_graph->mutex);
+        if (m_graph->prints) {
+            near = m_graph->prints->nearest(key, count, count);
+        }
+        agreed = m_graph->prints && m_graph->agreedStamp == stamp;
+    }
+    if (!agreed) {
+        requestRefresh();
+    }
+    return near;
 }
 
 std::vector<VisualNeighbor> VisualCardIndex::nearestNamed(const ImageFeatureVector& query, std::string_view name,
@@ -153,9 +434,14 @@ std::vector<VisualNeighbor> VisualCardIndex::nearestNeighbors(const ImageFeature
         const auto count = static_cast<std::size_t>(std::max(limit * shortlistFactor, minimumShortlist));
         const auto near = shortlist(*key, count);
         cancellation.throwIfCancelled();
-        auto rows = ArtworkStore(m_database).wholeFeaturesOf(near, m_similarity->algorithm(), m_similarity->version());
-        compared = rows.size();
-        visualIndexKeepSimilar(*m_similarity, query, rows, minimumSimilarity, kept, cancellation);
+        ArtworkStore store(m_database);
+        if (near) {
+            auto rows = store.wholeFeaturesOf(*near, m_similarity->algorithm(), m_similarity->version());
+            compared = rows.size();
+            visualIndexKeepSimilar(*m_similarity, query, rows, minimumSimilarity, kept, cancellation);
+        } else {
+            compared = visualIndexMeasureEveryPrint(store, *m_similarity, query, minimumSimilarity, kept, cancellation);
+        }
     }
     visualIndexBestFirst(kept, limit);
     m_log.info("visual_index_search compared=" + std::to_string(compared) + " kept=" + std::to_string(kept.size()));
@@ -186,8 +472,17 @@ void VisualCardIndex::buildIndex(const std::function<void(const VisualIndexProgr
         },
         cancellation);
     store.pruneOrphanFeatures();
-    std::lock_guard lock(m_mutex);
-    m_build.reset();
+    {
+        std::lock_guard lock(m_mutex);
+        m_build.reset();
+    }
+    // Prints the build pruned or others wrote leave or join the graph on the worker, not in the first scan after the
+    // build; a build that changed nothing the graph holds leaves it as it is.
+    const auto stamp = store.wholeFeatureStamp(m_similarity->algorithm(), m_similarity->version());
+    if (std::lock_guard lock(m_graph->mutex); !m_graph->prints || m_graph->agreedStamp == stamp) {
+        return;
+    }
+    requestRefresh();
 }
 
 void VisualCardIndex::indexCandidates(const std::vector<CardID>& cardIDs, const CancellationToken& cancellation)
@@ -260,14 +555,34 @@ MemoryPressureCleanupReport VisualCardIndex::handleMemoryPressure(const MemoryPr
     std::int64_t released = 0;
     std::int64_t bytes = 0;
     if (event.level == MemoryPressureLevel::critical) {
-        std::lock_guard graphLock(m_graph->mutex);
-        if (m_graph->prints) {
-            released = static_cast<std::int64_t>(m_graph->prints->size());
-            bytes = static_cast<std::int64_t>(m_graph->prints->bytes());
-            m_graph->prints.reset();
-        }
+        releaseGraph(released, bytes);
     }
     return {participantID, released, bytes, detail};
+}
+
+void VisualCardIndex::releaseGraph(std::int64_t& released, std::int64_t& bytes)
+{
+    std::unique_lock lock(m_graph->mutex);
+    if (!m_graph->prints) {
+        return;
+    }
+    released = static_cast<std::int64_t>(m_graph->prints->size());
+    bytes = static_cast<std::int64_t>(m_graph->prints->bytes());
+    ++m_graph->generation;
+    if (m_graph->unsaved && !m_graphFolder.empty()) {
+        // Saved on the worker before it goes: the next scan reads it back instead of building it.
+        auto held = std::make_shared<std::unique_ptr<PrintNeighbourGraph>>(std::move(m_graph->prints));
+        const auto note = m_graph->agreedStamp ? visualIndexStampNote(*m_graph->agreedStamp) : std::string();
+        m_graph->agreedStamp.reset();
+        lock.unlock();
+        m_graphWorker([this, held, note] {
+            saveGraph(**held, note);
+            held->reset();
+        });
+        return;
+    }
+    m_graph->prints.reset();
+    m_graph->agreedStamp.reset();
 }
 
 } // namespace tessavane

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
+#include "data/stores/artwork/artwork_store.h"
+#include "foundation/concurrency/background_job_thread.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/ids/typed_id.h"
 #include "foundation/logging/app_logger.h"
@@ -11,15 +13,25 @@
 #include "services/recognition/visual/image_similarity_provider.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tessavane {
 
 class CatalogArtworkService;
+class PrintNeighbourGraph;
+
+// Where the application keeps the visual index's graph below the storage root.
+inline std::filesystem::path visualCardIndexGraphFolder(const std::filesystem::path& storageRoot)
+{
+    return storageRoot / "Recognition" / "PrintGraph";
+}
 
 // One catalog card found near a scan.
 struct VisualNeighbor {
@@ -41,12 +53,18 @@ struct VisualIndexDetailedStatus {
 };
 
 // Finds the catalog cards whose stored whole-card print lies nearest a scan's print. A graph of the prints' short
-// keys (built from the store on the first search, kept up to date with every print the feature service writes, and
-// built again when the store's count of prints says others changed them) shortlists the nearest; only those rows are
-// read and measured exactly, so a search never reads every print. Also builds the prints of every card with artwork,
-// prepares given candidates, and reports.
+// keys shortlists the nearest; only those rows are read and measured exactly, so a search never reads every print.
+// The graph is built and brought up to date off the search, on a worker: it takes every print the feature service
+// writes as it is written, and it keeps with each card's key the digest of the print the key was made from, so when
+// the store's stamp of its prints says others wrote them, the worker compares the prints themselves and mends what
+// differs. A search never waits for it: until a graph is there, it measures every stored print. Also builds the
+// prints of every card with artwork, prepares given candidates, and reports.
 class VisualCardIndex final : public MemoryPressureParticipating {
 public:
+    // Where the graph's work runs: jobs in the order given, on one thread that is not the caller's. By default a
+    // thread of the index's own.
+    using GraphWorker = std::function<void(std::function<void()>)>;
+
     static constexpr char participantID[] = "visual-card-index";
     // Rows read at a time while the graph is built.
     static constexpr std::int64_t searchPageSize = 256;
@@ -56,9 +74,12 @@ public:
     static constexpr std::int64_t minimumShortlist = 256;
 
     // `artwork` may be null: the counts then come from the store alone.
+    // `graphFolder`, when given, is where the graph is kept on disk (built or let go under memory pressure) and read
+    // back from, so it is built again only when the prints changed.
     VisualCardIndex(SQLiteDatabase& database, std::shared_ptr<ImageFeatureGenerationService> features,
                     std::shared_ptr<CatalogArtworkService> artwork,
-                    std::shared_ptr<const ImageSimilarityProvider> similarity);
+                    std::shared_ptr<const ImageSimilarityProvider> similarity, GraphWorker graphWorker = {},
+                    std::filesystem::path graphFolder = {});
     ~VisualCardIndex() override;
     VisualCardIndex(const VisualCardIndex&) = delete;
     VisualCardIndex& operator=(const VisualCardIndex&) = delete;
@@ -84,16 +105,35 @@ public:
                                              double minimumSimilarity);
 
     bool isPaused() const;
+    // Asks the worker for the graph when there is none (read back from disk, or built), so that it is there when a
+    // scan that is being read reaches its search.
+    void prepareGraph();
+    // Returns once the graph work asked for so far has ended (for the index's own worker).
+    void waitForGraphWork();
 
     std::string memoryParticipantID() const override { return participantID; }
-    // Critical pressure cancels a running build and lets the graph go; the next search builds it again.
+    // Critical pressure cancels a running build and lets the graph go; the next search has it built again.
     MemoryPressureCleanupReport handleMemoryPressure(const MemoryPressureEvent& event) override;
 
 private:
     struct Graph;
 
-    // The cards whose keys lie nearest the query's, the graph brought up to date with the store first.
-    std::vector<CardID> shortlist(const std::vector<float>& key, std::size_t count);
+    // The cards whose keys lie nearest the query's, or none while there is no graph; a graph the store's stamp
+    // disagrees with is mended on the worker.
+    std::optional<std::vector<CardID>> shortlist(const std::vector<float>& key, std::size_t count);
+    // Hands the worker one refresh, unless one is waiting.
+    void requestRefresh();
+    // On the worker: reads the graph back or builds it, or mends the keys of the prints that differ from the ones it
+    // holds.
+    void refreshGraph();
+    // The graph kept on disk, in place when nothing was there meanwhile; agreed with the store when `stamp` is the
+    // one it was saved with. Fills `held` with its tags.
+    bool restoreSavedGraph(const ArtworkStore::WholeFeatureStamp& stamp, std::uint64_t generation,
+                           std::unordered_map<std::string, std::uint64_t>& held);
+    // Keeps a graph no search reads on disk, when the index has a folder for it; false when it did not.
+    bool saveGraph(const PrintNeighbourGraph& graph, const std::string& note) const;
+    // Lets the graph go, saved first when it changed since it was.
+    void releaseGraph(std::int64_t& released, std::int64_t& bytes);
 
     SQLiteDatabase& m_database;
     std::shared_ptr<ImageFeatureGenerationService> m_features;
@@ -107,7 +147,13 @@ private:
 
     // Shared with the feature service's observer, which may outlive nothing of the index but this.
     std::shared_ptr<Graph> m_graph;
+    std::filesystem::path m_graphFolder;
     int m_printObserver = 0;
+    // Ends a refresh at its next page when the index goes.
+    CancellationToken m_closing;
+    GraphWorker m_graphWorker;
+    // Last: when the index goes, its thread ends first.
+    std::unique_ptr<BackgroundJobThread> m_ownWorker;
 };
 
 } // namespace tessavane

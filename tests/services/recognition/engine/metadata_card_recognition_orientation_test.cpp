@@ -102,5 +102,59 @@ INSTANTIATE_TEST_SUITE_P(Turns, MetadataCardRecognitionOrientationTest,
                              return name;
                          });
 
+// Counts the passes the service makes.
+class OrientationCountingRecognizer final : public TextRecognizer {
+public:
+    std::vector<OCRObservation> recognize(const ImageBitmap& image, const TextRecognitionRequest& request) override
+    {
+        ++passes;
+        return m_tesseract.recognize(image, request);
+    }
+    int passes = 0;
+
+private:
+    TesseractTextRecognizer m_tesseract;
+};
+
+// An upright card the catalog knows nothing of may still lie upside down; but print that reads surely is the right
+// way up, and one read turned over is read past its header only when the name there reads better than the upright
+// reading did: no second whole reading is made of a card that is the right way up.
+TEST(MetadataCardRecognitionOrientationWork, AnUprightCardTheCatalogCannotConfirmIsReadTurnedOverOnlyAsFarAsItMust)
+{
+    testing::CatalogFixture fixture;
+    auto design = orientationPikachu();
+    design.name = "Quillowhisk";
+    design.number = "173";
+    design.total = "176";
+    CardPhotoScene scene;
+    scene.width = 1600;
+    scene.height = 1600;
+    scene.cardSize = 0.8;
+    const auto photo = cardPhoto(renderCardJPEG(design), scene).jpeg;
+    auto recognizer = std::make_shared<OrientationCountingRecognizer>();
+    const auto ocr = std::make_shared<CardOCRService>(recognizer, std::make_shared<FooterIdentityPasses>());
+    MetadataCardRecognitionService service(fixture.database(),
+                                           {.ocr = ocr,
+                                            .frameText = recognizer,
+                                            .catalog = std::make_shared<RecognitionCatalogStore>(fixture.database()),
+                                            .typeSymbols = testing::engineTypeSymbols()});
+
+    const auto payload = service.extractMetadata(photo);
+    const int scanPasses = recognizer->passes;
+    // Whole readings of the card either way up, nothing settling them, as the scan made them before.
+    const auto wholeReading = [&](const std::vector<std::uint8_t>& picture) {
+        recognizer->passes = 0;
+        ocr->recognizeWithFooterDiagnostics(picture, CancellationToken(), [](const OCRCardResult&) { return false; });
+        return recognizer->passes;
+    };
+    const int upright = wholeReading(payload.images.ocrData);
+    const int turnedOver = wholeReading(orientationTurned(payload.images.ocrData, 2));
+
+    EXPECT_EQ(payload.images.normalization.orientationQuarterTurns, 0);
+    EXPECT_EQ(payload.metadata.probableName, "Quillowhisk") << payload.ocr.combinedText;
+    EXPECT_LT(scanPasses - upright, turnedOver)
+        << scanPasses << " passes, " << upright << " upright, " << turnedOver << " turned over";
+}
+
 } // namespace
 } // namespace tessavane

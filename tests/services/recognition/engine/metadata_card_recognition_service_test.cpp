@@ -85,6 +85,35 @@ TEST_F(MetadataCardRecognitionServiceTest, AFailedCandidateQueryStillEndsInAResu
     EXPECT_EQ(lines.back(), "[Scan] COMPLETE no_match classification=noMatch");
 }
 
+// A card straightened beside the point a binder page's photo is aimed at may be a neighbour of the card photographed:
+// what was read of it cannot tell, so it is never answered as a strong match.
+TEST_F(MetadataCardRecognitionServiceTest, ACardBesideTheAimOfAPageOfCardsIsNeverAStrongMatch)
+{
+    MetadataCardRecognitionService reading{
+        fixture.database(),
+        {.ocr = std::make_shared<testing::EngineScriptedOCR>(OCRCardResult::fromObservations({
+             {.text = "Pikachu", .confidence = 0.95, .x = 0.1, .y = 0.93, .width = 0.4, .height = 0.03},
+             {.text = "HP 70", .confidence = 0.95, .x = 0.7, .y = 0.93, .width = 0.2, .height = 0.03},
+             {.text = "SVI EN 062/198", .confidence = 0.95, .x = 0.05, .y = 0.03, .width = 0.3, .height = 0.025},
+         })),
+         .catalog = catalog,
+         .typeSymbols = testing::engineTypeSymbols()}};
+    const auto extraction = reading.extractMetadata(testing::engineCardPhoto());
+    const auto enriched = [&](bool besideTheAim) {
+        auto images = extraction.images;
+        images.normalization.outlineBesideTheAim = besideTheAim;
+        return reading.enrichDraft(images, extraction.metadata, extraction.scanned, extraction.ocr, extraction.quality);
+    };
+    const auto aimed = enriched(false);
+    ASSERT_FALSE(aimed.candidates.empty());
+    ASSERT_EQ(aimed.matchCategory, RecognitionMatchCategory::strong) << aimed.confidence;
+    const auto beside = enriched(true);
+    ASSERT_FALSE(beside.candidates.empty());
+    EXPECT_EQ(beside.candidates.front().cardID, aimed.candidates.front().cardID);
+    EXPECT_EQ(beside.matchCategory, RecognitionMatchCategory::likely);
+    EXPECT_LT(beside.confidence, aimed.confidence);
+}
+
 TEST_F(MetadataCardRecognitionServiceTest, ACancelledEnrichmentRunsNoQuery)
 {
     CancellationToken cancelled;

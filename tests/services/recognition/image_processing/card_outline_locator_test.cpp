@@ -8,6 +8,7 @@
 #include <limits>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -348,6 +349,58 @@ TEST(CardOutlineLocatorTest, OnABinderPageTheOutlineIsTheMiddleCardsOwnNotAcross
         ASSERT_TRUE(outline);
         EXPECT_LE(outlineTestError(outline->points, photo.corners, true), 0.02);
     }
+}
+
+// A binder page photographed at a slant and aimed at one pocket a little off its middle: pockets nearer the camera
+// look larger than the card's own, two cards side by side have the shape of one lying sideways, four in a square the
+// shape of one upright. Every third card is a full art.
+CardPhoto outlineTestSlantedPage(int index, std::optional<Bytes> card = std::nullopt)
+{
+    auto design = renderedCardDesign(940'000 + static_cast<std::uint64_t>(index),
+                                     index % 10 < 7 ? CardFamily::pokemon : CardFamily::trainer,
+                                     static_cast<RenderedCardFooterEra>(index % 4));
+    design.layout = static_cast<RenderedCardLayout>(index % 3);
+    design.fullArt = index % 3 == 0;
+    std::vector<Bytes> neighbours;
+    for (int pocket = 1; pocket <= 6; ++pocket) {
+        neighbours.push_back(
+            renderCardJPEG(renderedCardDesign(950'000 + static_cast<std::uint64_t>(index * 24 + pocket))));
+    }
+    return cardPhoto(
+        card.value_or(renderCardJPEG(design)),
+        harderCardPhotoScene(9'100'000 + static_cast<std::uint64_t>(index), CardPhotoSetting::binderPageAimedAtPocket),
+        neighbours);
+}
+
+TEST(CardOutlineLocatorTest, OnABinderPageAtASlantTheOutlineIsThePocketTheCameraIsAimedAt)
+{
+    // Pages where a neighbour nearer the camera, or two cards side by side taken for one lying sideways, came first.
+    for (const int index : {8, 25, 32}) {
+        SCOPED_TRACE("page " + std::to_string(index));
+        const auto photo = outlineTestSlantedPage(index);
+        const auto located = CardOutlineLocator::locateCard(outlineTestBitmap(photo.jpeg));
+        ASSERT_TRUE(located);
+        EXPECT_LE(outlineTestError(located->quad.points, photo.corners, true), 0.05);
+        EXPECT_FALSE(located->besideTheAim);
+    }
+}
+
+// A card in the page's own dark colour shows no outline of its own: the outline found is a neighbour's, and it is
+// marked as lying beside the point the photo is aimed at. A card alone on a table is never beside it.
+TEST(CardOutlineLocatorTest, WhereTheAimedCardShowsNoOutlineTheNeighbourFoundIsMarkedBesideTheAim)
+{
+    const auto blank =
+        testing::jpegOf(cv::Mat(catalogPictureHeight, catalogPictureWidth, CV_8UC3, cv::Scalar::all(24)));
+    const auto page = outlineTestSlantedPage(4, Bytes(blank.begin(), blank.end()));
+    const auto neighbour = CardOutlineLocator::locateCard(outlineTestBitmap(page.jpeg));
+    ASSERT_TRUE(neighbour);
+    EXPECT_GT(outlineTestError(neighbour->quad.points, page.corners, true), 0.5);
+    EXPECT_TRUE(neighbour->besideTheAim);
+
+    const auto table = cardPhoto(renderCardJPEG(outlineTestDesign(3)), harderCardPhotoScene(7'500'003));
+    const auto alone = CardOutlineLocator::locateCard(outlineTestBitmap(table.jpeg));
+    ASSERT_TRUE(alone);
+    EXPECT_FALSE(alone->besideTheAim);
 }
 
 // A full-art card in dim light: its artwork runs to a thin border under the name, so the artwork's edges meet the

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace tessavane {
@@ -23,38 +24,67 @@ std::string visualIndexCardID(int index)
     return buffer;
 }
 
+std::vector<std::string> visualIndexLogLines(const ::tessavane::testing::CapturedLog& log, std::string_view prefix)
+{
+    std::vector<std::string> lines;
+    for (const auto& message : log.messages()) {
+        if (message.starts_with(prefix)) {
+            // The time a build took varies.
+            lines.push_back(message.substr(0, message.find(" ms=")));
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> searchLog(const ::tessavane::testing::CapturedLog& log)
+{
+    return visualIndexLogLines(log, "visual_index_search");
+}
+
+std::vector<std::string> graphLog(const ::tessavane::testing::CapturedLog& log)
+{
+    return visualIndexLogLines(log, "visual_index_graph");
+}
+
 class VisualCardIndexTest : public ::testing::Test {
 protected:
     // Cards with a stored whole-card print made from their seeded artwork; no files.
     void storePrints(int count, std::uint32_t firstSeed = 0)
     {
-        ArtworkStore store(fixture.database());
         for (int index = 0; index < count; ++index) {
             const auto id = visualIndexCardID(index);
             fixture.addCard(id, id);
-            StoredImageFeature feature;
-            feature.id = ImageFeatureGenerationService::rowID(CardID(id), provider->algorithm(), 1);
-            feature.cardID = CardID(id);
-            feature.algorithm = provider->algorithm();
-            feature.wholeFeature = provider->feature(artwork(firstSeed + static_cast<std::uint32_t>(index))).data;
-            store.upsertFeature(feature);
+            storePrint(id, firstSeed + static_cast<std::uint32_t>(index));
         }
+    }
+    // Written by the store alone, as a catalog install does, with the time of the write.
+    void storePrint(const std::string& id, std::uint32_t seed)
+    {
+        StoredImageFeature feature;
+        feature.id = ImageFeatureGenerationService::rowID(CardID(id), provider->algorithm(), 1);
+        feature.cardID = CardID(id);
+        feature.algorithm = provider->algorithm();
+        feature.wholeFeature = provider->feature(artwork(seed)).data;
+        feature.lastGeneratedAt = std::chrono::system_clock::now();
+        ArtworkStore(fixture.database()).upsertFeature(feature);
+    }
+    std::string nearest(std::uint32_t seed)
+    {
+        const auto found = index.nearestNeighbors(provider->feature(artwork(seed)), 1, 0.0);
+        return found.empty() ? std::string() : found.front().card.rawValue();
+    }
+    // The graph's work done now, as its worker would do it.
+    void runGraphWork() { graphWork.runPending(); }
+    // The first search asks for the graph; the worker builds it.
+    void buildGraph()
+    {
+        nearest(0);
+        runGraphWork();
     }
     static std::vector<std::uint8_t> artwork(std::uint32_t seed)
     {
         return testing::VisualCatalogFixture::artworkPNG(seed, 63, 88);
     }
-    std::vector<std::string> searchLog(const ::tessavane::testing::CapturedLog& log)
-    {
-        std::vector<std::string> lines;
-        for (const auto& message : log.messages()) {
-            if (message.starts_with("visual_index_search")) {
-                lines.push_back(message);
-            }
-        }
-        return lines;
-    }
-
     testing::VisualCatalogFixture fixture;
     std::shared_ptr<HueGradientGridSimilarityProvider> provider = std::make_shared<HueGradientGridSimilarityProvider>();
     std::shared_ptr<LocalCatalogArtworkService> artworkService =
@@ -62,7 +92,9 @@ protected:
     std::shared_ptr<ImageFeatureGenerationService> features = std::make_shared<ImageFeatureGenerationService>(
         fixture.database(), std::make_shared<CachedCandidateImageProvider>(fixture.cache(), artworkService), provider,
         std::make_shared<RecognitionCatalogStore>(fixture.database()));
-    VisualCardIndex index{fixture.database(), features, artworkService, provider};
+    SerialTaskQueue graphWork;
+    VisualCardIndex index{fixture.database(), features, artworkService, provider,
+                          [this](std::function<void()> job) { graphWork.post(std::move(job)); }};
 };
 
 // The graph shortlists; only the shortlisted rows are read and measured, and what comes back is what measuring every
@@ -70,6 +102,7 @@ protected:
 TEST_F(VisualCardIndexTest, SearchMeasuresOnlyTheShortlistAndFindsWhatEveryPrintWouldGive)
 {
     storePrints(300);
+    buildGraph();
     ::tessavane::testing::CapturedLog log;
     const auto query = provider->feature(artwork(71));
     const auto neighbors = index.nearestNeighbors(query, 24, 0.0);
@@ -119,49 +152,160 @@ TEST_F(VisualCardIndexTest, ThresholdIsInclusiveTiesFollowCardIDsAndForeignQueri
     EXPECT_THROW(index.nearestNeighbors(same, 24, 0.0, cancelled), CancellationError);
 }
 
-// Prints the feature service writes join the graph as they are written; prints others change behind its back show in
-// the store's count, and the graph is built again.
-TEST_F(VisualCardIndexTest, TheGraphFollowsPrintsWrittenAfterItWasBuilt)
+// The first search after start finds the graph missing: it measures every stored print itself, and the graph is
+// built on the worker, never inside the search.
+TEST_F(VisualCardIndexTest, ASearchNeverWaitsForTheGraphItMeasuresEveryPrintUntilTheGraphIsThere)
 {
-    storePrints(40);
+    storePrints(300);
     ::tessavane::testing::CapturedLog log;
-    const auto built = [&] {
-        const auto messages = log.messages();
-        return std::count_if(messages.begin(), messages.end(),
-                             [](const auto& line) { return line.starts_with("visual_index_graph_built"); });
-    };
-    const auto nearest = [&](std::uint32_t seed) {
-        const auto found = index.nearestNeighbors(provider->feature(artwork(seed)), 1, 0.0);
-        return found.empty() ? std::string() : found.front().card.rawValue();
-    };
-    EXPECT_EQ(nearest(7), visualIndexCardID(7));
-    EXPECT_EQ(built(), 1);
+    const auto query = provider->feature(artwork(71));
+    const auto measuredAll = index.nearestNeighbors(query, 24, 0.0);
+    EXPECT_EQ(searchLog(log), std::vector<std::string>{"visual_index_search compared=300 kept=24"});
+    EXPECT_TRUE(graphLog(log).empty());
 
-    const auto written = visualIndexCardID(40);
+    EXPECT_EQ(graphWork.runPending(), 1U);
+    EXPECT_EQ(graphLog(log), std::vector<std::string>{"visual_index_graph_built prints=300 changed=300 gone=0"});
+    EXPECT_EQ(index.nearestNeighbors(query, 24, 0.0), measuredAll);
+    EXPECT_EQ(searchLog(log).back(), "visual_index_search compared=256 kept=24");
+    // The graph agrees with the store: nothing is left for the worker.
+    EXPECT_EQ(graphWork.runPending(), 0U);
+}
+
+// Prints the feature service writes join the graph as they are written. A print written or removed behind its back
+// moves the store's stamp; the worker then compares the prints themselves with the ones the keys were made from and
+// mends only those that differ, a print replaced at the same count among them.
+TEST_F(VisualCardIndexTest, TheGraphFollowsEveryPrintWrittenByItsContent)
+{
+    storePrints(600);
+    buildGraph();
+    ::tessavane::testing::CapturedLog log;
+
+    const auto written = visualIndexCardID(600);
     fixture.addCard(written, written);
-    fixture.writeFile("Images/Cards/" + written + "/large.webp", artwork(40));
+    fixture.writeFile("Images/Cards/" + written + "/large.webp", artwork(600));
     index.indexCandidates({CardID(written)});
-    EXPECT_EQ(nearest(40), written);
-    EXPECT_EQ(built(), 1);
+    EXPECT_EQ(nearest(600), written);
 
-    // Written by the store alone, as a catalog install does.
-    ArtworkStore store(fixture.database());
-    const auto behind = visualIndexCardID(41);
-    fixture.addCard(behind, behind);
-    StoredImageFeature feature;
-    feature.id = ImageFeatureGenerationService::rowID(CardID(behind), provider->algorithm(), 1);
-    feature.cardID = CardID(behind);
-    feature.algorithm = provider->algorithm();
-    feature.wholeFeature = provider->feature(artwork(41)).data;
-    store.upsertFeature(feature);
-    EXPECT_EQ(nearest(41), behind);
-    EXPECT_EQ(built(), 2);
+    // Card 71 shows another picture now; the count of prints stays as it was.
+    const auto replaced = visualIndexCardID(71);
+    storePrint(replaced, 900);
+    fixture.database().execute("DELETE FROM image_features WHERE card_id = 'card.idx-072';");
+    nearest(900);
+    runGraphWork();
+    EXPECT_EQ(graphLog(log), std::vector<std::string>{"visual_index_graph_mended prints=600 changed=1 gone=1"});
+    EXPECT_EQ(nearest(900), replaced);
+    EXPECT_NE(nearest(72), visualIndexCardID(72));
+    EXPECT_EQ(graphWork.runPending(), 0U);
+}
 
+// An index build ends by pruning the prints of cards gone from the catalog: the scan after it searches the graph
+// there is, and the worker takes the pruned prints out.
+TEST_F(VisualCardIndexTest, TheScanAfterAnIndexBuildSearchesTheGraphWhileTheWorkerMendsIt)
+{
+    storePrints(300);
+    buildGraph();
+    fixture.removeCard(visualIndexCardID(8));
+    index.buildIndex({});
+    ::tessavane::testing::CapturedLog log;
+    EXPECT_EQ(nearest(9), visualIndexCardID(9));
+    EXPECT_EQ(searchLog(log), std::vector<std::string>{"visual_index_search compared=256 kept=1"});
+    EXPECT_TRUE(graphLog(log).empty());
+    runGraphWork();
+    EXPECT_EQ(graphLog(log), std::vector<std::string>{"visual_index_graph_mended prints=299 changed=0 gone=1"});
+}
+
+// Critical pressure lets the graph go; the searches after it measure every print until the worker has built it
+// again.
+TEST_F(VisualCardIndexTest, AfterCriticalPressureSearchesGoOnWhileTheGraphIsBuiltAgain)
+{
+    storePrints(300);
+    buildGraph();
     const auto released = index.handleMemoryPressure({.level = MemoryPressureLevel::critical});
-    EXPECT_EQ(released.itemsReleased, 42);
+    EXPECT_EQ(released.itemsReleased, 300);
     EXPECT_GT(released.estimatedBytesReleased, 0);
+
+    ::tessavane::testing::CapturedLog log;
     EXPECT_EQ(nearest(3), visualIndexCardID(3));
-    EXPECT_EQ(built(), 3);
+    EXPECT_EQ(searchLog(log), std::vector<std::string>{"visual_index_search compared=300 kept=1"});
+    runGraphWork();
+    EXPECT_EQ(nearest(3), visualIndexCardID(3));
+    EXPECT_EQ(searchLog(log).back(), "visual_index_search compared=256 kept=1");
+}
+
+// A graph once built is kept on disk: let go under critical pressure, it is read back for the next scan instead of
+// built, and what changed meanwhile is mended by the prints' content; a kept graph that does not check is built
+// again.
+TEST_F(VisualCardIndexTest, AGraphLetGoUnderPressureIsReadBackNotBuiltAgain)
+{
+    const auto folder = fixture.root() / "Recognition" / "PrintGraph";
+    VisualCardIndex kept{fixture.database(),
+                         features,
+                         artworkService,
+                         provider,
+                         [this](std::function<void()> job) { graphWork.post(std::move(job)); },
+                         folder};
+    storePrints(300);
+    const auto nearestKept = [&](std::uint32_t seed) {
+        return kept.nearestNeighbors(provider->feature(artwork(seed)), 1, 0.0).front().card.rawValue();
+    };
+    nearestKept(0);
+    runGraphWork();
+    ::tessavane::testing::CapturedLog log;
+    kept.handleMemoryPressure({.level = MemoryPressureLevel::critical});
+    kept.prepareGraph();
+    runGraphWork();
+    EXPECT_EQ(graphLog(log), std::vector<std::string>{"visual_index_graph_restored prints=300"});
+    EXPECT_EQ(nearestKept(7), visualIndexCardID(7));
+    EXPECT_EQ(searchLog(log).back(), "visual_index_search compared=256 kept=1");
+
+    // Card 7 shows another picture before the pressure comes again: the graph read back is mended.
+    storePrint(visualIndexCardID(7), 900);
+    kept.handleMemoryPressure({.level = MemoryPressureLevel::critical});
+    kept.prepareGraph();
+    runGraphWork();
+    EXPECT_EQ(graphLog(log).back(), "visual_index_graph_mended prints=300 changed=1 gone=0");
+    EXPECT_EQ(nearestKept(900), visualIndexCardID(7));
+
+    // Cut short, the kept graph is not read: it is built from the prints again.
+    runGraphWork();
+    kept.handleMemoryPressure({.level = MemoryPressureLevel::critical});
+    runGraphWork();
+    std::filesystem::resize_file(folder / "print-graph.hnsw",
+                                 std::filesystem::file_size(folder / "print-graph.hnsw") / 2);
+    kept.prepareGraph();
+    runGraphWork();
+    EXPECT_EQ(graphLog(log).back(), "visual_index_graph_built prints=300 changed=300 gone=0");
+    EXPECT_EQ(nearestKept(900), visualIndexCardID(7));
+}
+
+// The index goes while its own worker builds the graph: the build ends at its next page and the thread before the
+// index.
+TEST(VisualCardIndexWorker, TheIndexEndsItsWorkerBeforeItGoes)
+{
+    testing::VisualCatalogFixture fixture;
+    const auto provider = std::make_shared<HueGradientGridSimilarityProvider>();
+    ArtworkStore store(fixture.database());
+    for (int card = 0; card < 600; ++card) {
+        const auto id = visualIndexCardID(card);
+        fixture.addCard(id, id);
+        StoredImageFeature feature;
+        feature.id = ImageFeatureGenerationService::rowID(CardID(id), provider->algorithm(), 1);
+        feature.cardID = CardID(id);
+        feature.algorithm = provider->algorithm();
+        feature.wholeFeature = provider->feature(testing::VisualCatalogFixture::artworkPNG(card, 63, 88)).data;
+        store.upsertFeature(feature);
+    }
+    const auto query = provider->feature(testing::VisualCatalogFixture::artworkPNG(5, 63, 88));
+    for (int round = 0; round < 3; ++round) {
+        VisualCardIndex index(fixture.database(), nullptr, nullptr, provider);
+        index.nearestNeighbors(query, 1, 0.0);
+    }
+    VisualCardIndex index(fixture.database(), nullptr, nullptr, provider);
+    index.nearestNeighbors(query, 1, 0.0);
+    index.waitForGraphWork();
+    ::tessavane::testing::CapturedLog log;
+    EXPECT_EQ(index.nearestNeighbors(query, 1, 0.0).front().card, CardID(visualIndexCardID(5)));
+    EXPECT_EQ(searchLog(log), std::vector<std::string>{"visual_index_search compared=256 kept=1"});
 }
 
 TEST_F(VisualCardIndexTest, BuildIndexesEveryCardWithArtworkAndReportsWhatIsLeft)
