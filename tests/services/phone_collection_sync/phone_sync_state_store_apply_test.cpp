@@ -87,10 +87,10 @@ TEST_F(PhoneSyncStateStoreApplyTest, BatchesExchangedBothWaysLeaveBothSidesWithT
     phone.addItem("item-phone", Keys::hoOh, 2);
     phone.db().execute(
         "INSERT INTO wishlist_items (id, wishlist_id, card_id, priority, created_at) SELECT "
-        "'wish-phone', wishlist_id, 'card.tcgdex.sv01-62', 'high', '2025-06-01T00:00:00.000Z' FROM "
+        "'wish-phone', wishlist_id, 'card.tcgdex.sv01-062', 'high', '2025-06-01T00:00:00.000Z' FROM "
         "wishlist_items LIMIT 1;"
         "INSERT INTO card_images (id, card_id, kind, provider, local_relative_path, checksum_sha256, "
-        "created_at, updated_at) VALUES ('img-phone', 'card.tcgdex.sv03-30', 'collectionPhoto', 'local', "
+        "created_at, updated_at) VALUES ('img-phone', 'card.tcgdex.sv03-030', 'collectionPhoto', 'local', "
         "'Images/Collection/item-phone/front.jpg', '" +
         std::string(64, 'd') +
         "', 'x', '2025-06-01T00:00:00.000Z');"
