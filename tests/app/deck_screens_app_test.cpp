@@ -97,7 +97,7 @@ TEST_F(DeckScreensAppTest, GenerateShowsAndBuildsARecommendedDeckFromTheCollecti
     // A Fire collection: four Ho-Oh, four Charizard ex and plenty of basic Fire Energy.
     container->coreWiring().database()->execute(R"SQL(
 INSERT INTO collection_items (id, card_id, card_variant_id, quantity, is_for_trade, created_at, updated_at) VALUES
-    ('item-ho-oh', 'card.tcgdex.sv03-30', NULL, 4, 0, '2024-03-05T00:00:00.000Z', '2024-03-05T00:00:00.000Z'),
+    ('item-ho-oh', 'card.tcgdex.sv03-030', NULL, 4, 0, '2024-03-05T00:00:00.000Z', '2024-03-05T00:00:00.000Z'),
     ('item-charizard-ex', 'card.tcgdex.sv03-125', NULL, 4, 0, '2024-03-05T00:00:00.000Z', '2024-03-05T00:00:00.000Z'),
     ('item-fire-energy', 'card.tcgdex.base1-98', NULL, 40, 0, '2024-03-05T00:00:00.000Z', '2024-03-05T00:00:00.000Z');
 )SQL");

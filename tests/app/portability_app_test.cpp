@@ -144,7 +144,7 @@ TEST_F(PortabilityAppTest, TheCollectionPageExportsTheSelectedCopiesAsJSON)
 {
     container->coreWiring().database()->execute(R"SQL(
 INSERT INTO collection_items (id, card_id, card_variant_id, quantity, is_for_trade, created_at, updated_at) VALUES
-    ('item-ho-oh', 'card.tcgdex.sv03-30', NULL, 1, 0, '2024-03-05T00:00:00.000Z', '2024-03-05T00:00:00.000Z');
+    ('item-ho-oh', 'card.tcgdex.sv03-030', NULL, 1, 0, '2024-03-05T00:00:00.000Z', '2024-03-05T00:00:00.000Z');
 )SQL");
     auto view = std::make_unique<DesktopRootView>(&workspace, container->coreWiring().notifications(),
                                                   container->rootServices());

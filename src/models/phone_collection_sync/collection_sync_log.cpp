@@ -70,4 +70,9 @@ void CollectionSyncLog::recordIssue(std::string_view tag, std::string_view outco
                     " id=" + oneLine(id, 16) + " field=" + oneLine(field, 32) + " reason=" + oneLine(reason, 200));
 }
 
+void CollectionSyncLog::heldBack(std::string_view id, std::string_view reason)
+{
+    logger().notice("[collection.sync.merge] held-back id=" + oneLine(id, 16) + " reason=" + oneLine(reason, 200));
+}
+
 } // namespace tessavane

@@ -26,6 +26,8 @@ void image(std::string_view event, std::string_view checksumPrefix, std::int64_t
 // ("[collection.sync.complete] peer-issue ..."); the texts are cut and kept on one line.
 void recordIssue(std::string_view tag, std::string_view outcome, std::string_view type, std::string_view id,
                  std::string_view field, std::string_view reason);
+// A record kept outside the collection until what it needs arrives ("[collection.sync.merge] held-back ...").
+void heldBack(std::string_view id, std::string_view reason);
 
 } // namespace CollectionSyncLog
 

@@ -105,7 +105,7 @@ VALUES
     ('card.tcgdex.base2-6', 'tcgdex', 'base2-6', 'set.tcgdex.base2', 'Mr. Mime', '6', '6/64', 64, 'Pokemon', 'Basic',
      40, 'Basic', 'rarity.tcgdex.rare-holo', 'artist.tcgdex.ken-sugimori', NULL, NULL, NULL, NULL, 1, '1999-06-16',
      NULL, NULL, NULL, 0, 0, 1, 'en', NULL, '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z'),
-    ('card.tcgdex.sv01-62', 'tcgdex', 'sv01-62', 'set.tcgdex.sv01', 'Pikachu', '062', '062/198', 198, 'Pokemon',
+    ('card.tcgdex.sv01-062', 'tcgdex', 'sv01-062', 'set.tcgdex.sv01', 'Pikachu', '062', '062/198', 198, 'Pokemon',
      'Basic', 70, 'Basic', 'rarity.tcgdex.common', 'artist.tcgdex.5ban-graphics', 'reg.g', NULL, NULL, NULL, 1,
      '2023-03-31', NULL, NULL, NULL, 1, 1, 1, 'en', NULL, '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z'),
     ('card.tcgdex.sv01-150', 'tcgdex', 'sv01-150', 'set.tcgdex.sv01', 'Farfetch’d', '150', '150/198', 198, 'Pokemon',
@@ -118,7 +118,7 @@ VALUES
      'Trainer', 'Supporter', NULL, NULL, 'rarity.tcgdex.uncommon', 'artist.tcgdex.5ban-graphics', 'reg.g',
      'Discard your hand and draw 7 cards.', NULL, NULL, NULL, '2023-03-31', NULL, NULL, 'Supporter', 1, 1, 1, 'en',
      NULL, '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z'),
-    ('card.tcgdex.sv03-30', 'tcgdex', 'sv03-30', 'set.tcgdex.sv03', 'Ho-Oh', '030', '030/197', 197, 'Pokemon', 'Basic',
+    ('card.tcgdex.sv03-030', 'tcgdex', 'sv03-030', 'set.tcgdex.sv03', 'Ho-Oh', '030', '030/197', 197, 'Pokemon', 'Basic',
      130, 'Basic', 'rarity.tcgdex.uncommon', 'artist.tcgdex.5ban-graphics', 'reg.g', NULL, NULL, NULL, 2,
      '2023-08-11', NULL, NULL, NULL, 1, 1, 1, 'en', NULL, '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z'),
     ('card.tcgdex.sv03-125', 'tcgdex', 'sv03-125', 'set.tcgdex.sv03', 'Charizard ex', '125', '125/197', 197,
@@ -137,10 +137,10 @@ INSERT INTO card_pokemon (card_id, pokemon_id, display_order) VALUES
     ('card.tcgdex.base1-27', 'pokemon.national.083', 0),
     ('card.tcgdex.base1-58', 'pokemon.national.025', 0),
     ('card.tcgdex.base2-6', 'pokemon.national.122', 0),
-    ('card.tcgdex.sv01-62', 'pokemon.national.025', 0),
+    ('card.tcgdex.sv01-062', 'pokemon.national.025', 0),
     ('card.tcgdex.sv01-150', 'pokemon.national.083', 0),
     ('card.tcgdex.sv01-160', 'pokemon.national.772', 0),
-    ('card.tcgdex.sv03-30', 'pokemon.national.250', 0),
+    ('card.tcgdex.sv03-030', 'pokemon.national.250', 0),
     ('card.tcgdex.sv03-125', 'pokemon.national.006', 0),
     ('card.user.binder-1', 'pokemon.national.025', 0);
 
@@ -150,10 +150,10 @@ INSERT INTO card_types (card_id, tcg_type_id, display_order) VALUES
     ('card.tcgdex.base1-27', 'tcgtype.tcgdex.colorless', 0),
     ('card.tcgdex.base1-58', 'tcgtype.tcgdex.lightning', 0),
     ('card.tcgdex.base2-6', 'tcgtype.tcgdex.psychic', 0),
-    ('card.tcgdex.sv01-62', 'tcgtype.tcgdex.lightning', 0),
+    ('card.tcgdex.sv01-062', 'tcgtype.tcgdex.lightning', 0),
     ('card.tcgdex.sv01-150', 'tcgtype.tcgdex.colorless', 0),
     ('card.tcgdex.sv01-160', 'tcgtype.tcgdex.colorless', 0),
-    ('card.tcgdex.sv03-30', 'tcgtype.tcgdex.fire', 0),
+    ('card.tcgdex.sv03-030', 'tcgtype.tcgdex.fire', 0),
     ('card.tcgdex.sv03-125', 'tcgtype.tcgdex.darkness', 0),
     ('card.user.binder-1', 'tcgtype.tcgdex.lightning', 0);
 
@@ -174,7 +174,7 @@ INSERT INTO card_attacks (id, card_id, name, text, damage, converted_energy_cost
      'Flip a coin. If tails, Pikachu does 10 damage to itself.', '30', 2, 1),
     ('card.tcgdex.base1-14.attack.0', 'card.tcgdex.base1-14', 'Agility', NULL, '20', 3, 0),
     ('card.tcgdex.sv03-125.attack.0', 'card.tcgdex.sv03-125', 'Burning Darkness', NULL, '180+', 2, 0),
-    ('card.tcgdex.sv03-30.attack.0', 'card.tcgdex.sv03-30', 'Sacred Fire', NULL, '120', 3, 0);
+    ('card.tcgdex.sv03-030.attack.0', 'card.tcgdex.sv03-030', 'Sacred Fire', NULL, '120', 3, 0);
 
 INSERT INTO card_attack_costs (id, attack_id, tcg_type_id, energy_name, quantity, display_order) VALUES
     ('card.tcgdex.base1-4.attack.0.cost.0', 'card.tcgdex.base1-4.attack.0', 'tcgtype.tcgdex.fire', 'Fire', 4, 0),
@@ -185,7 +185,7 @@ INSERT INTO card_attack_costs (id, attack_id, tcg_type_id, energy_name, quantity
     ('card.tcgdex.base1-58.attack.1.cost.1', 'card.tcgdex.base1-58.attack.1', 'tcgtype.tcgdex.colorless', 'Colorless',
      1, 1),
     ('card.tcgdex.sv03-125.attack.0.cost.0', 'card.tcgdex.sv03-125.attack.0', 'tcgtype.tcgdex.fire', 'Fire', 2, 0),
-    ('card.tcgdex.sv03-30.attack.0.cost.0', 'card.tcgdex.sv03-30.attack.0', 'tcgtype.tcgdex.fire', 'Fire', 3, 0);
+    ('card.tcgdex.sv03-030.attack.0.cost.0', 'card.tcgdex.sv03-030.attack.0', 'tcgtype.tcgdex.fire', 'Fire', 3, 0);
 
 INSERT INTO card_abilities (id, card_id, name, type, text, display_order) VALUES
     ('card.tcgdex.base1-4.ability.0', 'card.tcgdex.base1-4', 'Energy Burn', 'Pokemon Power',
@@ -209,17 +209,17 @@ INSERT INTO card_variants (id, card_id, provider, provider_variant_key, display_
      0, '2024-01-01T00:00:00.000Z'),
     ('card.tcgdex.base1-58.variant.normal', 'card.tcgdex.base1-58', 'tcgdex', 'normal', 'Standard', 1,
      '2024-01-01T00:00:00.000Z'),
-    ('card.tcgdex.sv01-62.variant.normal', 'card.tcgdex.sv01-62', 'tcgdex', 'normal', 'Standard', 1,
+    ('card.tcgdex.sv01-062.variant.normal', 'card.tcgdex.sv01-062', 'tcgdex', 'normal', 'Standard', 1,
      '2024-01-01T00:00:00.000Z'),
-    ('card.tcgdex.sv01-62.variant.reverse', 'card.tcgdex.sv01-62', 'tcgdex', 'reverse', 'Reverse Holofoil', 0,
+    ('card.tcgdex.sv01-062.variant.reverse', 'card.tcgdex.sv01-062', 'tcgdex', 'reverse', 'Reverse Holofoil', 0,
      '2024-01-01T00:00:00.000Z');
 
 INSERT INTO card_variant_attributes (card_variant_id, variant_id) VALUES
     ('card.tcgdex.base1-4.variant.holo', 'var-holo'),
     ('card.tcgdex.base1-4.variant.first_edition', 'var-first-edition'),
     ('card.tcgdex.base1-58.variant.normal', 'var-normal'),
-    ('card.tcgdex.sv01-62.variant.normal', 'var-normal'),
-    ('card.tcgdex.sv01-62.variant.reverse', 'var-reverse');
+    ('card.tcgdex.sv01-062.variant.normal', 'var-normal'),
+    ('card.tcgdex.sv01-062.variant.reverse', 'var-reverse');
 
 INSERT INTO card_images (id, card_id, set_id, kind, provider, remote_url, local_relative_path, created_at, updated_at)
 VALUES

@@ -27,11 +27,11 @@ inline constexpr char farfetchdBase[] = "card.tcgdex.base1-27";
 inline constexpr char pikachuBase[] = "card.tcgdex.base1-58";
 inline constexpr char fireEnergy[] = "card.tcgdex.base1-98";
 inline constexpr char mrMime[] = "card.tcgdex.base2-6";
-inline constexpr char pikachuScarletViolet[] = "card.tcgdex.sv01-62";
+inline constexpr char pikachuScarletViolet[] = "card.tcgdex.sv01-062";
 inline constexpr char farfetchdCurly[] = "card.tcgdex.sv01-150";
 inline constexpr char typeNull[] = "card.tcgdex.sv01-160";
 inline constexpr char professorsResearch[] = "card.tcgdex.sv01-189";
-inline constexpr char hoOh[] = "card.tcgdex.sv03-30";
+inline constexpr char hoOh[] = "card.tcgdex.sv03-030";
 inline constexpr char charizardEx[] = "card.tcgdex.sv03-125";
 inline constexpr char userPikachu[] = "card.user.binder-1";
 } // namespace CatalogFixtureKeys

@@ -62,7 +62,7 @@ protected:
     {
         fixture.database().execute(
             "INSERT INTO card_pokemon (card_id, pokemon_id) VALUES ('card.tcgdex.base1-14', 'pokemon.national.006'), "
-            "('card.tcgdex.sv03-30', 'pokemon.national.006');"
+            "('card.tcgdex.sv03-030', 'pokemon.national.006');"
             "UPDATE collection_items SET quantity = 2 WHERE id = 'item-charizard-2';");
     }
 

@@ -94,7 +94,7 @@ TEST_F(DeckSummariesTest, SummariesCountFamiliesOwnershipAndTypesFavouritesFirst
 TEST_F(DeckSummariesTest, OwnedPrintsOfOneIdentityCoverALineAndDecksAreFoundThroughOtherPrints)
 {
     db().execute("INSERT INTO collection_items (id, card_id, quantity, created_at, updated_at) VALUES "
-                 "('item-sv-pikachu', 'card.tcgdex.sv01-62', 3, 'x', 'x');");
+                 "('item-sv-pikachu', 'card.tcgdex.sv01-062', 3, 'x', 'x');");
     const auto snapshot = decks().deckOwnershipSnapshot();
     EXPECT_EQ(snapshot.quantityByIdentity.at(GameplayIdentityID("gi.pikachu")), 4);
     EXPECT_EQ(snapshot.quantityByCardID.at(CardID(Keys::charizard)), 2);

@@ -2,6 +2,7 @@
 #include "data/stores/collection/collection_store.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/localization/l10n.h"
+#include "foundation/time/iso8601.h"
 #include "models/collection/collection_item.h"
 #include "services/peer_link/independent_phone.h"
 #include "services/phone_collection_sync/local_collection_batch_sender.h"
@@ -71,6 +72,77 @@ TEST_F(IndependentPhoneFaultsTest, AFavouriteTakenAwayOnTheDesktopStaysAwayAndRe
     // Another sync with the tombstone on both sides changes nothing.
     syncFromDesktop(*desktop, *phone);
     EXPECT_FALSE(favourite());
+}
+
+// A favourite travels by the card's flag and by every copy of the card, and whichever way it comes the later change
+// of the two sides stands, dated when it was made. The phone's user marks a copy before the desktop's user takes the
+// card's favourite away: the copy does not bring it back, and the phone's copy takes the removal with its time. Marked
+// again after that, the copy marks the card, dated by the phone; and a sync with both sides agreed applies nothing.
+TEST_F(IndependentPhoneFaultsTest, AFavouriteThroughACopyFollowsTheLaterChangeOfTheTwoSidesDated)
+{
+    ASSERT_NO_FATAL_FAILURE(pair({}));
+    syncFromDesktop(*desktop, *phone);
+    const CardID card(CatalogFixtureKeys::raichu);
+    const std::string copy = "collectionItem/item-desk";
+    // The card's flag on the desktop: whether it is a favourite, and since when.
+    const auto flag = [&] {
+        return desktop->call([&] {
+            return desktop->catalog.database()
+                .queryOne(
+                    "SELECT is_favorite, updated_at FROM collection_card_flags WHERE card_id = ?;", bindValues(card),
+                    [](SQLiteStatement& row) { return std::pair(row.optionalInt64(0).value_or(0) > 0, row.string(1)); })
+                .value_or(std::pair(false, std::string()));
+        });
+    };
+    // The phone's user marks the copy; its time is before the desktop's next change.
+    const auto markOnPhone = [&] {
+        phone->command("favourite item-desk 1");
+        const auto marked = phone->waitFor("favourite item-desk 1 ");
+        EXPECT_TRUE(marked) << phone->transcript();
+        const auto at = marked ? IndependentPhone::word(*marked, 3) : std::string();
+        EXPECT_TRUE(desktop->waitUntil([&] { return ISO8601::nowString() > at; }));
+        return at;
+    };
+
+    markOnPhone();
+    desktop->call([&] { CollectionStore(desktop->catalog.database()).setCardFavoriteFlag(card, false, true); });
+    const auto takenAway = flag().second;
+    syncFromDesktop(*desktop, *phone);
+    EXPECT_FALSE(flag().first) << "the phone's older favourite of a copy brought the card back";
+    EXPECT_EQ(flag().second, takenAway);
+    EXPECT_EQ(phone->record(copy).at("fields").at("isFavorite"), "0");
+    EXPECT_EQ(phone->record(copy).at("fieldModifiedAt").value("isFavorite", ""), takenAway);
+
+    const auto markedAgain = markOnPhone();
+    syncFromDesktop(*desktop, *phone);
+    EXPECT_TRUE(flag().first);
+    EXPECT_EQ(flag().second, markedAgain) << "dated by the phone's change";
+
+    CapturedLog log;
+    syncFromDesktop(*desktop, *phone);
+    EXPECT_EQ(countContaining(log.messages(), "[collection.sync.merge] applied=0 "), 2U);
+    EXPECT_EQ(countContaining(log.messages(), "[collection.sync.merge] applied="), 2U);
+}
+
+// A copy whose card the desktop's catalog lacks waits outside its collection for it, each time it comes: it is
+// counted with what changed nothing, not as applied, and the log says why.
+TEST_F(IndependentPhoneFaultsTest, ACopyWhoseCardTheDesktopLacksIsHeldBackCountedSoAndLogged)
+{
+    ASSERT_NO_FATAL_FAILURE(pair({"--own-copy", "card.tcgdex.sv03-999:item-unknown:1"}));
+    for (const auto* round : {"first sync", "next sync"}) {
+        SCOPED_TRACE(round);
+        CapturedLog log;
+        syncFromDesktop(*desktop, *phone);
+        const auto lines = log.messages();
+        // Logged as the batch starts and once it is applied.
+        EXPECT_EQ(countContaining(lines, "[collection.sync.merge] applied=0 conflicts=0 skipped="), 2U);
+        EXPECT_EQ(countContaining(lines, "[collection.sync.merge] applied="), 2U);
+        EXPECT_EQ(countContaining(lines, "[collection.sync.merge] held-back id=item-unknown reason=its card "
+                                         "card.tcgdex.sv03-999 is not in this catalog"),
+                  1U);
+        EXPECT_EQ(countOf(*desktop, "SELECT COUNT(*) FROM collection_items WHERE id = 'item-unknown';"), 0);
+        EXPECT_TRUE(phone->linesStartingWith("collection-issue ").empty());
+    }
 }
 
 // A phone that takes the whole catalog and then says nothing more, as one killed or failed without a word: the send

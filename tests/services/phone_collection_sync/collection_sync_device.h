@@ -82,7 +82,7 @@ inline void fillPhoneCollection(SQLiteDatabase& database, const std::filesystem:
     namespace Keys = CatalogFixtureKeys;
     addCopy(database, "item-phone", Keys::hoOh, 2);
     database.execute("INSERT INTO wishlist_items (id, wishlist_id, card_id, priority, created_at) SELECT "
-                     "'wish-phone', wishlist_id, 'card.tcgdex.sv01-62', 'high', '2025-06-01T00:00:00.000Z' FROM "
+                     "'wish-phone', wishlist_id, 'card.tcgdex.sv01-062', 'high', '2025-06-01T00:00:00.000Z' FROM "
                      "wishlist_items LIMIT 1;");
     CollectionStore(database).setCardFavoriteFlag(CardID(Keys::hoOh), true, false);
     addPhoto(database, root, "item-phone", Keys::hoOh, "phone photo bytes");

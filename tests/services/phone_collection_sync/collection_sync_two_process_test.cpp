@@ -163,7 +163,7 @@ public:
             db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
                        std::to_string(extraCopies) +
                        ") INSERT INTO collection_items (id, card_id, quantity, location_id, notes, is_favorite, "
-                       "created_at, updated_at) SELECT 'bulk-' || i, 'card.tcgdex.sv03-30', 1, 'loc-main', "
+                       "created_at, updated_at) SELECT 'bulk-' || i, 'card.tcgdex.sv03-030', 1, 'loc-main', "
                        "hex(randomblob(200)), 1, '2025-05-01T00:00:00.000Z', '2025-05-01T00:00:00.000Z' FROM n;");
             for (int photo = 0; photo < 4; ++photo) {
                 addPhoto(db, root(), "bulk-" + std::to_string(photo + 1), CatalogFixtureKeys::hoOh,

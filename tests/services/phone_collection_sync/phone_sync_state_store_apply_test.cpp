@@ -66,6 +66,16 @@ struct Side {
     }
 };
 
+// Raichu's flag on the side: whether it is a favourite, and since when.
+std::pair<bool, std::string> raichuFlag(Side& side)
+{
+    return side.db()
+        .queryOne("SELECT is_favorite, updated_at FROM collection_card_flags WHERE card_id = ?;",
+                  bindValues(std::string(Keys::raichu)),
+                  [](SQLiteStatement& row) { return std::pair(row.optionalInt64(0).value_or(0) > 0, row.string(1)); })
+        .value_or(std::pair(false, std::string()));
+}
+
 LocalCollectionBatch batchOf(std::vector<PersonalSyncRecord> records)
 {
     return LocalCollectionBatch{.deviceID = "phone", .records = std::move(records), .syncToken = "phone|1|t"};
@@ -87,10 +97,10 @@ TEST_F(PhoneSyncStateStoreApplyTest, BatchesExchangedBothWaysLeaveBothSidesWithT
     phone.addItem("item-phone", Keys::hoOh, 2);
     phone.db().execute(
         "INSERT INTO wishlist_items (id, wishlist_id, card_id, priority, created_at) SELECT "
-        "'wish-phone', wishlist_id, 'card.tcgdex.sv01-62', 'high', '2025-06-01T00:00:00.000Z' FROM "
+        "'wish-phone', wishlist_id, 'card.tcgdex.sv01-062', 'high', '2025-06-01T00:00:00.000Z' FROM "
         "wishlist_items LIMIT 1;"
         "INSERT INTO card_images (id, card_id, kind, provider, local_relative_path, checksum_sha256, "
-        "created_at, updated_at) VALUES ('img-phone', 'card.tcgdex.sv03-30', 'collectionPhoto', 'local', "
+        "created_at, updated_at) VALUES ('img-phone', 'card.tcgdex.sv03-030', 'collectionPhoto', 'local', "
         "'Images/Collection/item-phone/front.jpg', '" +
         std::string(64, 'd') +
         "', 'x', '2025-06-01T00:00:00.000Z');"
@@ -287,6 +297,120 @@ TEST_F(PhoneSyncStateStoreApplyTest, AFavouriteTakenAwayTravelsAsItsTombstoneAnd
     EXPECT_EQ(desktop.apply(batchOf({gone})).applied, 1);
     EXPECT_FALSE(favourite());
     EXPECT_EQ(desktop.count("sync_entity_metadata", "entity_type = 'cardFlag'"), 1);
+}
+
+// A favourite comes through a copy's field as well as through the card's flag: a phone's copy marked favourite
+// marks its card, one marked not favourite changes only that copy, and either stands only when it is later than this
+// side's last change of that copy's favourite, its card's included. A favourite that stands is dated by the phone.
+TEST_F(PhoneSyncStateStoreApplyTest, APhonesCopyChangesTheFavouriteOnlyWhenLaterThanTheChangeHereAndDatedSo)
+{
+    const std::string older = "2000-01-01T00:00:00.000Z";
+    const std::string later = "2100-01-01T00:00:00.000Z";
+    const struct {
+        const char* name;
+        bool favouriteHere;
+        const char* copy;
+        const char* value;
+        const std::string& at;
+        bool favouriteAfter;
+        const char* copyAfter;
+    } cases[] = {
+        {"an older favourite does not undo a removal here", false, "item-desk", "1", older, false, "0"},
+        {"a later favourite marks the card", false, "item-desk", "1", later, true, "1"},
+        {"an older favourite of a copy new here does not either", false, "item-new", "1", older, false, "0"},
+        {"a later favourite of a copy new here marks the card", false, "item-new", "1", later, true, "1"},
+        {"a later un-favourite of one copy leaves the card", true, "item-desk", "0", later, true, "0"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Side side;
+        side.addItem("item-desk", Keys::raichu);
+        CollectionStore store(side.db());
+        // Marked and, for most cases, taken away again by this side's user, dated now.
+        store.setCardFavoriteFlag(CardID(Keys::raichu), true, true);
+        if (!test.favouriteHere) {
+            store.setCardFavoriteFlag(CardID(Keys::raichu), false, true);
+        }
+        const auto changedHere = raichuFlag(side).second;
+        auto record = *side.sync().localCollectionRecord(SyncEntityType::collectionItem, "item-desk");
+        record.recordName = test.copy;
+        record.fields["isFavorite"] = test.value;
+        record.fieldModifiedAt["isFavorite"] = test.at;
+        record.updatedAt = test.at;
+
+        side.apply(batchOf({record}));
+        const auto [favourite, changedAt] = raichuFlag(side);
+        EXPECT_EQ(favourite, test.favouriteAfter);
+        EXPECT_EQ(changedAt, test.favouriteAfter != test.favouriteHere ? test.at : changedHere);
+        EXPECT_EQ(
+            side.count("collection_items", "id = '" + std::string(test.copy) + "' AND is_favorite = " + test.copyAfter),
+            1);
+        // The copy goes back to the phone with the value that stood and its time.
+        const auto sent = *side.sync().localCollectionRecord(SyncEntityType::collectionItem, test.copy);
+        EXPECT_EQ(sent.fields.at("isFavorite"), test.copyAfter);
+    }
+}
+
+// The phone's later change of a card's flag is dated by the phone and reaches the copies here that did not change
+// their favourite since; one that did keeps it.
+TEST_F(PhoneSyncStateStoreApplyTest, APhonesFlagChangeIsDatedByThePhoneAndLeavesACopyChangedHereSince)
+{
+    desktop.addItem("item-desk", Keys::raichu);
+    desktop.addItem("item-since", Keys::raichu);
+    CollectionStore(desktop.db()).setCardFavoriteFlag(CardID(Keys::raichu), true, true);
+    desktop.db().execute("INSERT INTO sync_entity_metadata (entity_type, entity_id, sync_version, field_modified_json, "
+                         "updated_at) VALUES ('collectionItem', 'item-since', 2, "
+                         "'{\"isFavorite\":\"2100-01-03T00:00:00.000Z\"}', '2100-01-03T00:00:00.000Z');");
+    const PersonalSyncRecord gone{.recordType = SyncEntityType::cardFlag,
+                                  .recordName = Keys::raichu,
+                                  .syncVersion = 2,
+                                  .deleted = true,
+                                  .deletedAt = "2100-01-02T00:00:00.000Z",
+                                  .originDeviceID = "phone",
+                                  .updatedAt = "2100-01-02T00:00:00.000Z"};
+    EXPECT_EQ(desktop.apply(batchOf({gone})).applied, 1);
+    EXPECT_EQ(raichuFlag(desktop), std::pair(false, std::string("2100-01-02T00:00:00.000Z")));
+    EXPECT_EQ(desktop.count("collection_items", "id = 'item-desk' AND is_favorite = 0"), 1);
+    EXPECT_EQ(desktop.count("collection_items", "id = 'item-since' AND is_favorite = 1"), 1);
+}
+
+// A finish the phone names for a copy without a variant is read as the variant it picks here; one the card lacks is
+// no value here. Either way the same record sent again changes nothing.
+TEST_F(PhoneSyncStateStoreApplyTest, APhonesFinishWithoutAVariantIsReadAsTheVariantHereAndSettles)
+{
+    phone.addItem("item-finish", Keys::pikachuBase);
+    auto sent = testing::exportedCollectionBatch(phone.db());
+    const struct {
+        const char* finish;
+        std::optional<std::string> variant;
+        std::optional<std::string> written;
+    } cases[] = {
+        {"reverse_holofoil", std::nullopt, std::nullopt},
+        {"normal", "card.tcgdex.base1-58.variant.normal", "standard"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.finish);
+        Side side;
+        auto batch = sent;
+        for (auto& record : batch.records) {
+            if (record.recordName == "item-finish") {
+                record.fields.erase("variantID");
+                record.fields["foilType"] = test.finish;
+                record.fieldModifiedAt["foilType"] = "2026-02-01T00:00:00.000Z";
+            }
+        }
+        EXPECT_GT(side.apply(batch).applied, 0);
+        const auto again = side.apply(batch);
+        EXPECT_EQ(again.applied, 0);
+        const auto held = *side.sync().localCollectionRecord(SyncEntityType::collectionItem, "item-finish");
+        const auto field = [&](const SyncFieldMap& map, const char* key) {
+            const auto found = map.find(key);
+            return found == map.end() ? std::nullopt : std::optional(found->second);
+        };
+        EXPECT_EQ(field(held.fields, "variantID"), test.variant);
+        EXPECT_EQ(field(held.fields, "foilType"), test.written);
+        EXPECT_EQ(field(held.fieldModifiedAt, "foilType").has_value(), test.written.has_value());
+    }
 }
 
 // However a phone names the link, from the copy or from the photo, a copy new here ends linked to its photo.

@@ -37,13 +37,13 @@ INSERT INTO collection_locations (id, parent_id, name, kind, sort_order, layout_
 VALUES ('shelf', NULL, 'Shelf', 'case', 1, 3, 3), ('binder', 'shelf', 'Binder 2', 'binder', 1, 3, 3);
 INSERT INTO collection_items (id, card_id, card_variant_id, quantity, purchase_price, purchase_currency,
     acquired_at, location_id, notes, is_for_trade, asking_price, created_at, updated_at)
-VALUES ('item-private', 'card.tcgdex.sv01-62', 'card.tcgdex.sv01-62.variant.reverse', 3, 12.5, 'EUR',
+VALUES ('item-private', 'card.tcgdex.sv01-062', 'card.tcgdex.sv01-062.variant.reverse', 3, 12.5, 'EUR',
     '2024-03-05T18:30:00.000Z', 'binder', 'private', 1, 20, '2024-03-05T00:00:00.000Z', '2024-03-05T00:00:00.000Z');
 INSERT INTO price_snapshots (id, card_id, marketplace_id, currency, market_text, retrieved_at, provider_timestamp,
     observation_hash, data_source)
-VALUES ('old', 'card.tcgdex.sv01-62', 'mkt-tcgplayer', 'USD', '1.00', '2024-01-01T00:00:00.000Z', 'b', 'h', 'older'),
-       ('tie-low', 'card.tcgdex.sv01-62', 'mkt-tcgplayer', 'USD', '2.00', '2024-02-01T00:00:00.000Z', 'a', 'h', 'low'),
-       ('tie-high', 'card.tcgdex.sv01-62', 'mkt-cardmarket', 'EUR', '3.50', '2024-02-01T00:00:00.000Z', 'b', 'h', 'high');)");
+VALUES ('old', 'card.tcgdex.sv01-062', 'mkt-tcgplayer', 'USD', '1.00', '2024-01-01T00:00:00.000Z', 'b', 'h', 'older'),
+       ('tie-low', 'card.tcgdex.sv01-062', 'mkt-tcgplayer', 'USD', '2.00', '2024-02-01T00:00:00.000Z', 'a', 'h', 'low'),
+       ('tie-high', 'card.tcgdex.sv01-062', 'mkt-cardmarket', 'EUR', '3.50', '2024-02-01T00:00:00.000Z', 'b', 'h', 'high');)");
     }
 
     testing::TemporaryDirectory m_folder;

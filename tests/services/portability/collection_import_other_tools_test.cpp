@@ -91,7 +91,7 @@ TEST_F(OtherToolsImportTest, PricesWithThousandsAndDecimalMarksComeInWithTheirCu
                     "FROM collection_items ORDER BY card_id, purchase_price;"),
               (std::vector<std::string>{"card.tcgdex.base1-14 1234.56 -", "card.tcgdex.base1-4 1250.00 USD",
                                         "card.tcgdex.base1-4 1250.00 CHF", "card.tcgdex.base1-58 4.10 EUR",
-                                        "card.tcgdex.sv01-62 1000000.00 -"}));
+                                        "card.tcgdex.sv01-062 1000000.00 -"}));
     ASSERT_EQ(result.issues.size(), 1u) << "an amount that reads two ways is never guessed";
     EXPECT_EQ(result.issues[0].rowID + " " + result.issues[0].reason, "row-5 ambiguous-price: 1.234.56");
 }
@@ -166,7 +166,7 @@ TEST_F(OtherToolsImportTest, SetsNamedByTheAbbreviationPrintedOnTheirCardsOrThei
         matched.push_back(row.id + " " + (row.cardID ? row.cardID->rawValue() : row.reason.value_or("-")));
     }
     EXPECT_EQ(matched,
-              (std::vector<std::string>{"row-0 card.tcgdex.sv01-62", "row-1 card.tcgdex.sv01-62",
+              (std::vector<std::string>{"row-0 card.tcgdex.sv01-062", "row-1 card.tcgdex.sv01-062",
                                         "row-2 card.tcgdex.base1-4", "row-3 card.tcgdex.base1-14", "row-4 no-match"}));
 }
 
@@ -305,7 +305,7 @@ TEST_F(OtherToolsImportTest, EachFinishEditionAndStampWordFindsItsPrintOrListsTh
                     "collection_items ORDER BY card_id, card_variant_id;"),
               (std::vector<std::string>{"card.tcgdex.base1-4 card.tcgdex.base1-4.variant.first_edition 2",
                                         "card.tcgdex.base1-4 card.tcgdex.base1-4.variant.holo 2",
-                                        "card.tcgdex.sv01-62 card.tcgdex.sv01-62.variant.reverse 1"}));
+                                        "card.tcgdex.sv01-062 card.tcgdex.sv01-062.variant.reverse 1"}));
 }
 
 TEST_F(OtherToolsImportTest, FoilColumnsSayingYesOrNoInAnotherLanguageMarkTheFinish)
@@ -317,9 +317,10 @@ TEST_F(OtherToolsImportTest, FoilColumnsSayingYesOrNoInAnotherLanguageMarkTheFin
                                                "Charizard,Base Set,4,Oui,\n");
     EXPECT_EQ(result.imported, 4);
     EXPECT_TRUE(result.issues.empty());
-    EXPECT_EQ(lines("SELECT IFNULL(card_variant_id, 'no print') FROM collection_items ORDER BY card_variant_id;"),
-              (std::vector<std::string>{"card.tcgdex.base1-4.variant.holo", "card.tcgdex.base1-4.variant.holo",
-                                        "card.tcgdex.sv01-62.variant.normal", "card.tcgdex.sv01-62.variant.reverse"}));
+    EXPECT_EQ(
+        lines("SELECT IFNULL(card_variant_id, 'no print') FROM collection_items ORDER BY card_variant_id;"),
+        (std::vector<std::string>{"card.tcgdex.base1-4.variant.holo", "card.tcgdex.base1-4.variant.holo",
+                                  "card.tcgdex.sv01-062.variant.normal", "card.tcgdex.sv01-062.variant.reverse"}));
 }
 
 TEST_F(OtherToolsImportTest, TabSeparatedTextIsReadAsATableWhateverTheFileIsCalled)

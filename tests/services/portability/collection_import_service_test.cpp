@@ -96,7 +96,7 @@ VALUES ('shelf', NULL, 'Shelf', 'case', 1, 3, 3), ('binder', 'shelf', 'Binder 2'
         graded.locationID = LocationID("shelf");
         insert(graded);
         auto reverse = makeItem("c", Keys::pikachuScarletViolet, 2);
-        reverse.cardVariantID = CardVariantID("card.tcgdex.sv01-62.variant.reverse");
+        reverse.cardVariantID = CardVariantID("card.tcgdex.sv01-062.variant.reverse");
         reverse.quantity = 3;
         reverse.notes = "=cmd";
         reverse.locationID = CollectionLocation::mainID;
@@ -131,7 +131,7 @@ INSERT INTO collection_locations (id, parent_id, name, kind, sort_order, layout_
         loose.isForTrade = true;
         insert(loose);
         auto main = makeItem("c", Keys::pikachuScarletViolet, 3);
-        main.cardVariantID = CardVariantID("card.tcgdex.sv01-62.variant.reverse");
+        main.cardVariantID = CardVariantID("card.tcgdex.sv01-062.variant.reverse");
         main.locationID = CollectionLocation::mainID;
         main.conditionID = ConditionID("cond-lightly-played");
         insert(main);
@@ -302,7 +302,7 @@ TEST_F(CollectionImportServiceTest, ACollectorsCSVKeepsEveryConditionAndListsThe
               "card.tcgdex.base1-4 cond-damaged|card.tcgdex.base1-4 cond-mint|card.tcgdex.base1-4 cond-near-mint|"
               "card.tcgdex.base1-58 cond-heavily-played|card.tcgdex.base1-58 cond-heavily-played|"
               "card.tcgdex.base1-58 cond-near-mint|card.tcgdex.base1-58 cond-near-mint|"
-              "card.tcgdex.sv01-62 cond-moderately-played");
+              "card.tcgdex.sv01-062 cond-moderately-played");
     std::vector<std::string> listed;
     for (const auto& issue : result.issues) {
         listed.push_back(issue.rowID + " " + issue.cardName + " " + issue.reason);
@@ -450,12 +450,12 @@ TEST_F(CollectionImportServiceTest, ASpreadsheetSavedInItsOwnCodePageAndDialectC
         << "an unreadable count is never taken as 1";
     EXPECT_EQ(
         collectionLines(),
-        (std::vector<std::string>{"card.tcgdex.base1-4|holo|1000|0|-|-|loc-main|-|1234.5",
-                                  "card.tcgdex.base1-58|normal|4|0|-|-|loc-main|-|-",
-                                  "card.tcgdex.sv01-62|reverse|2|0|-|-|loc-main|trouv\u00E9 \u00E0 Gen\u00E8ve|12.5"}));
+        (std::vector<std::string>{
+            "card.tcgdex.base1-4|holo|1000|0|-|-|loc-main|-|1234.5", "card.tcgdex.base1-58|normal|4|0|-|-|loc-main|-|-",
+            "card.tcgdex.sv01-062|reverse|2|0|-|-|loc-main|trouv\u00E9 \u00E0 Gen\u00E8ve|12.5"}));
     EXPECT_EQ(count("collection_items", "language = 'en' AND language_id = 'lang-en'"), 3)
         << "a file naming no language holds English cards";
-    EXPECT_EQ(text("SELECT substr(acquired_at, 1, 10) FROM collection_items WHERE card_id = 'card.tcgdex.sv01-62';"),
+    EXPECT_EQ(text("SELECT substr(acquired_at, 1, 10) FROM collection_items WHERE card_id = 'card.tcgdex.sv01-062';"),
               "2023-04-01");
 }
 

@@ -13,6 +13,7 @@ says its camera is unavailable. It speaks on stdout in lines a test reads:
   camera-hello <protocolVersion of the desktop's hello>
   camera-error <code> <detail>
   photo <recordName> <checksum>  once a photo command is in the store
+  favourite <item> <1|0> <date>  once a favourite command is in the store, with the time it was dated
   collection-progress <stage>    for each collectionProgress the desktop sends
   images-needed <checksum>...    for each collectionImagesNeeded the desktop sends
   image-sent <checksum>          once an image it pushed has its positive receipt
@@ -33,6 +34,7 @@ and takes on stdin:
   close                              closes its link (TLS only: the desktop may trust it next time)
   vanish                             drops its link without close_notify, as a killed app or lost Wi-Fi does
   delete <item>                      deletes the copy: its record becomes a tombstone with the fields it had
+  favourite <item> 1|0               marks the copy a favourite, or not, dated now (even when it already was)
   sync                               starts a sync as its initiator
   photo <item> <file name> <text>    gives the copy a photo of those bytes (replacing the one it had), at
                                      Images/Collection/<item>/<file name>
@@ -209,6 +211,8 @@ class Phone(CatalogConversation, CollectionConversation):
             self.vanish()
         elif words[0] == "delete" and len(words) == 2:
             self.delete_copy(words[1])
+        elif words[0] == "favourite" and len(words) == 3:
+            self.set_copy_favourite(words[1], words[2] == "1")
         elif words[0] == "sync":
             self.start_sync()
         elif words[0] == "photo" and len(words) >= 4:

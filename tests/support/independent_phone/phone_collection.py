@@ -75,6 +75,18 @@ class CollectionConversation:
         self.save_store()
         say("photo %s %s" % (photo_name, checksum))
 
+    def set_copy_favourite(self, item, favourite):
+        """The user marks the copy a favourite, or not: the one field changes, dated now."""
+        copy = self.store["records"]["collectionItem/" + item]
+        stamp = now_text()
+        copy["fields"]["isFavorite"] = "1" if favourite else "0"
+        copy["fieldModifiedAt"]["isFavorite"] = stamp
+        copy["syncVersion"] += 1
+        copy["updatedAt"] = stamp
+        self.store["revision"] += 1
+        self.save_store()
+        say("favourite %s %s %s" % (item, copy["fields"]["isFavorite"], stamp))
+
     def delete_copy(self, item):
         """The user deletes the copy: its record is kept as a tombstone, its fields as the phone last held them."""
         copy = self.store["records"]["collectionItem/" + item]

@@ -7,15 +7,24 @@
 
 namespace tessavane {
 
-void CardFlagSyncApplier::applyRemoteCardFlag(const PersonalSyncRecord& record)
+void CardFlagSyncApplier::applyRemoteCardFlag(const PersonalSyncRecord& record,
+                                              const std::optional<std::string>& changedAt)
 {
     const auto lock = m_db.exclusiveAccess();
     const auto cardID = CardFlagRecordName::cardIDOf(record);
     // A card this catalog does not hold has no flag to change.
     const bool cardKnown = !cardID.empty() && ArtworkStore(m_db).cardExists(CardID(cardID));
+    const auto setFlag = [&](bool isFavorite) {
+        CollectionStore collection(m_db);
+        if (changedAt) {
+            collection.setCardFavoriteFlagAsOf(CardID(cardID), isFavorite, *changedAt);
+        } else {
+            collection.setCardFavoriteFlag(CardID(cardID), isFavorite, false);
+        }
+    };
     if (record.deleted) {
         if (cardKnown) {
-            CollectionStore(m_db).setCardFavoriteFlag(CardID(cardID), false, false);
+            setFlag(false);
         }
         m_collectionSync.persistIncomingTombstone(record);
         return;
@@ -26,8 +35,7 @@ void CardFlagSyncApplier::applyRemoteCardFlag(const PersonalSyncRecord& record)
     if (m_collectionSync.acknowledgeUnchanged(record)) {
         return;
     }
-    CollectionStore(m_db).setCardFavoriteFlag(CardID(cardID),
-                                              SyncRecordValues::field(record.fields, "isFavorite") == "1", false);
+    setFlag(SyncRecordValues::field(record.fields, "isFavorite") == "1");
     m_collectionSync.recordSynced(record);
 }
 

@@ -4,6 +4,9 @@
 #include "data/stores/collection/collection_sync_applier.h"
 #include "models/cloud_sync/personal_sync_record.h"
 
+#include <optional>
+#include <string>
+
 namespace tessavane {
 
 // Writes the cards' favourite flags the cloud or the phone sends; nothing is queued.
@@ -15,8 +18,10 @@ public:
     {
     }
 
-    // A card this catalog does not hold has no flag to change.
-    void applyRemoteCardFlag(const PersonalSyncRecord& record);
+    // A card this catalog does not hold has no flag to change. With `changedAt` (a peer's change time) the change is
+    // dated then and reaches only the copies not changed since (CollectionStore::setCardFavoriteFlagAsOf).
+    void applyRemoteCardFlag(const PersonalSyncRecord& record,
+                             const std::optional<std::string>& changedAt = std::nullopt);
 
 private:
     SQLiteDatabase& m_db;

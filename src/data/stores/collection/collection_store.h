@@ -7,6 +7,7 @@
 #include "foundation/ids/typed_id.h"
 #include "foundation/ids/uuid.h"
 #include "foundation/logging/app_logger.h"
+#include "models/collection/card_favorite_flag.h"
 #include "models/collection/collection_activity_source.h"
 #include "models/collection/collection_item_record.h"
 #include "models/collection/collection_language.h"
@@ -20,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tessavane {
@@ -172,6 +174,14 @@ public:
     void setCardFavoriteFlags(const std::vector<CardID>& cardIDs, bool isFavorite);
     // The card's stored favourite flag; false without a flag row.
     bool isCardFavorite(const CardID& cardID);
+    // A favourite changed elsewhere at `changedAt` (ISO-8601), as a peer's record says: the flag is dated then, and
+    // mirrored only onto the card's copies whose own favourite did not change at that moment or later. Nothing is
+    // queued; an unknown card throws AppError::notFound("card"); an unchanged flag writes nothing.
+    void setCardFavoriteFlagAsOf(const CardID& cardID, bool isFavorite, const std::string& changedAt);
+    // The card's flag row; none when the card was never marked.
+    std::optional<CardFavoriteFlag> cardFavoriteFlag(const CardID& cardID);
+    // Every card's flag row, by card id.
+    std::unordered_map<std::string, CardFavoriteFlag> cardFavoriteFlags();
 
     // ---- Collection updates (collection_store_updates.cpp) ----
     // Writes every editable field over the stored row with its favourite, valuation, full-text, activity and sync
@@ -264,6 +274,11 @@ private:
     bool everyCopyReachableFromItsCard();
     // What deleting the item would take away; read before the delete.
     RemovedCollectionItem removalOf(const CollectionItemID& id);
+    // Sets the card's flag row, dated `changedAt`; false, with nothing written, when it holds that already. An
+    // unknown card throws AppError::notFound("card").
+    bool writeCardFavoriteFlag(const CardID& cardID, bool isFavorite, const std::string& changedAt);
+    // The activity row of a flag's change, queued for sync when the user made it.
+    void recordFavoriteChange(const CardID& cardID, bool byUser);
     // Fields whose modification times a copy that appears in the collection stamps in its sync record.
     static const std::vector<std::string>& newItemChangedFields();
 

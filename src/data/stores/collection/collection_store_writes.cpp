@@ -15,6 +15,7 @@
 #include "models/collection/collection_item_limits.h"
 
 #include <set>
+#include <unordered_map>
 
 namespace tessavane {
 
@@ -216,41 +217,74 @@ bool CollectionStore::isCardFavorite(const CardID& cardID)
                           [&](SQLiteStatement& s) { bindAll(s, cardID.rawValue()); }) > 0;
 }
 
+std::optional<CardFavoriteFlag> CollectionStore::cardFavoriteFlag(const CardID& cardID)
+{
+    return m_db.queryOne("SELECT is_favorite, updated_at FROM collection_card_flags WHERE card_id = ?;",
+                         bindValues(cardID), [](SQLiteStatement& row) {
+                             return CardFavoriteFlag{row.optionalInt64(0).value_or(0) > 0, row.string(1)};
+                         });
+}
+
+std::unordered_map<std::string, CardFavoriteFlag> CollectionStore::cardFavoriteFlags()
+{
+    std::unordered_map<std::string, CardFavoriteFlag> flags;
+    auto row = m_db.prepare("SELECT card_id, is_favorite, updated_at FROM collection_card_flags;");
+    while (row.step()) {
+        flags.emplace(row.string(0), CardFavoriteFlag{row.optionalInt64(1).value_or(0) > 0, row.string(2)});
+    }
+    return flags;
+}
+
+bool CollectionStore::writeCardFavoriteFlag(const CardID& cardID, bool isFavorite, const std::string& changedAt)
+{
+    const auto bindCard = [&](SQLiteStatement& s) { bindAll(s, cardID.rawValue()); };
+    if (m_db.scalarInt("SELECT COUNT(*) FROM cards WHERE id = ?;", bindCard) == 0) {
+        throw AppError::notFound("card");
+    }
+    const auto stored = m_db.query("SELECT is_favorite FROM collection_card_flags WHERE card_id = ?;", bindCard,
+                                   [](SQLiteStatement& row) { return row.optionalInt64(0).value_or(0); });
+    const auto current = stored.empty() ? 0 : stored.front();
+    const std::int64_t requested = isFavorite ? 1 : 0;
+    if (current == requested) {
+        return false;
+    }
+    m_db.run("INSERT INTO collection_card_flags (card_id, is_favorite, updated_at)\n"
+             "VALUES (?, ?, ?)\n"
+             "ON CONFLICT(card_id) DO UPDATE SET is_favorite = excluded.is_favorite, updated_at = excluded.updated_at;",
+             [&](SQLiteStatement& s) { bindAll(s, cardID.rawValue(), requested, changedAt); });
+    return true;
+}
+
+void CollectionStore::recordFavoriteChange(const CardID& cardID, bool byUser)
+{
+    CollectionActivityRecorder(m_db).recordCollectionActivity(
+        CollectionActivityEntry{
+            .cardID = cardID,
+            .eventType = CollectionActivityType::markedFavorite,
+            .source = byUser ? CollectionActivitySource::manual : CollectionActivitySource::system,
+        },
+        byUser);
+}
+
 void CollectionStore::setCardFavoriteFlag(const CardID& cardID, bool isFavorite, bool enqueueSync)
 {
     const auto lock = m_db.exclusiveAccess();
-    const auto bindCard = [&](SQLiteStatement& s) { bindAll(s, cardID.rawValue()); };
     // Runs in its own transaction when called alone, so no flag change survives without its activity and sync.
     m_db.transaction([&] {
-        if (m_db.scalarInt("SELECT COUNT(*) FROM cards WHERE id = ?;", bindCard) == 0) {
-            throw AppError::notFound("card");
-        }
-        const auto stored = m_db.query("SELECT is_favorite FROM collection_card_flags WHERE card_id = ?;", bindCard,
-                                       [](SQLiteStatement& row) { return row.optionalInt64(0).value_or(0); });
-        const auto current = stored.empty() ? 0 : stored.front();
-        const std::int64_t requested = isFavorite ? 1 : 0;
-        if (current == requested) {
+        // One instant for the flag, its copies and its sync record.
+        const auto now = ISO8601::nowString();
+        if (!writeCardFavoriteFlag(cardID, isFavorite, now)) {
             return;
         }
-        m_db.run(
-            "INSERT INTO collection_card_flags (card_id, is_favorite, updated_at)\n"
-            "VALUES (?, ?, ?)\n"
-            "ON CONFLICT(card_id) DO UPDATE SET is_favorite = excluded.is_favorite, updated_at = excluded.updated_at;",
-            [&](SQLiteStatement& s) { bindAll(s, cardID.rawValue(), requested, ISO8601::nowString()); });
+        const std::int64_t requested = isFavorite ? 1 : 0;
         if (enqueueSync) {
             m_db.run("UPDATE collection_items SET is_favorite = ?, updated_at = ? WHERE card_id = ?;",
-                     [&](SQLiteStatement& s) { bindAll(s, requested, ISO8601::nowString(), cardID.rawValue()); });
+                     [&](SQLiteStatement& s) { bindAll(s, requested, now, cardID.rawValue()); });
         } else {
             m_db.run("UPDATE collection_items SET is_favorite = ? WHERE card_id = ?;",
                      [&](SQLiteStatement& s) { bindAll(s, requested, cardID.rawValue()); });
         }
-        CollectionActivityRecorder(m_db).recordCollectionActivity(
-            CollectionActivityEntry{
-                .cardID = cardID,
-                .eventType = CollectionActivityType::markedFavorite,
-                .source = enqueueSync ? CollectionActivitySource::manual : CollectionActivitySource::system,
-            },
-            enqueueSync);
+        recordFavoriteChange(cardID, enqueueSync);
         if (!enqueueSync) {
             return;
         }
@@ -258,9 +292,36 @@ void CollectionStore::setCardFavoriteFlag(const CardID& cardID, bool isFavorite,
         auto record =
             nextOutboxRecord(outbox, SyncEntityType::cardFlag, CardFlagRecordName::entityName(cardID.rawValue()));
         record.originDeviceID = outbox.ensureInstallationIdentity();
-        record.updatedAt = ISO8601::nowString();
+        record.updatedAt = now;
         record.fields = {{"cardID", cardID.rawValue()}, {"isFavorite", isFavorite ? "1" : "0"}};
         outbox.enqueueOutbox(record, SyncOperation::update);
+    });
+}
+
+void CollectionStore::setCardFavoriteFlagAsOf(const CardID& cardID, bool isFavorite, const std::string& changedAt)
+{
+    const auto lock = m_db.exclusiveAccess();
+    m_db.transaction([&] {
+        if (!writeCardFavoriteFlag(cardID, isFavorite, changedAt)) {
+            return;
+        }
+        const std::int64_t requested = isFavorite ? 1 : 0;
+        const auto since = ISO8601::date(changedAt);
+        const auto copies =
+            m_db.query("SELECT id FROM collection_items WHERE card_id = ? AND is_favorite != ?;",
+                       bindValues(cardID, requested), [](SQLiteStatement& row) { return row.string(0); });
+        SyncOutboxStore outbox(m_db);
+        for (const auto& copy : copies) {
+            // A copy whose own favourite changed at that moment or later keeps it.
+            const auto times = outbox.fieldModifiedMap(SyncEntityType::collectionItem, copy);
+            const auto own = times.find("isFavorite");
+            const auto ownTime = own == times.end() ? std::nullopt : ISO8601::date(own->second);
+            if (since && ownTime && *ownTime >= *since) {
+                continue;
+            }
+            m_db.run("UPDATE collection_items SET is_favorite = ? WHERE id = ?;", bindValues(requested, copy));
+        }
+        recordFavoriteChange(cardID, false);
     });
 }
 

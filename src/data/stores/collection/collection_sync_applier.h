@@ -66,6 +66,8 @@ public:
     void parkForCatalog(const PersonalSyncRecord& record);
     // The catalog cards the identity names.
     std::vector<CardID> catalogCards(const PortableCatalogIdentity& catalog);
+    // Whether a record of the entity waits for its card.
+    bool isParked(std::string_view entityID);
 
     // While set, a copy's optional ids that name nothing here are dropped and noted there, and a copy whose location
     // is missing is refused with RecordSetAside; without it such a copy fails on the database's constraints.

@@ -64,6 +64,12 @@ void CollectionSyncApplier::parkForCatalog(const PersonalSyncRecord& record)
     });
 }
 
+bool CollectionSyncApplier::isParked(std::string_view entityID)
+{
+    return m_db.scalarInt("SELECT EXISTS (SELECT 1 FROM pending_catalog_links WHERE entity_id = ?);",
+                          bindValues(std::string(entityID))) != 0;
+}
+
 std::vector<CardID> CollectionSyncApplier::catalogCards(const PortableCatalogIdentity& catalog)
 {
     // The provider's set id is not used: catalogs number their sets differently.

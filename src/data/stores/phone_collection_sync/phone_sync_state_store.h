@@ -5,6 +5,7 @@
 #include "data/stores/collection/collection_sync_applier.h"
 #include "data/stores/sync_outbox/collection_sync_record_store.h"
 #include "data/stores/sync_outbox/sync_outbox_store.h"
+#include "foundation/ids/typed_id.h"
 #include "foundation/time/iso8601.h"
 #include "models/cloud_sync/personal_sync_record.h"
 #include "models/cloud_sync/sync_bookkeeping.h"
@@ -104,9 +105,27 @@ private:
                          const SyncRecordResolver& resolver, LocalCollectionApplyResult& result);
     // A card's flag from the peer, named as this side keeps it (CardFlagRecordName::asEntity).
     void applyPeerCardFlag(const PersonalSyncRecord& remote, LocalCollectionApplyResult& result);
-    // Writes the record in a savepoint, counting it applied, or leaves it out with its reason in `result`.
+    // What runs in a record's savepoint before it is written.
+    using Alongside = std::function<void()>;
+    // Writes the record in a savepoint, counting it applied, or leaves it out with its reason in `result`; one held
+    // back for its card counts as skipped, logged so.
     void writeOrSetAside(const PersonalSyncRecord& record, const std::optional<PersonalSyncRecord>* live,
-                         LocalCollectionApplyResult& result);
+                         LocalCollectionApplyResult& result, const Alongside& alongside = {});
+    // ---- A peer's copy as this side reads it (phone_sync_state_store_apply_copies.cpp) ----
+    // A card a peer's copy marks a favourite, and when.
+    struct FavoriteMark {
+        CardID card;
+        std::string at;
+    };
+    // Reads the peer's live copy `received` against `held` (this side's, none when new here) as this side reads it:
+    // a finish without a variant as the variant it picks here (none when the card lacks it), and its favourite
+    // settled against the card's (LocalCollectionCopyFavorite), `held` dated by its card. Returns the card it marks a
+    // favourite, when it does; a copy new here whose card is not found is left as it came, to be held back.
+    std::optional<FavoriteMark> readCopyAsHere(PersonalSyncRecord& received, std::optional<PersonalSyncRecord>& held);
+    void readFinishAsHere(PersonalSyncRecord& copy, const CardID& card);
+    void markCardOfCopy(const FavoriteMark& mark);
+    // Why the record just written waits outside the collection for its card; none when it does not.
+    std::optional<std::string> heldBackReason(const PersonalSyncRecord& record);
     std::optional<std::string> imagePathOf(const std::string& imageID);
     void keepOnlyUnusedImagePaths(std::vector<std::string>& paths);
     // `links` are (copy id, photo id) pairs as the batch's copies name them.

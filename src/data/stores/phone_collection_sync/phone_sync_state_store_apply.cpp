@@ -205,6 +205,14 @@ struct IssueNotes {
     CollectionSyncApplier& applier;
 };
 
+// When the peer's card flag changed: a live one's update, a tombstone's deletion, in this side's form; the time of
+// arrival when it gives none that reads.
+std::string flagChangedAt(const PersonalSyncRecord& flag)
+{
+    const auto changed = ISO8601::date(flag.deleted ? flag.deletedAt.value_or("") : flag.updatedAt);
+    return changed ? ISO8601::string(*changed) : ISO8601::nowString();
+}
+
 } // namespace
 
 // What the apply reads of a batch, whether it is held whole or read in pieces.
@@ -346,7 +354,7 @@ void PhoneSyncStateStore::applyPeerRecord(const PersonalSyncRecord& remote,
     // Read once and handed to the writer, which would otherwise read them again.
     const auto metadata = m_outbox.entityMetadataRaw(remote.recordType, remote.recordName);
     std::optional<PersonalSyncRecord> live;
-    const auto local = m_sync.localCollectionRecord(remote.recordType, remote.recordName, metadata, live);
+    auto local = m_sync.localCollectionRecord(remote.recordType, remote.recordName, metadata, live);
     const bool deletedHere = metadata && metadata->deletedAt;
     if (remote.deleted) {
         if (deletedHere) {
@@ -368,17 +376,29 @@ void PhoneSyncStateStore::applyPeerRecord(const PersonalSyncRecord& remote,
         ++result.skipped;
         return;
     }
-    // Compared as the cloud pass compares them: a copy that names no location lies in the main one.
-    const auto received = withImpliedOwnedCopyValues(remote);
-    const auto held = local ? std::optional(withImpliedOwnedCopyValues(*local)) : std::nullopt;
+    // Compared as the cloud pass compares them: a copy that names no location lies in the main one. A copy is read
+    // as this side reads it, its finish and its favourite settled against its card's.
+    auto received = withImpliedOwnedCopyValues(remote);
+    auto held = local ? std::optional(withImpliedOwnedCopyValues(*local)) : std::nullopt;
+    const auto favoriteFrom = received.recordType == SyncEntityType::collectionItem ? readCopyAsHere(received, held)
+                                                                                    : std::optional<FavoriteMark>();
     if (held && received.hasSameSemanticPayload(*held)) {
         if (!metadata) {
-            m_outbox.upsertEntityMetadata(remote, false);
+            m_outbox.upsertEntityMetadata(received, false);
         }
         m_outbox.markEntitySynced(remote.recordType, remote.recordName, remote.syncVersion);
         ++result.skipped;
         return;
     }
+    // What is written, as the peer named its location; a favourite it brings marks the card with it.
+    const auto write = [&](const PersonalSyncRecord& record) {
+        auto written = withoutImpliedLocation(record, remote.fields.contains("locationID"),
+                                              local && local->fields.contains("locationID"));
+        const auto favorite = written.fields.find("isFavorite");
+        const bool marks = favoriteFrom && favorite != written.fields.end() && favorite->second == "1";
+        writeOrSetAside(written, &live, result,
+                        marks ? Alongside([&] { markCardOfCopy(*favoriteFrom); }) : Alongside());
+    };
     const auto resolution = resolver(held, received);
     const bool concurrent = held && isIndependentConcurrentEdit(*held, received, lastSuccessfulSync);
     switch (resolution.kind) {
@@ -388,9 +408,7 @@ void PhoneSyncStateStore::applyPeerRecord(const PersonalSyncRecord& remote,
         if (held && chosen.hasSameSemanticPayload(*held)) {
             ++result.skipped;
         } else {
-            writeOrSetAside(withoutImpliedLocation(chosen, remote.fields.contains("locationID"),
-                                                   local && local->fields.contains("locationID")),
-                            &live, result);
+            write(chosen);
         }
         return;
     }
@@ -400,9 +418,9 @@ void PhoneSyncStateStore::applyPeerRecord(const PersonalSyncRecord& remote,
         } else if (concurrent) {
             recordPeerConflict(resolution, *local, remote);
             ++result.conflicts;
-        } else if (!local || LocalCollectionRecordOrder::isLater(remote.updatedAt, local->updatedAt) ||
-                   isOneSidedRemoteEdit(local, remote, lastSuccessfulSync)) {
-            writeOrSetAside(remote, &live, result);
+        } else if (!held || LocalCollectionRecordOrder::isLater(received.updatedAt, held->updatedAt) ||
+                   isOneSidedRemoteEdit(held, received, lastSuccessfulSync)) {
+            write(received);
         } else {
             ++result.skipped;
         }
@@ -414,20 +432,14 @@ void PhoneSyncStateStore::applyPeerRecord(const PersonalSyncRecord& remote,
 }
 
 // A card's flag is named by its card, so a favourite taken away and given again is the same entity: of the two sides'
-// last changes, favourite or not, the later stands, and a tie keeps this side's.
+// last changes, favourite or not, the later stands, dated when it was made, and a tie keeps this side's.
 void PhoneSyncStateStore::applyPeerCardFlag(const PersonalSyncRecord& remote, LocalCollectionApplyResult& result)
 {
-    struct Flag {
-        bool favorite = false;
-        std::optional<std::string> changedAt;
-    };
-    const auto here = m_db.queryOne("SELECT is_favorite, updated_at FROM collection_card_flags WHERE card_id = ?;",
-                                    bindValues(remote.fields.at("cardID")), [](SQLiteStatement& row) {
-                                        return Flag{row.optionalInt64(0).value_or(0) > 0, row.text(1)};
-                                    });
+    const CardID card(remote.fields.at("cardID"));
+    const auto here = CollectionStore(m_db).cardFavoriteFlag(card);
     const auto isFavorite = remote.fields.find("isFavorite");
     const bool favoriteThere = !remote.deleted && isFavorite != remote.fields.end() && isFavorite->second == "1";
-    if (favoriteThere == (here && here->favorite)) {
+    if (favoriteThere == (here && here->isFavorite)) {
         if (favoriteThere) {
             if (!m_outbox.entityMetadataRaw(remote.recordType, remote.recordName)) {
                 m_outbox.upsertEntityMetadata(remote, false);
@@ -437,18 +449,26 @@ void PhoneSyncStateStore::applyPeerCardFlag(const PersonalSyncRecord& remote, Lo
         ++result.skipped;
         return;
     }
-    // A tombstone without its time is dated as it arrives.
-    const auto changedThere = remote.deleted ? remote.deletedAt.value_or(ISO8601::nowString()) : remote.updatedAt;
-    if (here && !LocalCollectionRecordOrder::isLater(changedThere, here->changedAt)) {
+    // A card this catalog lacks has no flag to change.
+    if (!ArtworkStore(m_db).cardExists(card)) {
         ++result.skipped;
         return;
     }
-    writeOrSetAside(remote, nullptr, result);
+    // A tombstone without its time is dated as it arrives.
+    auto dated = remote;
+    if (dated.deleted && !dated.deletedAt) {
+        dated.deletedAt = ISO8601::nowString();
+    }
+    if (here && !LocalCollectionRecordOrder::isLater(flagChangedAt(dated), here->changedAt)) {
+        ++result.skipped;
+        return;
+    }
+    writeOrSetAside(dated, nullptr, result);
 }
 
 void PhoneSyncStateStore::writeOrSetAside(const PersonalSyncRecord& record,
                                           const std::optional<PersonalSyncRecord>* live,
-                                          LocalCollectionApplyResult& result)
+                                          LocalCollectionApplyResult& result, const Alongside& alongside)
 {
     // A field the write meant to drop is not dropped from a record that stays out.
     const auto noted = result.issues.size();
@@ -466,7 +486,18 @@ void PhoneSyncStateStore::writeOrSetAside(const PersonalSyncRecord& record,
         const auto previousFile = photo         ? imagePathOf(record.recordName)
                                   : copyDeleted ? CollectionStore(m_db).copyPhotoFile(copy)
                                                 : std::nullopt;
-        m_db.transaction([&] { writePeerRecord(record, live); });
+        m_db.transaction([&] {
+            if (alongside) {
+                alongside();
+            }
+            writePeerRecord(record, live);
+        });
+        // A record waiting outside the collection for its card has changed nothing yet.
+        if (const auto waiting = heldBackReason(record)) {
+            CollectionSyncLog::heldBack(record.recordName, *waiting);
+            ++result.skipped;
+            return;
+        }
         ++result.applied;
         // A deleted photo's file goes, with its copy or alone, and so does the file of one the peer replaced by a file
         // elsewhere.
@@ -548,7 +579,7 @@ void PhoneSyncStateStore::writePeerRecord(const PersonalSyncRecord& record,
         LocationSyncApplier(m_db).applyRemoteLocation(record);
         return;
     case SyncEntityType::cardFlag:
-        CardFlagSyncApplier(m_db).applyRemoteCardFlag(record);
+        CardFlagSyncApplier(m_db).applyRemoteCardFlag(record, flagChangedAt(record));
         return;
     case SyncEntityType::wishlistItem:
         WishlistSyncApplier(m_db).applyRemoteWishlist(record);

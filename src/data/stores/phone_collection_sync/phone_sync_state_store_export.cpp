@@ -1,4 +1,5 @@
 #include "data/database/statement_values.h"
+#include "data/stores/collection/collection_store.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/locations/location_store.h"
@@ -10,6 +11,7 @@
 #include "models/cloud_sync/card_flag_record_name.h"
 #include "models/cloud_sync/sync_json.h"
 #include "models/collection/collection_location.h"
+#include "models/phone_collection_sync/local_collection_copy_favorite.h"
 #include "models/phone_collection_sync/local_collection_record_order.h"
 
 #include <algorithm>
@@ -113,7 +115,16 @@ void PhoneSyncStateStore::forEachLocalCollectionRecord(const std::function<void(
     handAll(m_sync.userCreatedCardRecords());
     handAll(exported(&PhoneSyncStateStore::exportLocationRecords));
     handAll(OwnedVariantStore(m_db).exportOwnedVariantRecords());
-    m_sync.forEachLocalCollectionSyncRecord(origin, hand);
+    // Each copy dated by its card's flag, as the phone is to read its favourite.
+    const auto flags = CollectionStore(m_db).cardFavoriteFlags();
+    m_sync.forEachLocalCollectionSyncRecord(origin, [&](PersonalSyncRecord&& copy) {
+        if (copy.catalog && copy.catalog->cardID) {
+            if (const auto flag = flags.find(*copy.catalog->cardID); flag != flags.end()) {
+                LocalCollectionCopyFavorite::dateByCard(copy, flag->second);
+            }
+        }
+        hand(std::move(copy));
+    });
     m_sync.forEachPersonalImageRecord(std::nullopt, origin, hand);
     handAll(exported(&PhoneSyncStateStore::exportCardFlagRecords));
     handAll(exported(&PhoneSyncStateStore::exportWishlistRecords));
@@ -161,6 +172,10 @@ void PhoneSyncStateStore::exportCardFlagRecords(std::vector<PersonalSyncRecord>&
             record.deletedAt.reset();
             record.fields = {{"cardID", cardID}, {"isFavorite", "1"}};
             CollectionSyncRecordStore::preferRowTime(record, books, changedAt);
+            // The flag's row knows its last change, also one its books never saw (a copy from the phone marked it).
+            if (changedAt && LocalCollectionRecordOrder::isLater(*changedAt, record.updatedAt)) {
+                record.updatedAt = *changedAt;
+            }
         } else {
             record.deleted = true;
             record.deletedAt = changedAt && ISO8601::date(*changedAt) ? *changedAt : record.updatedAt;

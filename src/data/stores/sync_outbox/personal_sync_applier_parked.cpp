@@ -4,9 +4,9 @@
 #include "data/stores/sync_outbox/personal_sync_applier.h"
 #include "data/stores/wishlist/wishlist_sync_applier.h"
 #include "foundation/errors/app_error.h"
-#include "foundation/logging/app_logger.h"
 #include "foundation/text/utf8_validation.h"
 #include "models/cloud_sync/sync_json.h"
+#include "models/phone_collection_sync/collection_sync_log.h"
 
 #include <sqlite3.h>
 
@@ -15,9 +15,7 @@ namespace {
 
 void logStillHeldBack(const PersonalSyncRecord& record, std::string_view reason)
 {
-    AppLogger(AppLogCategory::sync)
-        .notice("[collection.sync.merge] held-back id=" + record.recordName.substr(0, 16) +
-                " reason=" + std::string(UTF8::head(reason, 160)));
+    CollectionSyncLog::heldBack(record.recordName, UTF8::head(reason, 160));
 }
 
 } // namespace

@@ -51,7 +51,7 @@ protected:
         // Stored by SQL: pieces written by the launch repair.
         database.execute(
             "INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, collector_number, created_at, "
-            "updated_at) VALUES ('card.tcgdex.sv03-31', 'tcgdex', 'sv03-31', 'set.tcgdex.sv03', 'Ho-Oh ex', '31%', "
+            "updated_at) VALUES ('card.tcgdex.sv03-031', 'tcgdex', 'sv03-031', 'set.tcgdex.sv03', 'Ho-Oh ex', '31%', "
             "'2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z');");
         store.repairEmptyCardsSearchIndexIfPresent();
     }
@@ -143,7 +143,7 @@ TEST_F(ShortTextSearchTest, ShortTextsFindRenamedAndRepairedCardsByWhatTheyAreNo
               (std::vector<std::string>{"card.tcgdex.sv01-205"}));
     query.text = "1%";
     EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCatalogCards(query)),
-              (std::vector<std::string>{"card.tcgdex.sv03-31"}));
+              (std::vector<std::string>{"card.tcgdex.sv03-031"}));
 }
 
 } // namespace

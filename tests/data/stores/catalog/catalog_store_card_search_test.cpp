@@ -162,7 +162,7 @@ TEST_F(CardSearchTest, LikeWildcardsInTheTextMatchOnlyThemselves)
     EXPECT_TRUE(CatalogStore(database).searchCatalogCards(searchFor("%")).empty());
     EXPECT_TRUE(CatalogStore(database).searchCatalogCards(searchFor("_")).empty());
     EXPECT_TRUE(CatalogStore(database).searchCatalogCards(searchFor("#")).empty());
-    database.execute("UPDATE cards SET name = 'Pika_100%#1' WHERE id = 'card.tcgdex.sv01-62';");
+    database.execute("UPDATE cards SET name = 'Pika_100%#1' WHERE id = 'card.tcgdex.sv01-062';");
     CardNameFolds::write(database, CardID(keys::pikachuScarletViolet));
     for (const auto* text : {"_", "%", "#", "a_1", "100%#"}) {
         EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCatalogCards(searchFor(text))),

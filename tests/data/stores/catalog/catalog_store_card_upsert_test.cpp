@@ -116,11 +116,11 @@ TEST_F(CardUpsertTest, MissingLanguageKeepsStoredLanguage)
 TEST_F(CardUpsertTest, SetTotalFromArgumentOrSet)
 {
     CatalogStore(database())
-        .upsertCard(cardRecord("sv01-1", "Sprigatito"), SetID(Keys::scarletVioletSet), "tcgdex", 250, false);
-    EXPECT_EQ(cardColumn("card.tcgdex.sv01-1", "set_total"), "250");
+        .upsertCard(cardRecord("sv01-001", "Sprigatito"), SetID(Keys::scarletVioletSet), "tcgdex", 250, false);
+    EXPECT_EQ(cardColumn("card.tcgdex.sv01-001", "set_total"), "250");
     CatalogStore(database())
-        .upsertCard(cardRecord("sv01-1", "Sprigatito"), SetID(Keys::scarletVioletSet), "tcgdex", std::nullopt, false);
-    EXPECT_EQ(cardColumn("card.tcgdex.sv01-1", "set_total"), "198");
+        .upsertCard(cardRecord("sv01-001", "Sprigatito"), SetID(Keys::scarletVioletSet), "tcgdex", std::nullopt, false);
+    EXPECT_EQ(cardColumn("card.tcgdex.sv01-001", "set_total"), "198");
 
     CatalogStore(database())
         .upsertCard(cardRecord("binder-2", "Eevee"), SetID(Keys::userSet), "user", std::nullopt, false);
@@ -195,9 +195,9 @@ TEST_F(CardUpsertTest, RestoringACardLeavesExactlyOneDefaultVariant)
 
 TEST_F(CardUpsertTest, StoringACardRepairsTwoStoredDefaults)
 {
-    database().execute("UPDATE card_variants SET is_default = 1 WHERE card_id = 'card.tcgdex.sv01-62';");
+    database().execute("UPDATE card_variants SET is_default = 1 WHERE card_id = 'card.tcgdex.sv01-062';");
     CatalogStore(database())
-        .upsertCardAtomically(cardRecord("sv01-62", "Pikachu"), SetID(Keys::scarletVioletSet), "tcgdex");
+        .upsertCardAtomically(cardRecord("sv01-062", "Pikachu"), SetID(Keys::scarletVioletSet), "tcgdex");
     EXPECT_EQ(
         count("SELECT COUNT(*) FROM card_variants WHERE card_id = ? AND is_default = 1;", Keys::pikachuScarletViolet),
         1);

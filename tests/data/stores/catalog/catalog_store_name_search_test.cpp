@@ -261,11 +261,11 @@ TEST_F(CardNameSearchTest, CardsInsertedBySQLAreFoldedByTheLaunchRepair)
 {
     EXPECT_EQ(CatalogStore(database).searchCardsByNameCount(nameQuery("Ho-Oh")), 1);
     database.execute("INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, created_at, updated_at) "
-                     "VALUES ('card.tcgdex.sv03-31', 'tcgdex', 'sv03-31', 'set.tcgdex.sv03', 'Ho-Oh ex', "
+                     "VALUES ('card.tcgdex.sv03-031', 'tcgdex', 'sv03-031', 'set.tcgdex.sv03', 'Ho-Oh ex', "
                      "'2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z');");
     CatalogStore(database).repairEmptyCardsSearchIndexIfPresent();
     EXPECT_EQ(testing::rawIDs(CatalogStore(database).searchCardsByName(nameQuery("hooh"))),
-              (std::vector<std::string>{keys::hoOh, "card.tcgdex.sv03-31"}));
+              (std::vector<std::string>{keys::hoOh, "card.tcgdex.sv03-031"}));
 }
 
 TEST_F(CardNameSearchTest, FoldsOfRemovedCardsAreDroppedAndMissingOnesWritten)

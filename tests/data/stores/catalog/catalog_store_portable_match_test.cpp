@@ -62,8 +62,8 @@ TEST(CatalogStorePortableMatchTest, AVariantIsNamedByItsFinishOrItsOwnKey)
     CatalogStore store(fixture.database());
     const CardID pikachu(Keys::pikachuScarletViolet);
     EXPECT_EQ(store.variantID(pikachu, std::string("Reverse Holo")),
-              CardVariantID("card.tcgdex.sv01-62.variant.reverse"));
-    EXPECT_EQ(store.variantID(pikachu, std::string("standard")), CardVariantID("card.tcgdex.sv01-62.variant.normal"));
+              CardVariantID("card.tcgdex.sv01-062.variant.reverse"));
+    EXPECT_EQ(store.variantID(pikachu, std::string("standard")), CardVariantID("card.tcgdex.sv01-062.variant.normal"));
     EXPECT_EQ(store.variantID(CardID(Keys::charizard), std::string("first_edition")),
               CardVariantID("card.tcgdex.base1-4.variant.first_edition"));
     EXPECT_FALSE(store.variantID(pikachu, std::string("holofoil")));

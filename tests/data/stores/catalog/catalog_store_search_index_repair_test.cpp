@@ -48,7 +48,7 @@ TEST(LaunchSearchRowsCheckTest, AnAbsentOrStaleRecordIsCheckedInFullAndRecordedA
         {"no record", "DELETE FROM database_metadata WHERE key = 'catalog_search_rows_complete';"},
         {"card written by SQL",
          "INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, created_at, updated_at) VALUES "
-         "('card.tcgdex.sv03-31', 'tcgdex', 'sv03-31', 'set.tcgdex.sv03', 'Ho-Oh ex', '2024-01-01T00:00:00.000Z', "
+         "('card.tcgdex.sv03-031', 'tcgdex', 'sv03-031', 'set.tcgdex.sv03', 'Ho-Oh ex', '2024-01-01T00:00:00.000Z', "
          "'2024-01-01T00:00:00.000Z');"},
         {"card removed by SQL", std::string("PRAGMA foreign_keys = OFF; DELETE FROM cards WHERE id = '") +
                                     keys::mrMime + "'; PRAGMA foreign_keys = ON;"},

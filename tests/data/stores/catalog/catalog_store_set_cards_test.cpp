@@ -96,8 +96,8 @@ TEST_F(SetCardsTest, RepeatedFinishIsListedOnceAndUnknownVariantsAddNothing)
 {
     database.execute("INSERT INTO card_variants (id, card_id, provider, provider_variant_key, display_name, "
                      "created_at) VALUES "
-                     "('v1', 'card.tcgdex.sv01-62', 'tcgdex', NULL, 'Reverse Holofoil', ''),"
-                     "('v2', 'card.tcgdex.sv01-62', 'tcgdex', 'promotional', 'Promotional', ''),"
+                     "('v1', 'card.tcgdex.sv01-062', 'tcgdex', NULL, 'Reverse Holofoil', ''),"
+                     "('v2', 'card.tcgdex.sv01-062', 'tcgdex', 'promotional', 'Promotional', ''),"
                      "('v3', 'card.tcgdex.sv01-150', 'tcgdex', 'mystery', 'Mystery', '');");
     for (const auto& card : CatalogStore(database).setBrowseCards(keys::scarletVioletSet)) {
         if (card.id == CardID(keys::pikachuScarletViolet)) {

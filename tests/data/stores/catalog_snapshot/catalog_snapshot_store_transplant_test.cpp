@@ -150,7 +150,7 @@ TEST_F(CatalogSnapshotTest, TransplantCarriesPersonalDataAndNewerPricesOnly)
                                                   "SELECT COUNT(*) FROM price_snapshots WHERE id = 'live-hooh-old';"),
               0);
     EXPECT_EQ(catalogSnapshotStoreTransplantCount(
-                  snapshot, "SELECT COUNT(*) FROM pricing_variant_status WHERE card_id = 'card.tcgdex.sv03-30';"),
+                  snapshot, "SELECT COUNT(*) FROM pricing_variant_status WHERE card_id = 'card.tcgdex.sv03-030';"),
               0);
     EXPECT_EQ(textOf(snapshot, "SELECT last_error FROM pricing_variant_status WHERE card_id = 'card.tcgdex.base2-6';"),
               "incoming");

@@ -52,7 +52,7 @@ protected:
         b.conditionID = ConditionID("cond-mint");
         b.estimatedValue = Decimal(2);
         b.manualEstimatedValue = Decimal(20);
-        b.cardVariantID = CardVariantID("card.tcgdex.sv01-62.variant.reverse");
+        b.cardVariantID = CardVariantID("card.tcgdex.sv01-062.variant.reverse");
         b.isFavorite = true;
         insert(b);
         auto c = makeItem("c-hooh", Keys::hoOh, 2);
@@ -78,7 +78,7 @@ protected:
     void addOthers()
     {
         auto e = makeItem("e-pikachu", Keys::pikachuScarletViolet, 0);
-        e.cardVariantID = CardVariantID("card.tcgdex.sv01-62.variant.reverse");
+        e.cardVariantID = CardVariantID("card.tcgdex.sv01-062.variant.reverse");
         e.isForTrade = true;
         insert(e);
         insert(makeItem("f-research", Keys::professorsResearch, 5));
@@ -133,9 +133,9 @@ TEST_F(CollectionBrowseTest, CopiesWhoseCatalogRowsAreMissingAreCountedAndListed
 {
     // Rows a snapshot or an older build may leave behind with the foreign keys off.
     db().execute("PRAGMA foreign_keys = OFF;"
-                 "UPDATE cards SET set_id = 'set.gone' WHERE id = 'card.tcgdex.sv01-62';"
+                 "UPDATE cards SET set_id = 'set.gone' WHERE id = 'card.tcgdex.sv01-062';"
                  "UPDATE sets SET series_id = 'series.gone' WHERE id = "
-                 "(SELECT set_id FROM cards WHERE id = 'card.tcgdex.sv03-30');"
+                 "(SELECT set_id FROM cards WHERE id = 'card.tcgdex.sv03-030');"
                  "PRAGMA foreign_keys = ON;");
     for (const auto sort :
          {CollectionSort::recentlyAdded, CollectionSort::name, CollectionSort::pokemon, CollectionSort::set,
@@ -196,7 +196,7 @@ TEST_F(CollectionBrowseTest, FiltersAndSearch)
          {"b-pikachu", "c-hooh", "e-pikachu", "f-research"}},
         {"pokemon", [](auto& q) { q.pokemonID = PokemonID("pokemon.national.025"); }, {"b-pikachu", "e-pikachu"}},
         {"variant",
-         [](auto& q) { q.variantID = CardVariantID("card.tcgdex.sv01-62.variant.reverse"); },
+         [](auto& q) { q.variantID = CardVariantID("card.tcgdex.sv01-062.variant.reverse"); },
          {"b-pikachu", "e-pikachu"}},
         {"foil reverse", [](auto& q) { q.foilType = FoilType::reverseHolofoil; }, {"b-pikachu", "e-pikachu"}},
         {"foil standard", [](auto& q) { q.foilType = FoilType::standard; }, {}},

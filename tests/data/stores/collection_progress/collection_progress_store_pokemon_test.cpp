@@ -28,7 +28,7 @@ TEST_F(PokemonCoverageTest, CountsKnownCardsDistinctOwnedCardsAndTheirCopies)
     // Charizard gets four linked cards; its Base Set card is owned in two rows that add up to three copies.
     database().execute(
         "INSERT INTO card_pokemon (card_id, pokemon_id) VALUES ('card.tcgdex.base1-14', 'pokemon.national.006'), "
-        "('card.tcgdex.sv03-30', 'pokemon.national.006');"
+        "('card.tcgdex.sv03-030', 'pokemon.national.006');"
         "UPDATE collection_items SET quantity = 2 WHERE id = 'item-charizard-2';");
 
     const auto rows = CollectionProgressStore(database()).pokemonCoverage();

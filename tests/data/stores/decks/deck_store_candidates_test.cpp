@@ -72,7 +72,7 @@ TEST_F(DeckStoreCandidatesTest, OwnedPrintsOfOneIdentityMakeOneCandidateCovering
         store().rememberGameplayIdentity(CardID(print), GameplayIdentityID("gi.pikachu"));
     }
     db().execute("INSERT INTO collection_items (id, card_id, quantity, created_at, updated_at) VALUES "
-                 "('a', 'card.tcgdex.base1-58', 3, 'x', 'x'), ('b', 'card.tcgdex.sv01-62', 1, 'x', 'x');");
+                 "('a', 'card.tcgdex.base1-58', 3, 'x', 'x'), ('b', 'card.tcgdex.sv01-062', 1, 'x', 'x');");
     const auto candidates =
         store().loadDeckRecommendationCandidates(BattleFormatRules::fallback(BattleFormatID("unlimited")),
                                                  DeckCandidatePool::collection, {CardID(Keys::raichu)});

@@ -23,7 +23,7 @@ TEST(LocalCollectionBatchSnapshotTest, WhatIsWrittenAfterTheOutlineWaitsWholeFor
             CollectionStore(db).incrementCollectionQuantities({{CollectionItemID("item-pikachu-1"), 2}},
                                                               CollectionActivitySource::manual, true);
             db.execute("INSERT INTO card_images (id, card_id, kind, provider, local_relative_path, checksum_sha256, "
-                       "created_at, updated_at) VALUES ('img-late', 'card.tcgdex.sv03-30', 'collectionPhoto', "
+                       "created_at, updated_at) VALUES ('img-late', 'card.tcgdex.sv03-030', 'collectionPhoto', "
                        "'local', 'Images/Collection/late/front.jpg', 'late', 'x', 'x');");
             EXPECT_GT(PhoneSyncStateStore(db).localCollectionRevision(), before);
             EXPECT_EQ(snapshot.outline().collectionRevision, before);

@@ -1,6 +1,8 @@
+#include "data/stores/collection/collection_store.h"
 #include "data/stores/sync_outbox/sync_store_fixture.h"
 #include "data/support/exported_collection_batch.h"
 #include "models/cloud_sync/sync_json.h"
+#include "models/phone_collection_sync/local_collection_copy_favorite.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -197,8 +199,13 @@ TEST_F(PhoneSyncStateStoreExportTest, EachLiveRecordIsTheOneItsOwnLookupGives)
         if (record.deleted) {
             continue;
         }
-        const auto looked = sync().localCollectionRecord(record.recordType, record.recordName);
+        auto looked = sync().localCollectionRecord(record.recordType, record.recordName);
         ASSERT_TRUE(looked) << record.recordName;
+        // A copy goes dated by its card's flag, as the apply reads it too.
+        if (looked->recordType == SyncEntityType::collectionItem) {
+            LocalCollectionCopyFavorite::dateByCard(
+                *looked, CollectionStore(db()).cardFavoriteFlag(CardID(looked->catalog.value().cardID.value())));
+        }
         EXPECT_EQ(SyncJSON::encode(record), SyncJSON::encode(*looked));
     }
     EXPECT_EQ(kinds.size(), 7u);
@@ -208,7 +215,8 @@ TEST_F(PhoneSyncStateStoreExportTest, EachLiveRecordIsTheOneItsOwnLookupGives)
     EXPECT_EQ(named(batch, SyncEntityType::wishlistItem, "wish-gone").front()->fields.at("priority"), "low");
 }
 
-// The bytes a peer receives stay those of earlier versions, for every way a record is read.
+// The bytes a peer receives stay those of earlier versions, for every way a record is read; a copy of a favourite card
+// carries when its favourite changed.
 TEST_F(PhoneSyncStateStoreExportTest, RecordsKeepTheirEncodingToTheByte)
 {
     fillEveryKind();
@@ -219,7 +227,7 @@ TEST_F(PhoneSyncStateStoreExportTest, RecordsKeepTheirEncodingToTheByte)
         const char* encoded;
     } cases[] = {
         {SyncEntityType::collectionItem, "item-charizard-1",
-         R"({"catalog":{"cardID":"card.tcgdex.base1-4","cardName":"Charizard","collectorNumber":"4","provider":"tcgdex","providerCardID":"base1-4","setName":"Base Set","setProviderID":"base1"},"deleted":false,"fieldModifiedAt":{"notes":"2024-05-01T00:00:00.000Z"},"fields":{"askingPrice":"20.25","binder":"Blue","certificationNumber":"C-1","conditionID":"cond-near-mint","createdAt":"2024-03-01T00:00:00.000Z","foilType":"holofoil","grade":"9.5","gradingCompanyID":"grade-psa","isFavorite":"1","isForSale":"1","isForTrade":"1","isGraded":"1","language":"en","languageID":"lang-en","locationID":"loc-slot","manualEstimatedValue":"31.4","notes":"a\/b \"c\"","page":"4","purchaseCurrency":"EUR","purchasePrice":"12.5","quantity":"3","saleNotes":"firm","scannedAt":"2024-04-01T10:11:12.345Z","slot":"7","tradeNotes":"swap","userPhotoImageID":"img-photo","variantID":"card.tcgdex.base1-4.variant.holo"},"originDeviceID":"device-fixture","payloadVersion":1,"quantityEvents":[{"createdAt":"2024-04-01T00:00:00.000Z","delta":-1,"id":"q-1","itemID":"item-charizard-1","originDeviceID":""},{"createdAt":"2024-05-01T00:00:00.000Z","delta":2,"id":"q-2","itemID":"item-charizard-1","originDeviceID":"device-fixture"}],"recordName":"item-charizard-1","recordType":"collectionItem","syncVersion":7,"unknownFields":{},"updatedAt":"2024-05-01T00:00:00.000Z"})"},
+         R"({"catalog":{"cardID":"card.tcgdex.base1-4","cardName":"Charizard","collectorNumber":"4","provider":"tcgdex","providerCardID":"base1-4","setName":"Base Set","setProviderID":"base1"},"deleted":false,"fieldModifiedAt":{"isFavorite":"2024-01-01T00:00:00.000Z","notes":"2024-05-01T00:00:00.000Z"},"fields":{"askingPrice":"20.25","binder":"Blue","certificationNumber":"C-1","conditionID":"cond-near-mint","createdAt":"2024-03-01T00:00:00.000Z","foilType":"holofoil","grade":"9.5","gradingCompanyID":"grade-psa","isFavorite":"1","isForSale":"1","isForTrade":"1","isGraded":"1","language":"en","languageID":"lang-en","locationID":"loc-slot","manualEstimatedValue":"31.4","notes":"a\/b \"c\"","page":"4","purchaseCurrency":"EUR","purchasePrice":"12.5","quantity":"3","saleNotes":"firm","scannedAt":"2024-04-01T10:11:12.345Z","slot":"7","tradeNotes":"swap","userPhotoImageID":"img-photo","variantID":"card.tcgdex.base1-4.variant.holo"},"originDeviceID":"device-fixture","payloadVersion":1,"quantityEvents":[{"createdAt":"2024-04-01T00:00:00.000Z","delta":-1,"id":"q-1","itemID":"item-charizard-1","originDeviceID":""},{"createdAt":"2024-05-01T00:00:00.000Z","delta":2,"id":"q-2","itemID":"item-charizard-1","originDeviceID":"device-fixture"}],"recordName":"item-charizard-1","recordType":"collectionItem","syncVersion":7,"unknownFields":{},"updatedAt":"2024-05-01T00:00:00.000Z"})"},
         {SyncEntityType::collectionItem, "item-charizard-2",
          R"({"catalog":{"cardID":"card.tcgdex.base1-4","cardName":"Charizard","collectorNumber":"4","provider":"tcgdex","providerCardID":"base1-4","setName":"Base Set","setProviderID":"base1"},"deleted":true,"deletedAt":"2024-06-01T00:00:00.000Z","fieldModifiedAt":{},"fields":{"createdAt":"2024-03-02T00:00:00.000Z","isFavorite":"0","isForSale":"0","isForTrade":"0","quantity":"1","variantID":"card.tcgdex.base1-4.variant.first_edition"},"originDeviceID":"device-fixture","payloadVersion":1,"quantityEvents":[],"recordName":"item-charizard-2","recordType":"collectionItem","syncVersion":4,"unknownFields":{},"updatedAt":"2024-03-02T00:00:00.000Z"})"},
         {SyncEntityType::personalImage, "img-photo",

@@ -81,7 +81,7 @@ TEST_F(MissingCatalogPricesTest, MapsEachStatusRowAndKeepsUnavailableApart)
     EXPECT_EQ(page(database, MissingPriceStatusFilter::neverChecked).totalCount, 13 - 4);
 
     database.execute("INSERT INTO price_snapshots (id, card_id, marketplace_id, currency, retrieved_at, market) "
-                     "VALUES ('p', 'card.tcgdex.sv03-30', 'mkt-tcgplayer', 'USD', '2024-05-01T00:00:00.000Z', 3.5);");
+                     "VALUES ('p', 'card.tcgdex.sv03-030', 'mkt-tcgplayer', 'USD', '2024-05-01T00:00:00.000Z', 3.5);");
     EXPECT_EQ(page(database, MissingPriceStatusFilter::failed).totalCount, 1);
 }
 

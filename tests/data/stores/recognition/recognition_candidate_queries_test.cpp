@@ -104,9 +104,9 @@ TEST_F(RecognitionCandidateQueriesTest, RowsByIDFollowTheIDOrderSkipUnknownOnesA
 
 TEST_F(RecognitionCandidateQueriesTest, NumberAndTotalCompareAsIntegersAndDecideTheSearch)
 {
-    addCard("card.sv01-7", keys::scarletVioletSet, "Sprigatito", "7", 198);
+    addCard("card.sv01-007", keys::scarletVioletSet, "Sprigatito", "7", 198);
     const auto found = store.recognitionRowsUngated(scan(std::nullopt, "007", "198"), 25);
-    EXPECT_EQ(testing::rawIDs(found), std::vector<std::string>{"card.sv01-7"});
+    EXPECT_EQ(testing::rawIDs(found), std::vector<std::string>{"card.sv01-007"});
 
     // The hit ends the search: no name query brings in the other Pikachu cards.
     const auto pikachu = store.recognitionRowsUngated(scan("Pikachu", "062", "198"), 25);
