@@ -23,7 +23,6 @@ bool isAcceptingNumber(NumberState state)
            state == NumberState::exponent;
 }
 
-// The state after `character`, or none when the character is not part of the number.
 std::optional<NumberState> numberStep(NumberState state, char character)
 {
     const bool digit = isDigit(character);
@@ -62,8 +61,6 @@ std::optional<NumberState> numberStep(NumberState state, char character)
     return std::nullopt;
 }
 
-// The value the library's own parser gives the same text: non-negative integers unsigned, negative ones signed,
-// either as a double when it does not fit, and fractions read in the C locale whatever the process's locale.
 nlohmann::json numberValue(const std::string& text)
 {
     const bool integral = text.find_first_of(".eE") == std::string::npos;
@@ -103,7 +100,6 @@ void appendUTF8(std::string& text, std::uint32_t codePoint)
     }
 }
 
-// Printable ASCII that a string holds as it is.
 bool isPlainStringByte(char character)
 {
     const auto byte = static_cast<unsigned char>(character);
