@@ -254,16 +254,32 @@ void SQLiteDatabase::configureReadOnlyConnection()
     execute("PRAGMA busy_timeout = 5000;");
 }
 
+bool SQLiteDatabase::canOpenCommittedReader() const
+{
+    const char* file = sqlite3_db_filename(m_connection, "main");
+    return file && *file != '\0' && !m_stepBudget && sqlite3_get_autocommit(m_connection) != 0;
+}
+
 std::unique_ptr<SQLiteDatabase> SQLiteDatabase::openCommittedReader()
 {
+    std::filesystem::path file;
+    {
+        std::lock_guard lock(m_mutex);
+        requireConnection();
+        if (!canOpenCommittedReader()) {
+            return nullptr;
+        }
+        file = sqlite3_db_filename(m_connection, "main");
+    }
+    // A reader's statements hold its lock while this connection runs others, so its lock is never taken inside this
+    // one's.
+    auto reader = std::make_unique<SQLiteDatabase>(file);
+    reader->openReaderConnection();
     std::lock_guard lock(m_mutex);
     requireConnection();
-    const char* file = sqlite3_db_filename(m_connection, "main");
-    if (!file || *file == '\0' || m_stepBudget || sqlite3_get_autocommit(m_connection) == 0) {
+    if (!canOpenCommittedReader()) {
         return nullptr;
     }
-    auto reader = std::make_unique<SQLiteDatabase>(std::filesystem::path(file));
-    reader->openReaderConnection();
     if (!m_openedReaders) {
         m_openedReaders = std::make_shared<SQLiteCommittedReaders>();
     }

@@ -178,6 +178,8 @@ private:
     friend class SQLiteCommittedReaders;
 
     void requireConnection() const;
+    // A file on disk, no step budget and no transaction open on this connection; under its lock.
+    bool canOpenCommittedReader() const;
     // For SQLiteCommittedReaders, on a reader: from now on every statement is refused and the running one stops.
     void refuseFurtherStatements();
     // Closes the reader when no statement of it is alive (a statement holds its connection's lock); whether it did.

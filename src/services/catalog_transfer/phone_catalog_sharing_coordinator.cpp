@@ -270,6 +270,7 @@ void PhoneCatalogSharingCoordinator::listenForCatalogMutations()
 void PhoneCatalogSharingCoordinator::cancelTransfer(Done done)
 {
     cancelInstallWait();
+    m_transferWait.reset();
     if (const auto session = catalogSession()) {
         session->applyCancellation(true);
     }
@@ -308,7 +309,7 @@ CatalogSyncStatusInputs PhoneCatalogSharingCoordinator::statusInputs() const
     inputs.lastErrorMessage = m_lastErrorMessage;
     inputs.snapshotSizeBytes = m_snapshotSizeBytes;
     inputs.failureCode = m_persistent.lastSyncFailureCode;
-    inputs.awaitingPhoneInstall = m_installWait != nullptr;
+    inputs.awaitingPhoneInstall = isAwaitingPhoneInstall();
     if (const auto session = catalogSession()) {
         inputs.lastTransport = session->lastTransport();
     }

@@ -199,6 +199,8 @@ private:
     void sendWaited(const WaitResult& result, Done done);
     void waitForTransfer(std::function<void(WaitResult)> done);
     void pollTransfer(const std::shared_ptr<TransferWait>& wait);
+    // Whether this send's transfer ended and the phone has yet to report the catalog installed.
+    bool isAwaitingPhoneInstall() const;
     // Ends with no error once the phone's status names the catalog sent, else with why not. `transferEnded`: the
     // transfer was seen to its end, rather than lost sight of.
     using InstallDone = std::function<void(std::optional<CatalogSyncError>)>;
@@ -268,6 +270,9 @@ private:
     std::shared_ptr<CatalogPeerSession> m_catalogSession;
     // The shown state was taken from a running transfer's stage, not from a recorded run.
     bool m_stateFollowsTransfer = false;
+    // The send's wait for its transfer to end, while it runs: a transfer seen complete before the wait's next turn is
+    // still this send's, not a catalog already there.
+    std::shared_ptr<TransferWait> m_transferWait;
     // The send's wait for the phone to report the catalog installed, while it runs.
     std::shared_ptr<InstallWait> m_installWait;
     std::chrono::milliseconds m_installDeadline = installDeadline;

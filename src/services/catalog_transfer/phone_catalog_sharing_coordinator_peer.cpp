@@ -166,7 +166,7 @@ void PhoneCatalogSharingCoordinator::refreshPeerState()
     // A serve asked for counts from the push on, before it claims the sending side: no second send slips in.
     const bool active = catalog && (catalog->isSending() || catalog->isReceiving() || catalog->isServing());
     // A send is not over while the phone has yet to report the catalog installed.
-    assign(m_isTransferring, active || m_installWait != nullptr);
+    assign(m_isTransferring, active || m_transferWait != nullptr || m_installWait != nullptr);
 
     const auto& stage = m_transferProgress.stage;
     // A failure recorded after the transfer's end (the phone never reported the catalog) stays shown.
@@ -183,7 +183,7 @@ CatalogSyncRuntimeState PhoneCatalogSharingCoordinator::mirroredSyncState(bool a
     using State = CatalogSyncRuntimeState;
     const auto& stage = m_transferProgress.stage;
     const auto catalog = catalogSession();
-    if (m_installWait) {
+    if (isAwaitingPhoneInstall()) {
         return State::sending;
     }
     if (stage == "waiting" || stage == "confirming") {

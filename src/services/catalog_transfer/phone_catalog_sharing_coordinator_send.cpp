@@ -163,6 +163,7 @@ void PhoneCatalogSharingCoordinator::waitForTransfer(std::function<void(WaitResu
     wait->startGeneration = session ? session->transferGeneration() : 0;
     wait->done = std::move(done);
     wait->deadlineTimer = after(transferDeadline, [passed = wait->deadlinePassed] { *passed = true; });
+    m_transferWait = wait;
     pollTransfer(wait);
 }
 
@@ -170,6 +171,9 @@ void PhoneCatalogSharingCoordinator::pollTransfer(const std::shared_ptr<Transfer
 {
     const auto end = [this, &wait](WaitResult result) {
         cancelTimer(wait->deadlineTimer);
+        if (m_transferWait == wait) {
+            m_transferWait.reset();
+        }
         wait->done(std::move(result));
     };
     if (*wait->deadlinePassed) {
@@ -202,6 +206,11 @@ void PhoneCatalogSharingCoordinator::pollTransfer(const std::shared_ptr<Transfer
 }
 
 // ---- Confirming the install on the phone ----
+
+bool PhoneCatalogSharingCoordinator::isAwaitingPhoneInstall() const
+{
+    return m_installWait != nullptr || (m_transferWait != nullptr && m_transferProgress.stage == "complete");
+}
 
 void PhoneCatalogSharingCoordinator::waitForRemoteCatalogInstall(bool transferEnded, InstallDone done)
 {
