@@ -728,24 +728,30 @@ void recognitionBenchPrintWorst(const std::vector<RecognitionBenchSample>& sampl
 struct RecognitionBenchCatalogCard {
     std::string id;
     std::string name;
+    std::string numberKey;
+    std::optional<std::int64_t> total;
     std::vector<std::string> attacks;
 };
 
 std::vector<RecognitionBenchCatalogCard> recognitionBenchCatalogCards(SQLiteDatabase& database)
 {
-    return database.query("SELECT c.id, c.name, COALESCE((SELECT GROUP_CONCAT(name, char(31)) FROM card_attacks "
-                          "WHERE card_id = c.id), '') FROM cards c;",
-                          {}, [](SQLiteStatement& row) {
-                              RecognitionBenchCatalogCard card{.id = row.string(0), .name = row.string(1)};
-                              std::string_view rest = row.string(2);
-                              while (!rest.empty()) {
-                                  const auto separator = rest.find('\x1f');
-                                  card.attacks.emplace_back(rest.substr(0, separator));
-                                  rest = separator == std::string_view::npos ? std::string_view()
-                                                                             : rest.substr(separator + 1);
-                              }
-                              return card;
-                          });
+    return database.query(
+        "SELECT c.id, c.name, COALESCE((SELECT GROUP_CONCAT(name, char(31)) FROM card_attacks "
+        "WHERE card_id = c.id), ''), COALESCE(c.collector_number, ''), c.set_total FROM cards c;",
+        {}, [](SQLiteStatement& row) {
+            RecognitionBenchCatalogCard card{
+                .id = row.string(0),
+                .name = row.string(1),
+                .numberKey = recognitionBenchNumberKey(CollectorNumberParser::normalizeComponent(row.string(3))),
+                .total = row.optionalInt64(4)};
+            std::string_view rest = row.string(2);
+            while (!rest.empty()) {
+                const auto separator = rest.find('\x1f');
+                card.attacks.emplace_back(rest.substr(0, separator));
+                rest = separator == std::string_view::npos ? std::string_view() : rest.substr(separator + 1);
+            }
+            return card;
+        });
 }
 
 // A name read names the card when, folded and without blanks, it is the card's within one mark: a logo suffix read
@@ -769,17 +775,27 @@ bool recognitionBenchNamesTheCard(const std::optional<std::string>& read, const 
 }
 
 // What the reads held that already named the face's own card, none when they held nothing of the kind: its name and
-// its number, attacks that only it carries in the catalog, or a name only it bears.
+// its number (with its total when read) when no other printing bears them, attacks that only it carries in the catalog,
+// or a name only it bears. Printings of one name and number ("Nest Ball" 7 of four sets) are told apart by what else
+// was read.
 std::optional<std::string> recognitionBenchHeldIdentity(const RecognitionBenchSample& sample,
                                                         const RecognitionCatalogRow& truth,
                                                         const std::vector<RecognitionBenchCatalogCard>& catalog)
 {
     const bool name = recognitionBenchNamesTheCard(sample.readName, truth.name);
+    const auto numberKey =
+        truth.collectorNumber
+            ? recognitionBenchNumberKey(CollectorNumberParser::normalizeComponent(*truth.collectorNumber))
+            : std::string();
     const bool number =
         sample.readNumber && truth.collectorNumber &&
-        recognitionBenchNumberKey(*sample.readNumber) ==
-            recognitionBenchNumberKey(CollectorNumberParser::normalizeComponent(*truth.collectorNumber));
-    if (name && number) {
+        recognitionBenchNumberKey(CollectorNumberParser::normalizeComponent(*sample.readNumber)) == numberKey;
+    const bool total =
+        sample.readTotal && truth.setTotal && CollectorNumberParser::totalsMatch(*sample.readTotal, *truth.setTotal);
+    const auto sameNameAndNumber = [&](const RecognitionBenchCatalogCard& card) {
+        return card.name == truth.name && card.numberKey == numberKey && (!total || card.total == truth.setTotal);
+    };
+    if (name && number && std::ranges::count_if(catalog, sameNameAndNumber) == 1) {
         return "name and number";
     }
     std::vector<std::string> ownAttacks;

@@ -126,6 +126,40 @@ std::string suffixLogoBlankless(std::string_view text)
     return key;
 }
 
+// A word read for the logo (spelled upper-case) a mark away from it: another letter of a one-letter logo's outline
+// ("Y" for V), or one mark off a longer one ("exe", "@x" for ex).
+bool suffixLogoNearMiss(std::string_view word, std::string_view spelledLogo)
+{
+    return spelledLogo.size() == 1 ? suffixLogoOneLetterLookAlike(word, spelledLogo)
+                                   : suffixLogoDistance(suffixLogoAsLetters(word), spelledLogo) == 1;
+}
+
+// A name read with its logo misread and glued to its last word ("PikachuY" for Pikachu V, "Metang@x" for Metang ex):
+// what comes before the misread logo is the catalog stem itself, letter for letter.
+bool suffixLogoGluedMisread(std::string_view read, std::string_view catalogStem, std::string_view spelledLogo)
+{
+    const auto stem = suffixLogoBlankless(catalogStem);
+    for (std::size_t tail = 1; tail <= spelledLogo.size() + 1 && tail < read.size(); ++tail) {
+        const auto word = read.substr(read.size() - tail);
+        if (word.front() == ' ') {
+            break;
+        }
+        // Inside a character of several bytes, or a word apart from the name, which is no glued logo.
+        if ((static_cast<unsigned char>(word.front()) & 0xC0U) == 0x80U || read[read.size() - tail - 1] == ' ') {
+            continue;
+        }
+        // A logo spelled right names the card of that logo.
+        if (suffixLogoIsSpelledLogo(word)) {
+            return false;
+        }
+        if (!stem.empty() && suffixLogoBlankless(read.substr(0, read.size() - tail)) == stem &&
+            suffixLogoNearMiss(word, spelledLogo)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<std::string> logoOf(std::string_view catalogName)
@@ -204,18 +238,16 @@ std::optional<double> nearMissSimilarity(std::string_view readName, std::string_
     if (!glued.empty() && glued == suffixLogoBlankless(catalogName)) {
         return 1.0;
     }
+    const auto spelled = Text::uppercased(*logo);
+    if (suffixLogoGluedMisread(read, catalogStem, spelled)) {
+        return 1.0;
+    }
     const auto space = read.find_last_of(' ');
     if (space == std::string::npos) {
         return std::nullopt;
     }
     const auto word = std::string_view(read).substr(space + 1);
-    if (suffixLogoIsSpelledLogo(word)) {
-        return std::nullopt;
-    }
-    const auto spelled = Text::uppercased(*logo);
-    const bool near = spelled.size() == 1 ? suffixLogoOneLetterLookAlike(word, spelled)
-                                          : suffixLogoDistance(suffixLogoAsLetters(word), spelled) == 1;
-    if (!near) {
+    if (suffixLogoIsSpelledLogo(word) || !suffixLogoNearMiss(word, spelled)) {
         return std::nullopt;
     }
     return TextNormalizer::similarity(std::string_view(read).substr(0, space), catalogStem);

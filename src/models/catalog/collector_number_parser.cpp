@@ -89,6 +89,23 @@ std::string_view collectorNumberWithoutSurroundingZeros(std::string_view text)
     return text.substr(first, text.find_last_not_of('0') - first + 1);
 }
 
+// No card prints more than three digits after the letters of its number ("SWSH036", "TG05"): a longer run that
+// begins with zeros ("SWSH0036") read a zero twice, and the zeros beyond three digits go.
+std::string collectorNumberWithoutDoubledZeros(std::string number)
+{
+    constexpr std::size_t mostLetteredDigits = 3;
+    const auto firstDigit =
+        static_cast<std::size_t>(std::ranges::find_if_not(number, isAsciiUpperLetter) - number.begin());
+    const auto digitCount = number.size() - firstDigit;
+    if (firstDigit == 0 || digitCount <= mostLetteredDigits ||
+        !std::all_of(number.begin() + static_cast<std::ptrdiff_t>(firstDigit), number.end(), isDigit)) {
+        return number;
+    }
+    const auto zeros = std::min(number.find_first_not_of('0', firstDigit), number.size()) - firstDigit;
+    number.erase(firstDigit, std::min(zeros, digitCount - mostLetteredDigits));
+    return number;
+}
+
 // After a slash only the total itself is cleaned: what follows it past a blank (a set code, a rarity mark read as a
 // letter) stays apart, or "198 SVI" would become the total "1985V1".
 std::string collectorNumberCleanedTotalSide(std::string_view piece)
@@ -272,7 +289,7 @@ std::string CollectorNumberParser::normalizeComponent(std::string_view text)
             break;
         }
     }
-    return upper;
+    return collectorNumberWithoutDoubledZeros(std::move(upper));
 }
 
 std::optional<std::int64_t> CollectorNumberParser::numericValue(std::string_view text)

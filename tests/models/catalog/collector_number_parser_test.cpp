@@ -17,6 +17,20 @@ TEST(CollectorNumberParserTest, RepairsLookAlikesExceptInSetPrefixes)
     }
 }
 
+// No card prints more than three digits after the letters of its number: zeros read beyond them are doubled.
+TEST(CollectorNumberParserTest, ALetteredNumberReadWithADoubledZeroIsTheCardsNumber)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"SWSH0036", "SWSH036"},  {"SWSH00036", "SWSH036"}, {"SM0179", "SM179"}, {"TG012", "TG012"},
+        {"SWSH1036", "SWSH1036"}, {"0036", "0036"},         {"H007", "H007"},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(CollectorNumberParser::normalizeComponent(text), expected) << text;
+    }
+    EXPECT_TRUE(CollectorNumberParser::numbersMatch("SWSH0036", "SWSH036"));
+    EXPECT_FALSE(CollectorNumberParser::numbersMatch("SWSH0036", "SWSH360"));
+}
+
 TEST(CollectorNumberParserTest, NumericValueOfWholeOrTrailingDigits)
 {
     const std::pair<std::string, std::optional<std::int64_t>> cases[] = {

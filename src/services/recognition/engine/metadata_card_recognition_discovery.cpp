@@ -2,6 +2,7 @@
 #include "data/repositories/recognition_catalog_repository.h"
 #include "foundation/errors/app_error.h"
 #include "models/catalog/card_family.h"
+#include "models/catalog/card_name_suffix_logo.h"
 #include "models/catalog/collector_number_parser.h"
 #include "models/catalog/text_normalizer.h"
 #include "services/recognition/candidates/ranking_weights.h"
@@ -93,13 +94,15 @@ void discoveryWithoutGluedLetters(ExtractedCardMetadata& metadata, RecognitionCa
 }
 
 // Whether some row bears about the name read: a name bar misread past recognising ("Sage 2" for a VMAX's) finds only
-// rows that hold its letters elsewhere.
+// rows that hold its letters elsewhere. A name read with its logo glued on or misread ("PikachuY", "Metang@x") is
+// borne by the printings of that name with that logo.
 bool discoveryRowsBearTheName(const std::vector<RecognitionCatalogRow>& rows, const std::string& name)
 {
     const auto key = TextNormalizer::titleKey(name);
     return std::ranges::any_of(rows, [&](const RecognitionCatalogRow& row) {
-        return TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name)) >=
-               RankingWeights::fuzzyNameSimilarity;
+        const auto similarity = std::max(TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name)),
+                                         CardNameSuffixLogo::nearMissSimilarity(name, row.name).value_or(0));
+        return similarity >= RankingWeights::fuzzyNameSimilarity;
     });
 }
 

@@ -197,6 +197,33 @@ TEST_F(MetadataCardRecognitionDiscoveryTest, ANameMisreadByALetterFindsThePrinti
     EXPECT_TRUE(std::ranges::all_of(state.candidateRows, [](const auto& row) { return row.name == "Pikachu"; }));
 }
 
+// A name read with its logo glued on and misread ("PikachuY" for Pikachu V) is borne by the printing of the number
+// read: namesakes without the logo, more than the room holds, never crowd it out.
+TEST_F(MetadataCardRecognitionDiscoveryTest, ANameReadWithItsLogoGluedKeepsThePrintingOfTheNumberRead)
+{
+    const auto addPrinting = [&](const std::string& id, const std::string& name, const std::string& number) {
+        fixture.database().run("INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, "
+                               "collector_number, supertype, created_at, updated_at) VALUES (?, 'tcgdex', ?, ?, ?, ?, "
+                               "'Pokemon', '2024-01-01T00:00:00Z', '2024-01-01T00:00:00Z');",
+                               bindValues(id, id, std::string(keys::scarletVioletSet), name, number));
+    };
+    addPrinting("card.tcgdex.promo-SWSH324", "Pikachu V", "SWSH324");
+    addPrinting("card.tcgdex.promo-SWSH325", "Metang ex", "SWSH325");
+    for (int index = 0; index < 24; ++index) {
+        addPrinting("card.tcgdex.promo-SWSH" + std::to_string(340 + index), index % 2 ? "Metang" : "Pikachu",
+                    "SWSH" + std::to_string(340 + index));
+    }
+    for (const auto& [read, number, right] : {std::tuple{"PikachuY", "SWSH324", "card.tcgdex.promo-SWSH324"},
+                                              std::tuple{"Metang@x", "SWSH325", "card.tcgdex.promo-SWSH325"}}) {
+        // The footer's number, read as surely as a footer line gives it, keeps only the printings bearing it.
+        EnergyFooterMetadata footer{.collectorNumber = number, .collectorConfidence = 0.6, .confidence = 0.7};
+        const auto state =
+            discover(fixture.database(), {.probableName = read, .collectorNumber = number, .energyFooter = footer},
+                     enrichmentStepsReading(read, 0.9));
+        EXPECT_TRUE(enrichmentStepsHasRow(state, right)) << read;
+    }
+}
+
 TEST_F(MetadataCardRecognitionDiscoveryTest, AFailedQueryEndsDiscoveryWithNoCatalogMatchAndKeepsWhatCameBefore)
 {
     struct Case {

@@ -155,6 +155,10 @@ TEST(EnergyFooterParserTest, APromoNumberKeepsItselfWhenAWordOnAnotherLineReadsA
     for (const char* line : {"TG12", "SV92", "SM179", "RC5", "GG05"}) {
         EXPECT_EQ(parseFooter({footerParserLine(line, 0.07, 0.943, 0.1, 0.8)}).collectorNumber, line) << line;
     }
+    // A zero read twice in a promo's digits: no card prints four digits after its letters.
+    for (const char* line : {"SWSH0036", "* SWSH0036", "SWSHO036"}) {
+        EXPECT_EQ(parseFooter({footerParserLine(line, 0.07, 0.943, 0.15, 0.87)}).collectorNumber, "SWSH036") << line;
+    }
     // A mark glued to anything else is no number: a fragment of the copyright's year.
     EXPECT_FALSE(parseFooter({footerParserLine("\u00a920", 0.5, 0.943, 0.05, 0.7)}).collectorNumber);
 }
