@@ -6,9 +6,15 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <hnswlib/hnswlib.h>
 #include <iterator>
 #include <stdexcept>
+
+// hnswlib's prefetches read the link after a list's last one: nothing to the processor, an overflow to the address
+// sanitizer, whose builds therefore take hnswlib's plain loops.
+#if defined(__SANITIZE_ADDRESS__) && !defined(NO_MANUAL_VECTORIZATION)
+#define NO_MANUAL_VECTORIZATION
+#endif
+#include <hnswlib/hnswlib.h>
 
 namespace tessavane {
 namespace {
