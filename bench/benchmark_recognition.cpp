@@ -37,6 +37,10 @@
 // is absent. Outside sets come in both rows too: the second gives every card of their catalog a face drawn from its
 // row, installed and printed as the generated catalog's are (support/installed_catalog_artwork.h), made once under the
 // temporary directory.
+//
+// Beside this file: the service (recognition_bench_stack.h), one photo's measure and a row's scans
+// (recognition_bench_measure.cpp), the figures (recognition_bench_report.cpp, recognition_bench_read_but_lost.cpp),
+// the artwork rows (recognition_bench_rows.cpp) and the outside sets (recognition_bench_outside_sets.cpp).
 #include "data/database/sqlite_database.h"
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_row_keys.h"

@@ -36,6 +36,7 @@
 #include <vector>
 
 namespace tessavane {
+
 // ---- One face ----
 
 namespace {

@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace tessavane {
+
 // ---- Read but lost: misses whose reads already named the card ----
 
 namespace {

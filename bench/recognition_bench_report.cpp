@@ -34,9 +34,9 @@ constexpr double recognitionBenchGroupTopOneFloor = 85.0;
 
 constexpr std::size_t recognitionBenchWorstCases = 80;
 
-// ---- Figures ----
-
 } // namespace
+
+// ---- Figures ----
 
 double recognitionBenchPercentile(std::vector<double> values, double share)
 {

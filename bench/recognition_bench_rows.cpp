@@ -31,6 +31,7 @@
 #include <vector>
 
 namespace tessavane {
+
 // ---- The two catalogs a collector may have: none of the artwork yet, or all of it ----
 
 namespace {
@@ -86,9 +87,9 @@ void recognitionBenchWriteResults(const std::string& set, const char* rowName,
     }
 }
 
-// ---- Half the artwork, as while the pictures download ----
-
 } // namespace
+
+// ---- Half the artwork, as while the pictures download ----
 
 // A storage root with every printing's artwork, copied with every second card (by identifier) left without its
 // picture and print: what a collector's catalog holds while its pictures download. Made once beside the root and

@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 namespace tessavane::bench {
+
 // ---- Catalog records ----
 
 namespace {

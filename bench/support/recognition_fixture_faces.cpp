@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 namespace tessavane::bench {
+
 // ---- Artwork, prints and faces ----
 
 void fixtureWrite(const std::filesystem::path& file, const Bytes& bytes)

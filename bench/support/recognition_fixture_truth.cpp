@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 namespace tessavane::bench {
+
 std::optional<std::string> fixtureReadText(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
