@@ -33,6 +33,21 @@ std::vector<OCRObservation> cardOCRLinesAtLeast(const std::vector<OCRObservation
     return kept;
 }
 
+bool cardOCRSameLine(const OCRObservation& first, const OCRObservation& second)
+{
+    const bool acrossOverlap = first.x < second.x + second.width && second.x < first.x + first.width;
+    const auto centreWithin = [](const OCRObservation& line, const OCRObservation& around) {
+        return line.topDownCenterY() >= 1 - around.y - around.height && line.topDownCenterY() <= 1 - around.y;
+    };
+    return acrossOverlap && (centreWithin(first, second) || centreWithin(second, first));
+}
+
+bool cardOCRKeptIn(const OCRObservation& line, const NormalizedRect& region, float minimumTextHeight)
+{
+    return region.contains(line.centerX(), line.topDownCenterY()) &&
+           line.height >= static_cast<double>(minimumTextHeight);
+}
+
 // The card with the strokes of some rows parted and the others as they are: each row is parted once, when a re-read
 // first needs it, so a card with few unsure lines pays for those lines alone.
 class CardOCRPartedRows {
@@ -481,20 +496,49 @@ CardOCRService::RegionReading CardOCRService::earlierReading(const std::vector<C
     if (enclosing == readAreas.rend()) {
         return reading;
     }
-    for (const auto& line : enclosing->lines) {
-        if (!region.contains(line.centerX(), line.topDownCenterY()) ||
-            line.height < static_cast<double>(pass.minimumTextHeight)) {
-            continue;
-        }
-        if (line.confidence < confidentLineConfidence) {
-            const double top = 1 - line.y - line.height;
-            reading.unsureBands.push_back({.top = top, .bottom = top + line.height});
-            continue;
-        }
+    const auto keep = [&](const OCRObservation& line) {
         reading.confident.push_back(line);
         reading.confident.back().sourceRegion = pass.region;
+    };
+    std::set<const OCRObservation*> taken;
+    for (const auto& line : enclosing->lines) {
+        if (!cardOCRKeptIn(line, region, pass.minimumTextHeight)) {
+            continue;
+        }
+        if (line.confidence >= confidentLineConfidence) {
+            keep(line);
+            continue;
+        }
+        // A closer crop read earlier that was sure of the line is what reading it again would look for.
+        if (const auto* surer = surerCloserReading(readAreas, *enclosing, region, pass, line)) {
+            if (taken.insert(surer).second) {
+                keep(*surer);
+            }
+            continue;
+        }
+        const double top = 1 - line.y - line.height;
+        reading.unsureBands.push_back({.top = top, .bottom = top + line.height});
     }
     return reading;
+}
+
+const OCRObservation* CardOCRService::surerCloserReading(const std::vector<CardOCRReadArea>& readAreas,
+                                                         const CardOCRReadArea& wider, const NormalizedRect& region,
+                                                         const RegionPass& pass, const OCRObservation& unsure)
+{
+    for (const auto& read : readAreas) {
+        if (&read == &wider || read.area == wider.area || !cardOCRContains(wider.area, read.area) ||
+            !cardOCRContains(read.area, region)) {
+            continue;
+        }
+        for (const auto& line : read.lines) {
+            if (line.confidence >= confidentLineConfidence && cardOCRKeptIn(line, region, pass.minimumTextHeight) &&
+                cardOCRSameLine(line, unsure)) {
+                return &line;
+            }
+        }
+    }
+    return nullptr;
 }
 
 std::vector<OCRObservation> CardOCRService::unsureLinesReadAgain(const UnsureSource& source,

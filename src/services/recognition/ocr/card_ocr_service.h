@@ -141,7 +141,7 @@ private:
         double bottom = 0;
     };
     // What the latest pass over all of a region read in it: its confident lines, tagged with the region, and where
-    // the lines it was unsure of lie.
+    // the lines it was unsure of lie, less those a closer crop read earlier was sure of, which stand for them.
     struct RegionReading {
         std::vector<OCRObservation> confident;
         std::vector<TextBand> unsureBands;
@@ -152,6 +152,11 @@ private:
 
     static RegionReading earlierReading(const std::vector<CardOCRReadArea>& readAreas, const NormalizedRect& region,
                                         const RegionPass& pass);
+    // A line that a read of a crop inside `wider` holding all of `region` was sure of on the spot of `unsure`: reading
+    // the line again because the wider pass was unsure would only look for it. Null when no closer read was sure.
+    static const OCRObservation* surerCloserReading(const std::vector<CardOCRReadArea>& readAreas,
+                                                    const CardOCRReadArea& wider, const NormalizedRect& region,
+                                                    const RegionPass& pass, const OCRObservation& unsure);
     // Reads the region again across its width around each unsure line, keeping what lies on those lines.
     std::vector<OCRObservation> unsureLinesReadAgain(const UnsureSource& source, const NormalizedRect& region,
                                                      const RegionPass& pass, std::vector<TextBand> bands) const;

@@ -705,6 +705,50 @@ TEST_F(CardOCRServiceTest, WithASettledCheckTheHeaderAndFooterComeFirstAndNothin
     }
 }
 
+TEST_F(CardOCRServiceTest, ALineTheHeaderReadSurelyOnItsOwnIsNotReadAgainWhereTheWholeCardWasUnsureOfIt)
+{
+    const auto& header = CardOCRRegionLayout::standardPokemon().header;
+    struct Case {
+        const char* what;
+        double headerNameConfidence;
+        // Reads of the header's rows, whole or around an unsure line: its own first read among them.
+        std::ptrdiff_t headerReads;
+    };
+    const Case cases[] = {
+        {"the header read the name surely", 0.95, 1},
+        // Read again with its strokes parted, then thresholded, as no sure title was read.
+        {"the header was unsure of it too", 0.6, 3},
+    };
+    for (const auto& testCase : cases) {
+        recognizer = std::make_shared<ScriptedTextRecognizer>();
+        recognizer->answers[CardOCRRegionKind::header] = {visionServiceNameLine(testCase.headerNameConfidence)};
+        // The whole card reads the same name on the same spot, unsure.
+        recognizer->answers[std::nullopt] = {visionServiceNameLine(0.5),
+                                             visionServiceObservation("Thunder Shock", 0.1, 1 - 0.55 - 0.015, 0.95)};
+        footerStage->batches = {{visionServiceObservation("SVI 025/198", 0.05, 0.02, 0.9)}};
+        CardOCRService service(recognizer, footerStage);
+        const CardOCRService::SettledReadingCheck neverSettled = [](const OCRCardResult&) { return false; };
+
+        const auto recognition = service.recognizeWithFooterDiagnostics(card, cancellation, neverSettled);
+
+        const auto requests = recognizer->requests();
+        const auto headerReads = std::ranges::count_if(requests, [&](const TextRecognitionRequest& request) {
+            const bool aPassRegion = std::ranges::any_of(CardOCRService::regionPasses, [&](const auto& pass) {
+                return CardOCRRegionLayout::standardPokemon().rect(pass.region) == request.region;
+            });
+            return request.region == header || (request.region && !aPassRegion && request.region->y >= header.y &&
+                                                request.region->maxY() <= header.maxY());
+        });
+        EXPECT_EQ(headerReads, testCase.headerReads) << testCase.what;
+        // The surest reading of the name stands, as reading it again would have left it.
+        const auto& lines = recognition.result.observations;
+        const auto name =
+            std::ranges::find(lines, std::string("Pikachu"), [](const OCRObservation& line) { return line.text; });
+        ASSERT_NE(name, lines.end()) << testCase.what;
+        EXPECT_DOUBLE_EQ(name->confidence, testCase.headerNameConfidence) << testCase.what;
+    }
+}
+
 TEST_F(CardOCRServiceTest, FooterDiagnosticsStayUntilClearedAndAFailingStageFailsTheRecognition)
 {
     CardOCRService service(recognizer, footerStage);
