@@ -351,6 +351,23 @@ TEST_F(PhoneCatalogSharingCoordinatorTest, ACatalogThePhoneNeverReportsInstalled
     EXPECT_FALSE(coordinator->isTransferring());
 }
 
+// The moment the phone has the whole file, before the send's wait takes its next turn, already reads as waiting for
+// the install: never as a catalog the phone could still take, nor as a send that is over.
+TEST_F(PhoneCatalogSharingCoordinatorTest, ATransferJustEndedReadsAsAwaitingTheInstallBeforeTheWaitsNextTurn)
+{
+    bootstrap();
+    connectPhone();
+    desktopLink->swallowFiles = true;
+    send();
+    ASSERT_TRUE(offered());
+    phone.answerOffer(true);
+    ASSERT_TRUE(driveUntil([&] { return coordinator->catalogSession()->transferProgress().stage == "complete"; }));
+    coordinator->refreshPeerState();
+    EXPECT_EQ(coordinator->statusTitle().key, "catalog_sync.awaiting_phone_install");
+    EXPECT_TRUE(coordinator->isTransferring());
+    EXPECT_NE(stored().currentSyncState, CatalogSyncRuntimeState::completed);
+}
+
 TEST_F(PhoneCatalogSharingCoordinatorTest, APhoneThatReportsTheCatalogItTookFailedEndsTheSendAtOnceWithItsReason)
 {
     ASSERT_NO_FATAL_FAILURE(sendToAPhoneThatTakesTheFileAndSaysNothing());
