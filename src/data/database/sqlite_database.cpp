@@ -254,30 +254,33 @@ void SQLiteDatabase::configureReadOnlyConnection()
     execute("PRAGMA busy_timeout = 5000;");
 }
 
-bool SQLiteDatabase::canOpenCommittedReader() const
+std::optional<std::filesystem::path> SQLiteDatabase::committedReaderFile() const
 {
     const char* file = sqlite3_db_filename(m_connection, "main");
-    return file && *file != '\0' && !m_stepBudget && sqlite3_get_autocommit(m_connection) != 0;
+    if (!file || *file == '\0' || m_stepBudget || sqlite3_get_autocommit(m_connection) == 0) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(file);
 }
 
 std::unique_ptr<SQLiteDatabase> SQLiteDatabase::openCommittedReader()
 {
-    std::filesystem::path file;
+    std::optional<std::filesystem::path> file;
     {
         std::lock_guard lock(m_mutex);
         requireConnection();
-        if (!canOpenCommittedReader()) {
-            return nullptr;
-        }
-        file = sqlite3_db_filename(m_connection, "main");
+        file = committedReaderFile();
+    }
+    if (!file) {
+        return nullptr;
     }
     // A reader's statements hold its lock while this connection runs others, so its lock is never taken inside this
     // one's.
-    auto reader = std::make_unique<SQLiteDatabase>(file);
+    auto reader = std::make_unique<SQLiteDatabase>(*file);
     reader->openReaderConnection();
     std::lock_guard lock(m_mutex);
     requireConnection();
-    if (!canOpenCommittedReader()) {
+    if (!committedReaderFile()) {
         return nullptr;
     }
     if (!m_openedReaders) {

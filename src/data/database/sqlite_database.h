@@ -178,8 +178,9 @@ private:
     friend class SQLiteCommittedReaders;
 
     void requireConnection() const;
-    // A file on disk, no step budget and no transaction open on this connection; under its lock.
-    bool canOpenCommittedReader() const;
+    // The file a committed reader would open: one on disk, with no step budget and no transaction open on this
+    // connection; under its lock.
+    std::optional<std::filesystem::path> committedReaderFile() const;
     // For SQLiteCommittedReaders, on a reader: from now on every statement is refused and the running one stops.
     void refuseFurtherStatements();
     // Closes the reader when no statement of it is alive (a statement holds its connection's lock); whether it did.
