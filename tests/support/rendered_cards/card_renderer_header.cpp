@@ -72,13 +72,8 @@ double CardRendererPainter::drawSqueezedText(std::string_view text, double left,
     cairo_save(cr());
     cairo_translate(cr(), left, 0);
     cairo_scale(cr(), squeeze, 1);
-    selectFont(font);
     const std::string owned(text);
-    cairo_text_extents_t capital;
-    cairo_text_extents(cr(), "H", &capital);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr(), owned.c_str(), &extents);
-    const double baseline = centerY - capital.y_bearing / 2;
+    const auto [extents, baseline] = measuredLine(owned, centerY, font);
     showText(owned, 0, baseline, font);
     cairo_restore(cr());
     m_texts.push_back(

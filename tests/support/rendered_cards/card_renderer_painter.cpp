@@ -111,17 +111,24 @@ CardRendererFont CardRendererPainter::fitted(std::string_view text, CardRenderer
     return font;
 }
 
+CardRendererPainter::MeasuredLine CardRendererPainter::measuredLine(const std::string& text, double centerY,
+                                                                    const CardRendererFont& font)
+{
+    selectFont(font);
+    cairo_text_extents_t capital;
+    cairo_text_extents(cr(), "H", &capital);
+    MeasuredLine line;
+    cairo_text_extents(cr(), text.c_str(), &line.extents);
+    line.baseline = centerY - capital.y_bearing / 2;
+    return line;
+}
+
 double CardRendererPainter::drawText(std::string_view text, double x, double centerY, const CardRendererFont& font,
                                      CardRendererAlign align)
 {
-    selectFont(font);
     const std::string owned(text);
-    cairo_text_extents_t capital;
-    cairo_text_extents(cr(), "H", &capital);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr(), owned.c_str(), &extents);
+    const auto [extents, baseline] = measuredLine(owned, centerY, font);
     const double left = align == CardRendererAlign::left ? x : x - extents.x_advance;
-    const double baseline = centerY - capital.y_bearing / 2;
     showText(owned, left, baseline, font);
     m_texts.push_back(
         {owned,

@@ -40,6 +40,14 @@ private:
     // The largest size up to the font's own that fits the width.
     CardRendererFont fitted(std::string_view text, CardRendererFont font, double maxWidth);
 
+    // A line's extents, and the baseline that puts the middle of the font's capitals at centerY.
+    struct MeasuredLine {
+        cairo_text_extents_t extents;
+        double baseline = 0;
+    };
+    // Selects the font and measures the line.
+    MeasuredLine measuredLine(const std::string& text, double centerY, const CardRendererFont& font);
+
     // Draws text with the middle of its capitals at centerY; x is its left or right edge. Returns its right edge
     // when left-aligned, its left edge when right-aligned.
     double drawText(std::string_view text, double x, double centerY, const CardRendererFont& font,
