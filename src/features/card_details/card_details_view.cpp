@@ -380,8 +380,10 @@ void CardDetailsView::followDidDeleteFocusedCopy()
 
 void CardDetailsView::scheduleDesktopCollectionRefreshAfterNavigationPop()
 {
-    NotificationCenter* center =
-        m_services.dependencies ? m_services.dependencies->notifications : &NotificationCenter::shared();
+    NotificationCenter* center = m_services.dependencies ? m_services.dependencies->notifications : nullptr;
+    if (!center) {
+        return;
+    }
     // The page may be gone by then: the application carries the post.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [center] { center->post(NotificationName::desktopRefresh); },

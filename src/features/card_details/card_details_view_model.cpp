@@ -74,7 +74,7 @@ CardDetailsViewModel::~CardDetailsViewModel()
 
 void CardDetailsViewModel::observeCollectionChanges()
 {
-    if (m_collectionObserver) {
+    if (m_collectionObserver || !m_dependencies.notifications) {
         return;
     }
     const std::weak_ptr<QObject> relay = m_relay;
@@ -97,6 +97,9 @@ void CardDetailsViewModel::observeCollectionChanges()
 
 void CardDetailsViewModel::observePricingChanges()
 {
+    if (!m_dependencies.notifications) {
+        return;
+    }
     const std::weak_ptr<QObject> relay = m_relay;
     const QPointer<CardDetailsViewModel> self(this);
     m_pricingObserver = m_dependencies.notifications->addObserver(

@@ -98,9 +98,11 @@ QCoro::Task<void> CardDetailsViewModel::toggleSale()
         co_return;
     }
     // The write bypassed the facade, so the model announces the change as the facade would, without waiting.
-    auto* notifications = m_dependencies.notifications;
-    QMetaObject::invokeMethod(
-        this, [notifications] { notifications->post(NotificationName::collectionDidChange); }, Qt::QueuedConnection);
+    if (auto* notifications = m_dependencies.notifications) {
+        QMetaObject::invokeMethod(
+            this, [notifications] { notifications->post(NotificationName::collectionDidChange); },
+            Qt::QueuedConnection);
+    }
     auto reload = load(true);
     co_await reload;
 }
@@ -148,7 +150,9 @@ QCoro::Task<void> CardDetailsViewModel::deleteFocusedCopy()
         setSnapshot(std::nullopt);
         co_return;
     }
-    m_dependencies.notifications->post(NotificationName::desktopRefresh);
+    if (m_dependencies.notifications) {
+        m_dependencies.notifications->post(NotificationName::desktopRefresh);
+    }
     if (m_snapshot && m_snapshot->focusedCopy) {
         m_snapshot->focusedCopy.reset();
         noteSnapshotChangedInPlace();
