@@ -77,13 +77,28 @@ QCoro::Task<void> CatalogSetActions::resync(ExpansionSet set)
 
 QCoro::Task<void> CatalogSetActions::removeLocalImage(ExpansionSet set)
 {
+    auto removal =
+        editThenReload([id = set.id](CatalogSetEditing& editing) { editing.removeLocalLogo(id); }, "remove_set_logo");
+    co_await std::move(removal);
+}
+
+QCoro::Task<void> CatalogSetActions::importLogo(ExpansionSet set, std::vector<std::uint8_t> data,
+                                                std::string fileExtension)
+{
+    auto import = editThenReload([id = set.id, data = std::move(data), extension = std::move(fileExtension)](
+                                     CatalogSetEditing& editing) { editing.importLogo(id, data, extension); },
+                                 "import_set_logo");
+    co_await std::move(import);
+}
+
+QCoro::Task<void> CatalogSetActions::editThenReload(std::function<void(CatalogSetEditing&)> edit, const char* operation)
+{
     const QPointer<CatalogSetActions> self(this);
-    auto editing = m_setEditing;
-    auto work = runOnWorker([editing, id = set.id] {
+    auto work = runOnWorker([editing = m_setEditing, edit = std::move(edit)] {
         if (!editing) {
             throw std::logic_error("set editing is not available");
         }
-        editing->removeLocalLogo(id);
+        edit(*editing);
     });
     auto result = co_await work;
     if (!self) {
@@ -95,34 +110,7 @@ QCoro::Task<void> CatalogSetActions::removeLocalImage(ExpansionSet set)
             setActionTexts(std::nullopt, m_actionStatus);
         }
     } else {
-        UserFacingFailure::log(result.error, "remove_set_logo");
-        setActionTexts(L10n::text("feedback.unable_to_save_set"), m_actionStatus);
-    }
-}
-
-QCoro::Task<void> CatalogSetActions::importLogo(ExpansionSet set, std::vector<std::uint8_t> data,
-                                                std::string fileExtension)
-{
-    const QPointer<CatalogSetActions> self(this);
-    auto editing = m_setEditing;
-    auto work = runOnWorker(
-        [editing, id = set.id, data = std::move(data), extension = std::move(fileExtension)]() -> std::string {
-            if (!editing) {
-                throw std::logic_error("set editing is not available");
-            }
-            return editing->importLogo(id, data, extension);
-        });
-    auto result = co_await work;
-    if (!self) {
-        co_return;
-    }
-    if (!result.error) {
-        co_await m_reloadPage();
-        if (self) {
-            setActionTexts(std::nullopt, m_actionStatus);
-        }
-    } else {
-        UserFacingFailure::log(result.error, "import_set_logo");
+        UserFacingFailure::log(result.error, operation);
         setActionTexts(L10n::text("feedback.unable_to_save_set"), m_actionStatus);
     }
 }

@@ -50,6 +50,8 @@ Q_SIGNALS:
     void actionTextChanged();
 
 private:
+    // Runs `edit` on a worker; the page reloads when it succeeded, the error text says when it failed.
+    QCoro::Task<void> editThenReload(std::function<void(CatalogSetEditing&)> edit, const char* operation);
     void setActionTexts(std::optional<std::string> error, std::optional<std::string> status);
 
     std::shared_ptr<CatalogSetEditing> m_setEditing;

@@ -139,27 +139,28 @@ QCoro::Task<void> SettingsBuildMonitors::downloadMissingReferenceArtwork()
 
 QCoro::Task<void> SettingsBuildMonitors::pauseReferenceArtwork()
 {
-    auto coordinator = m_referenceArtwork;
-    if (!coordinator) {
-        co_return;
-    }
-    auto alive = m_alive;
-    auto pausing = attemptOnWorker([coordinator] { coordinator->pause(); });
+    auto pausing =
+        controlReferenceArtwork([](ReferenceArtworkPrefetchCoordinator& coordinator) { coordinator.pause(); });
     co_await std::move(pausing);
-    if (*alive) {
-        co_await readReferenceArtworkStatus();
-    }
 }
 
 QCoro::Task<void> SettingsBuildMonitors::resumeReferenceArtwork()
+{
+    auto resuming =
+        controlReferenceArtwork([](ReferenceArtworkPrefetchCoordinator& coordinator) { coordinator.resume(); });
+    co_await std::move(resuming);
+}
+
+QCoro::Task<void>
+SettingsBuildMonitors::controlReferenceArtwork(std::function<void(ReferenceArtworkPrefetchCoordinator&)> control)
 {
     auto coordinator = m_referenceArtwork;
     if (!coordinator) {
         co_return;
     }
     auto alive = m_alive;
-    auto resuming = attemptOnWorker([coordinator] { coordinator->resume(); });
-    co_await std::move(resuming);
+    auto controlling = attemptOnWorker([coordinator, control = std::move(control)] { control(*coordinator); });
+    co_await std::move(controlling);
     if (*alive) {
         co_await readReferenceArtworkStatus();
     }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace tessavane {
@@ -44,6 +45,8 @@ signals:
     void changed();
 
 private:
+    // Runs `control` on a worker, then reads the status it left.
+    QCoro::Task<void> controlReferenceArtwork(std::function<void(ReferenceArtworkPrefetchCoordinator&)> control);
     void schedulePriceBuildPoll();
     void scheduleReferenceArtworkPoll();
 
