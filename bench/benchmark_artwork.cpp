@@ -204,7 +204,7 @@ public:
         scratch.database->run("UPDATE card_images SET remote_url = ? || '?' || card_id;",
                               bindValues(host->server.url("/card.webp")));
         artwork = std::make_shared<LocalCatalogArtworkService>(*scratch.database, host->cache, clock);
-        repository = std::make_shared<SQLiteCardRepository>(scratch.database);
+        repository = std::make_shared<SQLiteCardRepository>(scratch.database, NotificationCenter::shared());
     }
 
     std::int64_t saves() { return scratch.database->scalarInt("SELECT COUNT(*) FROM bench_job_saves;"); }

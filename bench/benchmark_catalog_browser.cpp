@@ -154,7 +154,7 @@ public:
         CatalogStore(*database).repairEmptyCardsSearchIndex();
         catalogStore = std::make_shared<CatalogStore>(*database);
         settingsStore = std::make_shared<SettingsStore>(*database);
-        repository = std::make_shared<SQLiteCardRepository>(database);
+        repository = std::make_shared<SQLiteCardRepository>(database, NotificationCenter::shared());
         browser = std::make_shared<FacadeCatalogBrowserRepository>(FacadeCatalogBrowserRepository::Sources{
             repository->catalog(), catalogStore, repository->settings(),
             std::make_shared<ArtworkStoreOfflineArtworkStatusSource>(

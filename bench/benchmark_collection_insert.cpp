@@ -258,7 +258,7 @@ void runInserts(benchmark::State& state, ScratchDatabase& scratch)
     std::uniform_int_distribution<std::size_t> pickCard(0, cards.size() - 1);
     const char* const conditions[] = {"cond-mint", "cond-near-mint", "cond-lightly-played"};
 
-    SQLiteCardRepository repository(scratch.database);
+    SQLiteCardRepository repository(scratch.database, NotificationCenter::shared());
     std::vector<double> tenthSeconds(10, 0.0);
     const int tenth = count / 10;
     double totalSeconds = 0.0;

@@ -36,7 +36,7 @@ struct DeckScreensBench {
             [](const BattleDeck& deck, const BattleFormat& format, const DeckOwnershipSnapshot& owned) {
                 return DeckRulesEngine().validate(deck, format, owned).status;
             });
-        dependencies.store = std::make_shared<SQLiteCardRepository>(catalog.database);
+        dependencies.store = std::make_shared<SQLiteCardRepository>(catalog.database, NotificationCenter::shared());
         dependencies.database = catalog.database;
         search = std::make_shared<CatalogStore>(*catalog.database);
         // Stored card by card, the catalog has no search index until it is built, as the application does at launch.

@@ -123,7 +123,8 @@ BENCHMARK(BM_PricingMissingPageKeystroke)->UseManualTime()->Unit(benchmark::kMil
 
 std::shared_ptr<SQLiteCardRepository> pricingPageFacade()
 {
-    static const auto facade = std::make_shared<SQLiteCardRepository>(pricingPageDatabase().database);
+    static const auto facade =
+        std::make_shared<SQLiteCardRepository>(pricingPageDatabase().database, NotificationCenter::shared());
     return facade;
 }
 

@@ -59,7 +59,7 @@ public:
         }
         SettingsDependencies made;
         made.database = database;
-        made.store = std::make_shared<SQLiteCardRepository>(database);
+        made.store = std::make_shared<SQLiteCardRepository>(database, NotificationCenter::shared());
         made.storageRoot = folder();
         dependencies = std::move(made);
     }

@@ -38,7 +38,7 @@ public:
         : ScratchDatabase("storage")
     {
         fill();
-        repository = std::make_shared<SQLiteCardRepository>(database);
+        repository = std::make_shared<SQLiteCardRepository>(database, NotificationCenter::shared());
         services =
             StorageServices{repository->collection(), std::make_shared<AuditStore>(*database), repository->settings(),
                             std::make_shared<StoreLocationInventoryRepository>(database)};

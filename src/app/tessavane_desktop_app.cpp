@@ -115,8 +115,8 @@ TessavaneDesktopApp::TessavaneDesktopApp(TessavaneDesktopAppOptions options, QOb
     m_window = std::make_unique<ApplicationWindow>(m_session, m_workspace.get(), terminate);
     // The menu commands act on the workspace and reach the container, and the portability view models over it,
     // once launch has built it.
-    auto* menus =
-        new DesktopMenuBar(*m_workspace, m_session->dependencies(), menuPortability(m_session->dependencies()));
+    auto* menus = new DesktopMenuBar(*m_workspace, CoreWiring::applicationNotifications(), m_session->dependencies(),
+                                     menuPortability(m_session->dependencies()));
     menus->commands().setQuitHandler(std::move(terminate));
     m_window->setMenuBar(menus);
     connect(m_session, &ApplicationLaunchSession::dependenciesChanged, menus, [menus, session = m_session] {

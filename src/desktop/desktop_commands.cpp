@@ -176,11 +176,13 @@ const LocalizableResource checkAndTryAgain{"feedback.check_and_try_again"};
 
 } // namespace
 
-DesktopCommands::DesktopCommands(DesktopWorkspace& workspace, std::shared_ptr<AppDependencies> dependencies,
+DesktopCommands::DesktopCommands(DesktopWorkspace& workspace, NotificationCenter& notifications,
+                                 std::shared_ptr<AppDependencies> dependencies,
                                  std::shared_ptr<DesktopPortability> portability,
                                  std::shared_ptr<TessavaneFilePanels> files, QObject* parent)
     : QObject(parent)
     , m_workspace(&workspace)
+    , m_notifications(notifications)
     , m_dependencies(std::move(dependencies))
     , m_portability(std::move(portability))
     , m_files(files ? std::move(files) : std::make_shared<FileDialogPanels>())
@@ -304,13 +306,14 @@ void DesktopCommands::run(DesktopCommandID id)
         detached(createBackup(), "create a backup");
         return;
     case ID::restoreBackup:
-        workspace.startFileRestore(m_dependencies && m_portability ? m_portability->makeRestore() : nullptr);
+        workspace.startFileRestore(m_dependencies && m_portability ? m_portability->makeRestore() : nullptr,
+                                   m_notifications);
         return;
     case ID::focusSearch:
         workspace.focusSearch();
         return;
     case ID::refresh:
-        NotificationCenter::shared().post(NotificationName::desktopRefresh);
+        m_notifications.post(NotificationName::desktopRefresh);
         return;
     case ID::help:
     case ID::keyboardShortcuts:

@@ -17,6 +17,7 @@ namespace tessavane {
 class AppDependencies;
 class DesktopPortability;
 class DesktopWorkspace;
+class NotificationCenter;
 class TessavaneFilePanels;
 
 // Where a command sits in the menu bar. Linux has no application menu: the settings item closes the Edit menu.
@@ -95,9 +96,9 @@ class DesktopCommands : public QObject {
 
 public:
     // `portability` is null until launch has built the portability view models: then export, backup and restore are
-    // disabled. `files` defaults to the desktop's file dialogs.
-    DesktopCommands(DesktopWorkspace& workspace, std::shared_ptr<AppDependencies> dependencies,
-                    std::shared_ptr<DesktopPortability> portability,
+    // disabled. `files` defaults to the desktop's file dialogs. Refresh and restore are announced on `notifications`.
+    DesktopCommands(DesktopWorkspace& workspace, NotificationCenter& notifications,
+                    std::shared_ptr<AppDependencies> dependencies, std::shared_ptr<DesktopPortability> portability,
                     std::shared_ptr<TessavaneFilePanels> files = nullptr, QObject* parent = nullptr);
     ~DesktopCommands() override;
 
@@ -128,6 +129,7 @@ private:
     void run(DesktopCommandID id);
 
     QPointer<DesktopWorkspace> m_workspace;
+    NotificationCenter& m_notifications;
     std::shared_ptr<AppDependencies> m_dependencies;
     std::shared_ptr<DesktopPortability> m_portability;
     std::shared_ptr<TessavaneFilePanels> m_files;

@@ -25,12 +25,13 @@ constexpr MenuTitle menuTitles[] = {
 
 } // namespace
 
-DesktopMenuBar::DesktopMenuBar(DesktopWorkspace& workspace, std::shared_ptr<AppDependencies> dependencies,
+DesktopMenuBar::DesktopMenuBar(DesktopWorkspace& workspace, NotificationCenter& notifications,
+                               std::shared_ptr<AppDependencies> dependencies,
                                std::shared_ptr<DesktopPortability> portability,
                                std::shared_ptr<TessavaneFilePanels> files, QWidget* parent)
     : QMenuBar(parent)
-    , m_commands(
-          new DesktopCommands(workspace, std::move(dependencies), std::move(portability), std::move(files), this))
+    , m_commands(new DesktopCommands(workspace, notifications, std::move(dependencies), std::move(portability),
+                                     std::move(files), this))
 {
     setObjectName("desktop.menuBar");
     for (const MenuTitle& title : menuTitles) {

@@ -19,8 +19,9 @@ class DesktopMenuBar : public QMenuBar {
 
 public:
     // `dependencies` is null until launch has finished; `portability` is null until the
-    // application supplies the portability view models with the container.
-    DesktopMenuBar(DesktopWorkspace& workspace, std::shared_ptr<AppDependencies> dependencies,
+    // application supplies the portability view models with the container. The commands announce on `notifications`.
+    DesktopMenuBar(DesktopWorkspace& workspace, NotificationCenter& notifications,
+                   std::shared_ptr<AppDependencies> dependencies,
                    std::shared_ptr<DesktopPortability> portability = nullptr,
                    std::shared_ptr<TessavaneFilePanels> files = nullptr, QWidget* parent = nullptr);
 

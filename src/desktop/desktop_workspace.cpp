@@ -217,12 +217,14 @@ void DesktopWorkspace::focusSearch()
     setSearchFocused(true);
 }
 
-void DesktopWorkspace::startFileRestore(std::shared_ptr<DesktopBackupRestoring> restorer)
+void DesktopWorkspace::startFileRestore(std::shared_ptr<DesktopBackupRestoring> restorer,
+                                        NotificationCenter& notifications)
 {
-    detached(performFileRestoreFromMenu(std::move(restorer)), "restore from a backup file");
+    detached(performFileRestoreFromMenu(std::move(restorer), notifications), "restore from a backup file");
 }
 
-QCoro::Task<void> DesktopWorkspace::performFileRestoreFromMenu(std::shared_ptr<DesktopBackupRestoring> restorer)
+QCoro::Task<void> DesktopWorkspace::performFileRestoreFromMenu(std::shared_ptr<DesktopBackupRestoring> restorer,
+                                                               NotificationCenter& notifications)
 {
     if (m_fileRestore->isRestoring()) {
         co_return;
@@ -238,12 +240,13 @@ QCoro::Task<void> DesktopWorkspace::performFileRestoreFromMenu(std::shared_ptr<D
     if (!self || !confirmFileRestore()) {
         co_return;
     }
-    auto restore = runFileRestore(*chosen, std::move(restorer));
+    auto restore = runFileRestore(*chosen, std::move(restorer), notifications);
     co_await restore;
 }
 
 QCoro::Task<void> DesktopWorkspace::runFileRestore(std::filesystem::path from,
-                                                   std::shared_ptr<DesktopBackupRestoring> restorer)
+                                                   std::shared_ptr<DesktopBackupRestoring> restorer,
+                                                   NotificationCenter& notifications)
 {
     if (m_fileRestore->isRestoring()) {
         co_return;
@@ -266,7 +269,7 @@ QCoro::Task<void> DesktopWorkspace::runFileRestore(std::filesystem::path from,
         m_actionFeedback->presentError(unableToRestore, desktopWorkspaceCheckAndTryAgain);
     }
     // Whatever the outcome, the catalog store and every page read the database as it now is.
-    BackupViewModel::announceRestoredData();
+    BackupViewModel::announceRestoredData(notifications);
     m_fileRestore->setRestoring(false);
 }
 

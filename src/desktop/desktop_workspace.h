@@ -25,6 +25,7 @@ class CollectionBrowseSession;
 class DesktopBackupRestoring;
 class DesktopFilePanels;
 class DesktopFileRestoreSession;
+class NotificationCenter;
 class DesktopRestoreConfirming;
 class TimerSource;
 class TessavaneFilePanels;
@@ -125,9 +126,12 @@ public:
 
     // The restore from the menu: panel, confirmation, restore, banner, refresh. `restorer` is null while launch has
     // not finished. A request while a restore runs returns at once.
-    void startFileRestore(std::shared_ptr<DesktopBackupRestoring> restorer);
-    QCoro::Task<void> performFileRestoreFromMenu(std::shared_ptr<DesktopBackupRestoring> restorer);
-    QCoro::Task<void> runFileRestore(std::filesystem::path from, std::shared_ptr<DesktopBackupRestoring> restorer);
+    // `notifications` hears that the database was replaced, whatever the outcome, once a restore ran.
+    void startFileRestore(std::shared_ptr<DesktopBackupRestoring> restorer, NotificationCenter& notifications);
+    QCoro::Task<void> performFileRestoreFromMenu(std::shared_ptr<DesktopBackupRestoring> restorer,
+                                                 NotificationCenter& notifications);
+    QCoro::Task<void> runFileRestore(std::filesystem::path from, std::shared_ptr<DesktopBackupRestoring> restorer,
+                                     NotificationCenter& notifications);
     bool confirmFileRestore();
 
 signals:

@@ -87,7 +87,7 @@ TEST_F(PortabilityAppTest, TheFileMenuExportsBacksUpAndRestoresRealFilesAndThePa
     auto settings = container->coreWiring().facade()->settings()->load();
     settings.includePersonalImagesInBackup = false;
     container->coreWiring().facade()->settings()->save(settings);
-    DesktopMenuBar menus(workspace, container,
+    DesktopMenuBar menus(workspace, container->coreWiring().notifications(), container,
                          std::make_shared<ViewModelDesktopPortability>(container->portabilityServices()), files);
     for (const auto id :
          {DesktopCommandID::exportCollection, DesktopCommandID::createBackup, DesktopCommandID::restoreBackup}) {
@@ -129,7 +129,8 @@ TEST_F(PortabilityAppTest, TheFileMenuExportsBacksUpAndRestoresRealFilesAndThePa
 
     files->chosen = backup / "manifest.json";
     QCoro::waitFor(workspace.performFileRestoreFromMenu(
-        std::make_shared<ViewModelDesktopPortability>(container->portabilityServices())->makeRestore()));
+        std::make_shared<ViewModelDesktopPortability>(container->portabilityServices())->makeRestore(),
+        container->coreWiring().notifications()));
     EXPECT_EQ(workspace.actionFeedback().current()->title, L10n::text("feedback.restore_completed"));
     EXPECT_EQ(copies(), 3);
     EXPECT_TRUE(portabilityAppEventually([&] { return home() && home()->model()->snapshot().totalOwned == 3; }));

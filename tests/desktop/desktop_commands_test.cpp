@@ -186,7 +186,7 @@ protected:
     std::shared_ptr<FakeFilePanels> files = std::make_shared<FakeFilePanels>();
     std::shared_ptr<FakePortability> portability = std::make_shared<FakePortability>();
     std::shared_ptr<AppDependencies> container = std::make_shared<AppDependencies>();
-    DesktopCommands commands{workspace, container, portability, files};
+    DesktopCommands commands{workspace, NotificationCenter::shared(), container, portability, files};
     std::vector<std::string> calls;
     int refreshes = 0;
 
@@ -307,7 +307,7 @@ TEST_F(DesktopCommandsTest, PageCommandsShowTheirDestinationAndHelpShowsTheShort
 
 TEST_F(DesktopCommandsTest, WithoutPortabilityExportBackupAndRestoreAreDisabled)
 {
-    DesktopCommands unbuilt(workspace, container, nullptr, files);
+    DesktopCommands unbuilt(workspace, NotificationCenter::shared(), container, nullptr, files);
     for (const ID id : {ID::exportCollection, ID::createBackup, ID::restoreBackup}) {
         EXPECT_FALSE(unbuilt.isEnabled(id));
         EXPECT_TRUE(commands.isEnabled(id));
@@ -320,7 +320,7 @@ TEST_F(DesktopCommandsTest, WithoutPortabilityExportBackupAndRestoreAreDisabled)
 
 TEST_F(DesktopCommandsTest, RestoreWithoutTheContainerReportsFailureAndPostsNoRefresh)
 {
-    DesktopCommands beforeLaunch(workspace, nullptr, portability, files);
+    DesktopCommands beforeLaunch(workspace, NotificationCenter::shared(), nullptr, portability, files);
     files->chosen = folder / "backup";
     beforeLaunch.perform(ID::restoreBackup);
     ASSERT_TRUE(waitFor([&] { return banner().has_value(); }));
@@ -378,7 +378,7 @@ TEST_F(DesktopCommandsTest, ExportWritesTheCollectionJSONWhereTheUserChose)
 
 TEST_F(DesktopCommandsTest, ExportAndBackupBeforeLaunchOrCancelledShowNothing)
 {
-    DesktopCommands beforeLaunch(workspace, nullptr, portability, files);
+    DesktopCommands beforeLaunch(workspace, NotificationCenter::shared(), nullptr, portability, files);
     QCoro::waitFor(beforeLaunch.exportCollection());
     QCoro::waitFor(beforeLaunch.createBackup());
     EXPECT_TRUE(files->saveRequests.empty());
@@ -395,7 +395,7 @@ TEST_F(DesktopCommandsTest, ExportAndBackupBeforeLaunchOrCancelledShowNothing)
 
 class DesktopMenuBarTest : public DesktopCommandsTest {
 protected:
-    DesktopMenuBar bar{workspace, container, portability, files};
+    DesktopMenuBar bar{workspace, NotificationCenter::shared(), container, portability, files};
 };
 
 TEST_F(DesktopMenuBarTest, MenusFollowTheTableAndTheSelection)

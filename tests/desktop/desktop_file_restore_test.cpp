@@ -85,7 +85,7 @@ protected:
 
     void restoreFromMenu(std::shared_ptr<DesktopBackupRestoring> using_)
     {
-        QCoro::waitFor(workspace.performFileRestoreFromMenu(std::move(using_)));
+        QCoro::waitFor(workspace.performFileRestoreFromMenu(std::move(using_), NotificationCenter::shared()));
     }
 
     std::optional<UserActionFeedback> banner() const { return workspace.actionFeedback().current(); }
@@ -174,8 +174,8 @@ TEST_F(DesktopFileRestoreTest, ASecondRequestWhileRestoringOpensNoPanelAndRestor
     files->chosen = folder / "backup";
     restorer->duringRestore = [this] {
         EXPECT_TRUE(workspace.fileRestore().isRestoring());
-        workspace.startFileRestore(restorer);
-        QCoro::waitFor(workspace.runFileRestore(folder / "other", restorer));
+        workspace.startFileRestore(restorer, NotificationCenter::shared());
+        QCoro::waitFor(workspace.runFileRestore(folder / "other", restorer, NotificationCenter::shared()));
     };
     restoreFromMenu(restorer);
     EXPECT_EQ(files->opened, 1);

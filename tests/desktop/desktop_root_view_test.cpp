@@ -161,7 +161,7 @@ protected:
     // A shown window whose set pages read this database.
     std::unique_ptr<DesktopRootView> showViewWithSetPages()
     {
-        const auto repository = std::make_shared<SQLiteCardRepository>(database);
+        const auto repository = std::make_shared<SQLiteCardRepository>(database, NotificationCenter::shared());
         DesktopRootServices made = services();
         made.setPage = SetPageDependencies{SetDetailServices{repository->catalog(), repository->collectionAnalytics(),
                                                              repository->settings(), repository->pricing(), nullptr},
@@ -379,7 +379,7 @@ TEST_F(DesktopRootViewTest, ScanWithCameraFromTheFileMenuShowsTheRunningLivePane
     auto view = std::make_unique<DesktopRootView>(&workspace, NotificationCenter::shared(), made);
     view->resize(1280, 800);
     view->show();
-    DesktopMenuBar menus(workspace, nullptr);
+    DesktopMenuBar menus(workspace, NotificationCenter::shared(), nullptr);
 
     menus.action(DesktopCommandID::scanWithCamera)->trigger();
 
@@ -416,12 +416,13 @@ TEST_F(DesktopRootViewTest, TheConditionPageOpensFromTheSidebarAndTheMenuAndAnal
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(photo.jpeg.data()), static_cast<std::streamsize>(photo.jpeg.size()));
     auto made = services();
-    made.condition = DesktopConditionDependencies{std::make_shared<SQLiteCardRepository>(database)->collection(),
-                                                  LocalCardConditionAnalysisService::live()};
+    made.condition = DesktopConditionDependencies{
+        std::make_shared<SQLiteCardRepository>(database, NotificationCenter::shared())->collection(),
+        LocalCardConditionAnalysisService::live()};
     auto view = std::make_unique<DesktopRootView>(&workspace, NotificationCenter::shared(), made);
     view->resize(1280, 900);
     view->show();
-    DesktopMenuBar menus(workspace, nullptr);
+    DesktopMenuBar menus(workspace, NotificationCenter::shared(), nullptr);
 
     view->sidebar().row(DesktopDestination::condition)->click();
     EXPECT_NE(qobject_cast<DesktopConditionWorkspace*>(view->detailColumn().rootPage()), nullptr);
@@ -604,7 +605,7 @@ TEST_F(DesktopRootViewTest, GoingBackFromASetPageClearsItsRequestAndAnotherDesti
 TEST_F(DesktopRootViewTest, SidebarRowsAndPageCommandsLeaveThePushedPagesForTheirDestination)
 {
     const auto view = makeView();
-    DesktopMenuBar menus(workspace, nullptr);
+    DesktopMenuBar menus(workspace, NotificationCenter::shared(), nullptr);
     DesktopDetailColumn& column = view->detailColumn();
     struct Case {
         const char* name;
@@ -726,7 +727,7 @@ TEST_F(DesktopRootViewTest, ThePokedexAndACardPagesPokemonLinkShowTheSpeciesPage
 
 TEST_F(DesktopRootViewTest, MissingCardsTheChecklistAndTheSetListOpenOnTheColumnOverTheWindowsServices)
 {
-    auto facade = std::make_shared<SQLiteCardRepository>(database);
+    auto facade = std::make_shared<SQLiteCardRepository>(database, NotificationCenter::shared());
     DesktopRootServices withSets = services();
     withSets.setIntelligence =
         SetIntelligenceServices{facade->catalog(), facade->collectionAnalytics(), facade->settings()};
@@ -808,7 +809,7 @@ TEST_F(DesktopRootViewTest, TheWindowsReturnReloadsTheCloudSyncPageOnceAndAFocus
 TEST_F(DesktopRootViewTest, TheAnalyticsPageLoadsAndItsSetPageOpensAboveItUntilGoingBack)
 {
     auto made = services();
-    auto repository = std::make_shared<SQLiteCardRepository>(database);
+    auto repository = std::make_shared<SQLiteCardRepository>(database, NotificationCenter::shared());
     made.analytics = CollectionAnalyticsDependencies{.analytics = std::make_shared<AnalyticsPayloadStore>(*database),
                                                      .settings = repository->settings(),
                                                      .pricing = repository->pricing(),
@@ -816,7 +817,7 @@ TEST_F(DesktopRootViewTest, TheAnalyticsPageLoadsAndItsSetPageOpensAboveItUntilG
     DesktopRootView view(&workspace, NotificationCenter::shared(), made);
     view.resize(1280, 800);
     view.show();
-    DesktopMenuBar menus(workspace, nullptr);
+    DesktopMenuBar menus(workspace, NotificationCenter::shared(), nullptr);
     menus.action(DesktopCommandID::showAnalytics)->trigger();
     auto* page = qobject_cast<CollectionAnalyticsView*>(view.detailColumn().rootPage());
     ASSERT_NE(page, nullptr);

@@ -70,7 +70,7 @@ public:
 
     CoreWiring::Stores run()
     {
-        m_stores.notifications = &NotificationCenter::shared();
+        m_stores.notifications = &CoreWiring::applicationNotifications();
         m_stores.storageRoot = ApplicationSupportStore::prepareFolder();
         openDatabase();
         installSchema();
@@ -134,6 +134,11 @@ private:
 CoreWiring::Stores CoreWiring::openStores(const std::string& applicationVersion)
 {
     return StoreOpening(applicationVersion).run();
+}
+
+NotificationCenter& CoreWiring::applicationNotifications()
+{
+    return NotificationCenter::shared();
 }
 
 CoreWiring::CoreWiring(Stores stores)

@@ -65,6 +65,8 @@ public:
     // Prepares the storage folder, opens the database (recovering a catalog swap cut short), installs the schema of
     // `applicationVersion` and builds the stores and the catalog setup state. Blocking; throws what each step throws.
     static Stores openStores(const std::string& applicationVersion);
+    // The application's one center, which `openStores` hands on and what the window's menus post to before launch.
+    static NotificationCenter& applicationNotifications();
 
     // Builds, on the main thread, the network clients, the caches and the memory service over the opened stores.
     explicit CoreWiring(Stores stores);
@@ -102,8 +104,8 @@ public:
     const std::shared_ptr<ImageCacheManager>& imageCache() const { return m_imageCache; }
     const std::shared_ptr<AppNoticeCenter>& notices() const { return m_notices; }
     AppNoticeRouter& noticeRouter() const { return *m_noticeRouter; }
-    // The one center the areas post to and observe. It is the process's shared center: the collection stores, the
-    // card repository's default and a few desktop views still post or observe there directly.
+    // The one center the areas post to and observe. It is the process's shared center: the collection stores, built
+    // over a bare database, still post there directly when a new copy queues its variants' hydration.
     NotificationCenter& notifications() const { return m_notifications; }
     // The jobs the areas hand to the thread pools: the container refuses and waits for them before any area goes, and
     // work resumed after that tells by it that it is to end.

@@ -23,8 +23,8 @@ class SQLiteWishlistRepository;
 // whichever writes.
 class SQLiteCardRepository final {
 public:
-    explicit SQLiteCardRepository(std::shared_ptr<SQLiteDatabase> database,
-                                  NotificationCenter& notifications = NotificationCenter::shared());
+    // The parts post their changes on `notifications`, which must outlive them.
+    SQLiteCardRepository(std::shared_ptr<SQLiteDatabase> database, NotificationCenter& notifications);
     ~SQLiteCardRepository();
 
     const std::shared_ptr<SQLiteCatalogRepository>& catalog() const { return m_catalog; }

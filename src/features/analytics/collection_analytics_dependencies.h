@@ -22,7 +22,7 @@ struct CollectionAnalyticsDependencies {
     std::shared_ptr<PricingRepository> pricing;
     // The standard store when none is given.
     PreferenceStore* defaults = nullptr;
-    // The process-wide center when none is given.
+    // Where changes are observed and drill-downs to other pages posted; none of either when null.
     NotificationCenter* notifications = nullptr;
     // Runs the debounced reload; Qt timers when none is given.
     std::shared_ptr<TimerSource> timers;

@@ -44,7 +44,7 @@ CollectionAnalyticsView::CollectionAnalyticsView(std::optional<CollectionAnalyti
     m_contentLayout->setContentsMargins(12, 12, 12, 12);
     m_contentLayout->setSpacing(10);
     if (dependencies) {
-        m_notifications = dependencies->notifications ? dependencies->notifications : &NotificationCenter::shared();
+        m_notifications = dependencies->notifications;
         m_model = new CollectionAnalyticsViewModel(*dependencies, this);
         m_filterBar = new AnalyticsFilterBar(*m_model, content);
         m_contentLayout->addWidget(m_filterBar);
@@ -100,8 +100,10 @@ CollectionAnalyticsView::~CollectionAnalyticsView()
 {
     // The sheet is a window of its own; it goes with the page.
     delete m_detailSheet;
-    for (const NotificationCenter::Token token : m_observers) {
-        m_notifications->removeObserver(token);
+    if (m_notifications) {
+        for (const NotificationCenter::Token token : m_observers) {
+            m_notifications->removeObserver(token);
+        }
     }
 }
 
@@ -156,6 +158,9 @@ void CollectionAnalyticsView::loadIfTokenChanged()
 
 void CollectionAnalyticsView::observeNotifications()
 {
+    if (!m_notifications) {
+        return;
+    }
     const QPointer<CollectionAnalyticsView> self(this);
     for (const std::string_view name : {NotificationName::collectionDidChange, NotificationName::pricingDidChange,
                                         NotificationName::desktopRefresh}) {

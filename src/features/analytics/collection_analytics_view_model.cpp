@@ -401,15 +401,14 @@ CollectionAnalyticsViewModel::matrixRows(const AnalyticsDashboardSnapshot& snaps
 
 // ---- Drill-downs ----
 
-NotificationCenter& CollectionAnalyticsViewModel::notifications() const
-{
-    return m_dependencies.notifications ? *m_dependencies.notifications : NotificationCenter::shared();
-}
-
 void CollectionAnalyticsViewModel::postCollection(const CollectionQuery& query)
 {
-    notifications().post(NotificationName::analyticsOpenCollection, nullptr,
-                         std::make_shared<const AnalyticsCollectionQueryBox>(AnalyticsCollectionQueryBox{query}));
+    if (!m_dependencies.notifications) {
+        return;
+    }
+    m_dependencies.notifications->post(
+        NotificationName::analyticsOpenCollection, nullptr,
+        std::make_shared<const AnalyticsCollectionQueryBox>(AnalyticsCollectionQueryBox{query}));
 }
 
 void CollectionAnalyticsViewModel::postCollection(const std::optional<CollectionQuery>& query)
@@ -433,7 +432,9 @@ void CollectionAnalyticsViewModel::perform(const AnalyticsDrillDown& drillDown)
             } else if constexpr (std::is_same_v<Request, CollectionItemID>) {
                 setNavigationItemID(request);
             } else if constexpr (std::is_same_v<Request, AnalyticsDrillDown::Wishlist>) {
-                notifications().post(NotificationName::analyticsOpenWishlist);
+                if (m_dependencies.notifications) {
+                    m_dependencies.notifications->post(NotificationName::analyticsOpenWishlist);
+                }
             } else if constexpr (std::is_same_v<Request, AnalyticsDrillDown::MissingCards>) {
                 setNavigationMissingSetID(request.setID);
             } else {

@@ -143,7 +143,6 @@ private:
     void cancelPendingRefresh();
     void postCollection(const CollectionQuery& query);
     void postCollection(const std::optional<CollectionQuery>& query);
-    NotificationCenter& notifications() const;
 
     CollectionAnalyticsDependencies m_dependencies;
     std::shared_ptr<TimerSource> m_timers;

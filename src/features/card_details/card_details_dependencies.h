@@ -24,7 +24,8 @@ class SQLiteDatabase;
 struct CardDetailsDependencies {
     std::shared_ptr<SQLiteCardRepository> store;
     std::shared_ptr<SQLiteDatabase> database;
-    NotificationCenter* notifications = &NotificationCenter::shared();
+    // Where the page observes collection and price changes and announces its own; none of either when null.
+    NotificationCenter* notifications = nullptr;
     // Root address of the web search that marketplace links fall back to.
     std::string webSearchEndpoint = WebSearchEndpoint::production();
     // Saved decks that hold the card or another print of it; until decks can be read, left empty: no decks.

@@ -10,12 +10,14 @@ namespace {
 
 using Model = CardDetailsViewModel;
 
-QCoro::Task<void> runOnModel(QPointer<Model> model, QCoro::Task<void> (Model::*operation)())
+using ModelOperation = std::function<QCoro::Task<void>(Model&)>;
+
+QCoro::Task<void> runOnModel(QPointer<Model> model, ModelOperation operation)
 {
     if (!model) {
         throw CancellationError();
     }
-    co_await (model.data()->*operation)();
+    co_await operation(*model);
 }
 
 QCoro::Task<void> attachOnModel(QPointer<Model> model, QByteArray bytes)
@@ -23,10 +25,10 @@ QCoro::Task<void> attachOnModel(QPointer<Model> model, QByteArray bytes)
     if (!model) {
         throw CancellationError();
     }
-    co_await model->attachPhoto(std::move(bytes));
+    co_await model->copyActions().attachPhoto(std::move(bytes));
 }
 
-CardDetailsPageOperations::Operation bound(Model& model, QCoro::Task<void> (Model::*operation)(), bool available = true)
+CardDetailsPageOperations::Operation bound(Model& model, ModelOperation operation, bool available = true)
 {
     if (!available) {
         return {};
@@ -41,10 +43,10 @@ CardDetailsContentState cardDetailsContentState(const CardDetailsViewModel& mode
     CardDetailsContentState state;
     state.marketplaces = model.marketplaces();
     state.latestAnalysis = model.latestAnalysis();
-    state.isRefreshingPrice = model.isRefreshingPrice();
-    state.offersMissingArtworkDownload = model.offersMissingArtworkDownload();
-    state.isDownloadingArtwork = model.isDownloadingArtwork();
-    state.artworkReloadToken = model.artworkReloadToken();
+    state.isRefreshingPrice = model.copyActions().isRefreshingPrice();
+    state.offersMissingArtworkDownload = model.artwork().offersMissingArtworkDownload();
+    state.isDownloadingArtwork = model.artwork().isDownloadingArtwork();
+    state.artworkReloadToken = model.artwork().artworkReloadToken();
     state.wishlistItemID = model.wishlistItemID();
     state.linkedScanID = model.linkedScanID();
     state.savedDeckCount = model.savedDeckCount();
@@ -61,25 +63,25 @@ CardDetailsPageOperations cardDetailsPageOperations(CardDetailsViewModel& model,
         }
         switch (flag) {
         case CardDetailsPageFlag::confirmRemovePhoto:
-            guarded->setConfirmRemovePhoto(true);
+            guarded->pageFlags().setConfirmRemovePhoto(true);
             break;
         case CardDetailsPageFlag::showImageCrop:
-            guarded->setShowImageCrop(true);
+            guarded->pageFlags().setShowImageCrop(true);
             break;
         case CardDetailsPageFlag::showEdit:
-            guarded->setShowEdit(true);
+            guarded->pageFlags().setShowEdit(true);
             break;
         case CardDetailsPageFlag::showMove:
-            guarded->setShowMove(true);
+            guarded->pageFlags().setShowMove(true);
             break;
         case CardDetailsPageFlag::showAdd:
-            guarded->setShowAdd(true);
+            guarded->pageFlags().setShowAdd(true);
             break;
         case CardDetailsPageFlag::showManual:
-            guarded->setShowManual(true);
+            guarded->pageFlags().setShowManual(true);
             break;
         case CardDetailsPageFlag::confirmDelete:
-            guarded->setConfirmDelete(true);
+            guarded->pageFlags().setConfirmDelete(true);
             break;
         }
     };
@@ -95,22 +97,27 @@ CardDetailsPageOperations cardDetailsPageOperations(CardDetailsViewModel& model,
             return true;
         }
     };
-    operations.duplicate = bound(model, &Model::duplicate);
-    operations.toggleFavorite = bound(model, &Model::toggleFavorite);
-    operations.toggleTrade = bound(model, &Model::toggleTrade);
-    operations.toggleSale = bound(model, &Model::toggleSale);
-    operations.toggleWishlist = bound(model, &Model::toggleWishlist);
-    operations.refreshPrice = bound(model, &Model::refreshPrice, later.refreshPrice);
-    operations.downloadMissingArtwork = bound(model, &Model::downloadMissingArtwork, later.downloadMissingArtwork);
-    operations.enrichFromProvider =
-        bound(model, &Model::enrichFromProvider, model.dependencies().catalogProvider != nullptr);
-    operations.retryLinkedRecognition =
-        bound(model, &Model::retryLinkedRecognition, model.dependencies().scanQueue != nullptr);
+    operations.duplicate = bound(model, [](Model& page) { return page.copyActions().duplicate(); });
+    operations.toggleFavorite = bound(model, [](Model& page) { return page.copyActions().toggleFavorite(); });
+    operations.toggleTrade = bound(model, [](Model& page) { return page.copyActions().toggleTrade(); });
+    operations.toggleSale = bound(model, [](Model& page) { return page.copyActions().toggleSale(); });
+    operations.toggleWishlist = bound(model, [](Model& page) { return page.copyActions().toggleWishlist(); });
+    operations.refreshPrice = bound(
+        model, [](Model& page) { return page.copyActions().refreshPrice(); }, later.refreshPrice);
+    operations.downloadMissingArtwork = bound(
+        model, [](Model& page) { return page.artwork().downloadMissingArtwork(); }, later.downloadMissingArtwork);
+    operations.enrichFromProvider = bound(
+        model, [](Model& page) { return page.enrichFromProvider(); }, model.dependencies().catalogProvider != nullptr);
+    operations.retryLinkedRecognition = bound(
+        model, [](Model& page) { return page.copyActions().retryLinkedRecognition(); },
+        model.dependencies().scanQueue != nullptr);
     operations.attachPhoto = [guarded](QByteArray bytes) { return attachOnModel(guarded, std::move(bytes)); };
-    operations.preparePersonalPhotoEditor = [guarded] { return guarded && guarded->preparePersonalPhotoEditor(); };
+    operations.preparePersonalPhotoEditor = [guarded] {
+        return guarded && guarded->copyActions().preparePersonalPhotoEditor();
+    };
     operations.refreshMissingArtworkOffer = [guarded] {
         if (guarded) {
-            guarded->refreshMissingArtworkOffer();
+            guarded->artwork().refreshMissingArtworkOffer();
         }
     };
     operations.openBuildAround = later.openBuildAround;
@@ -138,11 +145,15 @@ void followCardDetailsModel(CardDetailsLoadedContent& content, CardDetailsViewMo
             },
             Qt::QueuedConnection);
     };
-    for (auto signal : {&Model::marketplacesChanged, &Model::latestAnalysisChanged, &Model::isRefreshingPriceChanged,
-                        &Model::offersMissingArtworkDownloadChanged, &Model::isDownloadingArtworkChanged,
-                        &Model::artworkReloadTokenChanged, &Model::wishlistItemIDChanged, &Model::linkedScanIDChanged,
-                        &Model::savedDeckCountChanged}) {
+    for (auto signal : {&Model::marketplacesChanged, &Model::latestAnalysisChanged, &Model::wishlistItemIDChanged,
+                        &Model::linkedScanIDChanged, &Model::savedDeckCountChanged}) {
         QObject::connect(&model, signal, &content, refresh);
+    }
+    QObject::connect(&model.copyActions(), &CardDetailsCopyActions::isRefreshingPriceChanged, &content, refresh);
+    for (auto signal :
+         {&CardDetailsArtwork::offersMissingArtworkDownloadChanged, &CardDetailsArtwork::isDownloadingArtworkChanged,
+          &CardDetailsArtwork::artworkReloadTokenChanged}) {
+        QObject::connect(&model.artwork(), signal, &content, refresh);
     }
 }
 

@@ -146,7 +146,7 @@ QCoro::Task<void> CardDetailsView::start()
         }
         adopt(new CardDetailsViewModel(m_identity, *m_services.dependencies, this));
     } else {
-        m_model->observeCollectionChanges();
+        m_model->changeObservers().observeCollectionChanges();
     }
     const QPointer<CardDetailsView> self(this);
     const QPointer<CardDetailsViewModel> model = m_model;
@@ -162,6 +162,8 @@ void CardDetailsView::adopt(CardDetailsViewModel* model)
 {
     if (m_model) {
         m_model->disconnect(this);
+        m_model->pageFlags().disconnect(this);
+        m_model->artwork().disconnect(this);
         m_model->deleteLater();
     }
     m_model = model;
@@ -172,16 +174,19 @@ void CardDetailsView::adopt(CardDetailsViewModel* model)
         followPhotoPresence();
         syncEnlargedImage();
     });
-    connect(model, &Model::artworkReloadTokenChanged, this, &CardDetailsView::syncEnlargedImage);
+    connect(&model->artwork(), &CardDetailsArtwork::artworkReloadTokenChanged, this,
+            &CardDetailsView::syncEnlargedImage);
     connect(model, &Model::errorMessageChanged, this, &CardDetailsView::syncState);
     connect(model, &Model::isLoadingChanged, this, &CardDetailsView::syncState);
-    connect(model, &Model::confirmDeleteChanged, this, &CardDetailsView::syncConfirmDelete);
-    connect(model, &Model::confirmRemovePhotoChanged, this, &CardDetailsView::syncConfirmRemovePhoto);
-    connect(model, &Model::showMoveChanged, this, &CardDetailsView::syncShowMove);
-    connect(model, &Model::showEditChanged, this, &CardDetailsView::syncShowEdit);
-    connect(model, &Model::showManualChanged, this, &CardDetailsView::syncShowManual);
-    connect(model, &Model::showAddChanged, this, &CardDetailsView::syncShowAdd);
-    connect(model, &Model::showImageCropChanged, this, &CardDetailsView::syncShowImageCrop);
+    using Flags = CardDetailsPageFlags;
+    const Flags* flags = &model->pageFlags();
+    connect(flags, &Flags::confirmDeleteChanged, this, &CardDetailsView::syncConfirmDelete);
+    connect(flags, &Flags::confirmRemovePhotoChanged, this, &CardDetailsView::syncConfirmRemovePhoto);
+    connect(flags, &Flags::showMoveChanged, this, &CardDetailsView::syncShowMove);
+    connect(flags, &Flags::showEditChanged, this, &CardDetailsView::syncShowEdit);
+    connect(flags, &Flags::showManualChanged, this, &CardDetailsView::syncShowManual);
+    connect(flags, &Flags::showAddChanged, this, &CardDetailsView::syncShowAdd);
+    connect(flags, &Flags::showImageCropChanged, this, &CardDetailsView::syncShowImageCrop);
     connect(model, &Model::didDeleteFocusedCopyChanged, this, &CardDetailsView::followDidDeleteFocusedCopy);
     // The change reactions start from the values the model has now.
     m_photoPresence = photoPresence();
@@ -313,7 +318,7 @@ void CardDetailsView::syncEnlargedImage()
     }
     const auto model = cardDetailsImageModel(*m_model->snapshot());
     if (m_viewer && m_viewer->source() == m_imageSource) {
-        m_viewer->setPicture(model, m_model->artworkReloadToken());
+        m_viewer->setPicture(model, m_model->artwork().artworkReloadToken());
         return;
     }
     if (m_viewer) {
@@ -323,7 +328,7 @@ void CardDetailsView::syncEnlargedImage()
     }
     const QPointer<CardDetailsView> self(this);
     m_viewer = new CardImageViewer(
-        model, m_imageSource, m_model->artworkReloadToken(),
+        model, m_imageSource, m_model->artwork().artworkReloadToken(),
         [self] {
             if (self) {
                 self->m_showEnlargedImage = false;
@@ -380,8 +385,10 @@ void CardDetailsView::followDidDeleteFocusedCopy()
 
 void CardDetailsView::scheduleDesktopCollectionRefreshAfterNavigationPop()
 {
-    NotificationCenter* center =
-        m_services.dependencies ? m_services.dependencies->notifications : &NotificationCenter::shared();
+    NotificationCenter* center = m_services.dependencies ? m_services.dependencies->notifications : nullptr;
+    if (!center) {
+        return;
+    }
     // The page may be gone by then: the application carries the post.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [center] { center->post(NotificationName::desktopRefresh); },
@@ -410,7 +417,7 @@ QWidget* CardDetailsView::sheetWindow()
 
 void CardDetailsView::syncConfirmDelete()
 {
-    if (!m_model || !m_model->confirmDelete() || m_askingDelete) {
+    if (!m_model || !m_model->pageFlags().confirmDelete() || m_askingDelete) {
         return;
     }
     m_askingDelete = true;
@@ -430,7 +437,7 @@ void CardDetailsView::syncConfirmDelete()
                                       }
                                       self->m_askingDelete = false;
                                       if (self->m_model) {
-                                          self->m_model->setConfirmDelete(false);
+                                          self->m_model->pageFlags().setConfirmDelete(false);
                                       }
                                       if (confirmed) {
                                           detached(self->removeCopy(), "remove the copy on the card page");
@@ -440,7 +447,7 @@ void CardDetailsView::syncConfirmDelete()
 
 void CardDetailsView::syncConfirmRemovePhoto()
 {
-    if (!m_model || !m_model->confirmRemovePhoto() || m_askingRemovePhoto) {
+    if (!m_model || !m_model->pageFlags().confirmRemovePhoto() || m_askingRemovePhoto) {
         return;
     }
     m_askingRemovePhoto = true;
@@ -456,7 +463,7 @@ void CardDetailsView::syncConfirmRemovePhoto()
                                       }
                                       self->m_askingRemovePhoto = false;
                                       if (self->m_model) {
-                                          self->m_model->setConfirmRemovePhoto(false);
+                                          self->m_model->pageFlags().setConfirmRemovePhoto(false);
                                       }
                                       if (confirmed) {
                                           detached(self->removePhoto(), "remove the photo on the card page");
@@ -478,7 +485,7 @@ QCoro::Task<void> CardDetailsView::removeCopy()
         if (!model) {
             throw CancellationError();
         }
-        QCoro::Task<void> deleting = model->deleteFocusedCopy();
+        QCoro::Task<void> deleting = model->copyActions().deleteFocusedCopy();
         co_await deleting;
     };
     QCoro::Task<bool> running =
@@ -494,7 +501,7 @@ QCoro::Task<void> CardDetailsView::removePhoto()
         if (!model) {
             throw CancellationError();
         }
-        QCoro::Task<void> removing = model->removePhoto();
+        QCoro::Task<void> removing = model->copyActions().removePhoto();
         co_await removing;
     };
     QCoro::Task<bool> running =
@@ -510,7 +517,7 @@ QCoro::Task<void> CardDetailsView::saveCroppedPhoto(QByteArray cropped)
         if (!model) {
             throw CancellationError();
         }
-        QCoro::Task<void> attaching = model->attachPhoto(cropped);
+        QCoro::Task<void> attaching = model->copyActions().attachPhoto(cropped);
         co_await attaching;
     };
     QCoro::Task<bool> running =
@@ -519,8 +526,8 @@ QCoro::Task<void> CardDetailsView::saveCroppedPhoto(QByteArray cropped)
     co_await running;
     // Whatever the outcome, the editor is closed and the bytes dropped.
     if (model) {
-        model->setShowImageCrop(false);
-        model->setPersonalPhotoEditorData(std::nullopt);
+        model->pageFlags().setShowImageCrop(false);
+        model->pageFlags().setPersonalPhotoEditorData(std::nullopt);
     }
 }
 
@@ -540,13 +547,13 @@ QCoro::Task<void> CardDetailsView::reloadAfterSheet(bool appliesDefaultImageSour
 
 void CardDetailsView::syncShowMove()
 {
-    if (!m_model || !m_model->showMove()) {
+    if (!m_model || !m_model->pageFlags().showMove()) {
         return;
     }
     const QPointer<CardDetailsViewModel> model = m_model;
     const auto closed = [model] {
         if (model) {
-            model->setShowMove(false);
+            model->pageFlags().setShowMove(false);
         }
     };
     const CollectionItemRecord* copy = focusedCopy();
@@ -557,7 +564,7 @@ void CardDetailsView::syncShowMove()
 
 void CardDetailsView::syncShowManual()
 {
-    if (!m_model || !m_model->showManual()) {
+    if (!m_model || !m_model->pageFlags().showManual()) {
         return;
     }
     const QPointer<CardDetailsView> self(this);
@@ -565,32 +572,33 @@ void CardDetailsView::syncShowManual()
     const CollectionItemRecord* copy = focusedCopy();
     const bool shown = copy && m_services.laterSheets->presentManualValue(sheetWindow(), copy->item, [self, model] {
         if (model) {
-            model->setShowManual(false);
+            model->pageFlags().setShowManual(false);
         }
         if (self) {
             detached(self->reloadAfterSheet(false), "reload the card page after a sheet");
         }
     });
     if (!shown) {
-        m_model->setShowManual(false);
+        m_model->pageFlags().setShowManual(false);
     }
 }
 
 void CardDetailsView::syncShowImageCrop()
 {
-    if (!m_model || !m_model->showImageCrop()) {
+    if (!m_model || !m_model->pageFlags().showImageCrop()) {
         return;
     }
     const QPointer<CardDetailsView> self(this);
     const QPointer<CardDetailsViewModel> model = m_model;
     const auto close = [model] {
         if (model) {
-            model->setShowImageCrop(false);
-            model->setPersonalPhotoEditorData(std::nullopt);
+            model->pageFlags().setShowImageCrop(false);
+            model->pageFlags().setPersonalPhotoEditorData(std::nullopt);
         }
     };
     const bool shown = m_services.laterSheets->presentPhotoCrop(
-        sheetWindow(), m_model->personalPhotoEditorData(), [self, close](std::optional<QByteArray> cropped) {
+        sheetWindow(), m_model->pageFlags().personalPhotoEditorData(),
+        [self, close](std::optional<QByteArray> cropped) {
             if (cropped && self) {
                 detached(self->saveCroppedPhoto(*cropped), "save the cropped photo of the card page");
                 return;
@@ -604,12 +612,12 @@ void CardDetailsView::syncShowImageCrop()
 
 void CardDetailsView::syncShowEdit()
 {
-    if (!m_model || !m_model->showEdit() || m_editSheet) {
+    if (!m_model || !m_model->pageFlags().showEdit() || m_editSheet) {
         return;
     }
     const CollectionItemRecord* copy = focusedCopy();
     if (!copy) {
-        m_model->setShowEdit(false);
+        m_model->pageFlags().setShowEdit(false);
         return;
     }
     ItemSheetDialog* sheet =
@@ -617,7 +625,7 @@ void CardDetailsView::syncShowEdit()
     m_editSheet = sheet;
     whenSheetCloses(sheet, [this] {
         if (m_model) {
-            m_model->setShowEdit(false);
+            m_model->pageFlags().setShowEdit(false);
         }
         detached(reloadAfterSheet(false), "reload the card page after a sheet");
     });
@@ -625,11 +633,11 @@ void CardDetailsView::syncShowEdit()
 
 void CardDetailsView::syncShowAdd()
 {
-    if (!m_model || !m_model->showAdd() || m_addSheet) {
+    if (!m_model || !m_model->pageFlags().showAdd() || m_addSheet) {
         return;
     }
     if (!m_model->snapshot()) {
-        m_model->setShowAdd(false);
+        m_model->pageFlags().setShowAdd(false);
         return;
     }
     AddToCollectionViewServices services;
@@ -644,7 +652,7 @@ void CardDetailsView::syncShowAdd()
     m_addSheet = sheet;
     whenSheetCloses(sheet, [this] {
         if (m_model) {
-            m_model->setShowAdd(false);
+            m_model->pageFlags().setShowAdd(false);
         }
         detached(reloadAfterSheet(true), "reload the card page after a sheet");
     });

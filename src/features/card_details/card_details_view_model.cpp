@@ -13,7 +13,6 @@
 
 #include <QMetaObject>
 #include <QPointer>
-#include <QUuid>
 
 #include <utility>
 
@@ -60,83 +59,41 @@ CardDetailsViewModel::CardDetailsViewModel(CardDetailsIdentity identity, CardDet
     : QObject(parent)
     , m_identity(std::move(identity))
     , m_dependencies(std::move(dependencies))
-    , m_externalReload(new PresentationReloadGate(this))
-    , m_relay(new QObject, [](QObject* relay) { relay->deleteLater(); })
+    , m_pageFlags(new CardDetailsPageFlags(this))
+    , m_changeObservers(new CardDetailsChangeObservers(
+          m_dependencies.notifications, [this] { return load(true); },
+          [self = QPointer(this)] { return reloadQuietly(self); }, this))
+    , m_artwork(new CardDetailsArtwork(m_snapshot, m_dependencies.imageCache, m_dependencies.catalogArtwork, this))
+    , m_copyActions(new CardDetailsCopyActions(*this, *m_artwork, *m_pageFlags, this))
 {
-    observeCollectionChanges();
-    observePricingChanges();
 }
 
-CardDetailsViewModel::~CardDetailsViewModel()
-{
-    removeObservers();
-}
-
-void CardDetailsViewModel::observeCollectionChanges()
-{
-    if (m_collectionObserver) {
-        return;
-    }
-    const std::weak_ptr<QObject> relay = m_relay;
-    const QPointer<CardDetailsViewModel> self(this);
-    m_collectionObserver = m_dependencies.notifications->addObserver(
-        NotificationName::collectionDidChange, [relay, self](const Notification&) {
-            if (const auto target = relay.lock()) {
-                QMetaObject::invokeMethod(
-                    target.get(),
-                    [self] {
-                        if (self) {
-                            detached(self->load(true), "load the card page");
-                        }
-                    },
-                    Qt::QueuedConnection);
-            }
-        });
-    Q_EMIT collectionObserverChanged();
-}
-
-void CardDetailsViewModel::observePricingChanges()
-{
-    const std::weak_ptr<QObject> relay = m_relay;
-    const QPointer<CardDetailsViewModel> self(this);
-    m_pricingObserver = m_dependencies.notifications->addObserver(
-        NotificationName::pricingDidChange, [relay, self](const Notification&) {
-            if (const auto target = relay.lock()) {
-                QMetaObject::invokeMethod(
-                    target.get(),
-                    [self] {
-                        if (self) {
-                            self->m_externalReload->request([self] { return reloadQuietly(self); });
-                        }
-                    },
-                    Qt::QueuedConnection);
-            }
-        });
-    Q_EMIT pricingObserverChanged();
-}
-
-void CardDetailsViewModel::removeObservers()
-{
-    if (m_collectionObserver) {
-        m_dependencies.notifications->removeObserver(*m_collectionObserver);
-        m_collectionObserver.reset();
-    }
-    if (m_pricingObserver) {
-        m_dependencies.notifications->removeObserver(*m_pricingObserver);
-        m_pricingObserver.reset();
-    }
-}
+CardDetailsViewModel::~CardDetailsViewModel() = default;
 
 void CardDetailsViewModel::cancelOwnedWork()
 {
-    if (m_collectionObserver) {
-        m_dependencies.notifications->removeObserver(*m_collectionObserver);
-        m_collectionObserver.reset();
-        Q_EMIT collectionObserverChanged();
-    }
+    m_changeObservers->stopObservingCollection();
     advanceLoadGeneration();
-    setPersonalPhotoEditorData(std::nullopt);
-    setShowImageCrop(false);
+    m_pageFlags->setPersonalPhotoEditorData(std::nullopt);
+    m_pageFlags->setShowImageCrop(false);
+}
+
+bool CardDetailsViewModel::forgetDeletedFocusedCopy()
+{
+    if (m_identity.ownedItemID()) {
+        setDidDeleteFocusedCopy(true);
+        setSnapshot(std::nullopt);
+        return false;
+    }
+    if (m_dependencies.notifications) {
+        m_dependencies.notifications->post(NotificationName::desktopRefresh);
+    }
+    if (m_snapshot && m_snapshot->focusedCopy) {
+        m_snapshot->focusedCopy.reset();
+        // The snapshot changed in place.
+        Q_EMIT snapshotChanged();
+    }
+    return true;
 }
 
 std::int64_t CardDetailsViewModel::advanceLoadGeneration()
@@ -202,7 +159,7 @@ QCoro::Task<void> CardDetailsViewModel::load(bool showsLoading)
 
     if (failure && !isCancellation(failure) && isCurrent(token)) {
         setErrorMessage(L10n::text("error.generic"));
-        setOffersMissingArtworkDownload(false);
+        m_artwork->withdrawMissingArtworkOffer();
         setLinkedScanID(std::nullopt);
         UserFacingFailure::log(failure, "card_details_load");
     }
@@ -211,55 +168,9 @@ QCoro::Task<void> CardDetailsViewModel::load(bool showsLoading)
     }
 }
 
-void CardDetailsViewModel::setConfirmDelete(bool value)
-{
-    cardDetailsViewModelAssign(m_confirmDelete, value, this, &CardDetailsViewModel::confirmDeleteChanged);
-}
-
-void CardDetailsViewModel::setConfirmRemovePhoto(bool value)
-{
-    cardDetailsViewModelAssign(m_confirmRemovePhoto, value, this, &CardDetailsViewModel::confirmRemovePhotoChanged);
-}
-
-void CardDetailsViewModel::setShowMove(bool value)
-{
-    cardDetailsViewModelAssign(m_showMove, value, this, &CardDetailsViewModel::showMoveChanged);
-}
-
-void CardDetailsViewModel::setShowEdit(bool value)
-{
-    cardDetailsViewModelAssign(m_showEdit, value, this, &CardDetailsViewModel::showEditChanged);
-}
-
-void CardDetailsViewModel::setShowManual(bool value)
-{
-    cardDetailsViewModelAssign(m_showManual, value, this, &CardDetailsViewModel::showManualChanged);
-}
-
-void CardDetailsViewModel::setShowAdd(bool value)
-{
-    cardDetailsViewModelAssign(m_showAdd, value, this, &CardDetailsViewModel::showAddChanged);
-}
-
-void CardDetailsViewModel::setShowImageCrop(bool value)
-{
-    cardDetailsViewModelAssign(m_showImageCrop, value, this, &CardDetailsViewModel::showImageCropChanged);
-}
-
-void CardDetailsViewModel::setPersonalPhotoEditorData(std::optional<QByteArray> data)
-{
-    cardDetailsViewModelAssign(m_personalPhotoEditorData, std::move(data), this,
-                               &CardDetailsViewModel::personalPhotoEditorDataChanged);
-}
-
 void CardDetailsViewModel::setSnapshot(std::optional<CardDetailsSnapshot> value)
 {
     cardDetailsViewModelAssign(m_snapshot, std::move(value), this, &CardDetailsViewModel::snapshotChanged);
-}
-
-void CardDetailsViewModel::noteSnapshotChangedInPlace()
-{
-    Q_EMIT snapshotChanged();
 }
 
 void CardDetailsViewModel::setMarketplaces(std::vector<MarketplaceComparison> value)
@@ -270,11 +181,6 @@ void CardDetailsViewModel::setMarketplaces(std::vector<MarketplaceComparison> va
 void CardDetailsViewModel::setLatestAnalysis(std::optional<ConditionAnalysisRun> value)
 {
     cardDetailsViewModelAssign(m_latestAnalysis, std::move(value), this, &CardDetailsViewModel::latestAnalysisChanged);
-}
-
-void CardDetailsViewModel::setIsRefreshingPrice(bool value)
-{
-    cardDetailsViewModelAssign(m_isRefreshingPrice, value, this, &CardDetailsViewModel::isRefreshingPriceChanged);
 }
 
 void CardDetailsViewModel::setIsLoading(bool value)
@@ -290,28 +196,6 @@ void CardDetailsViewModel::setErrorMessage(std::optional<std::string> value)
 void CardDetailsViewModel::setDidDeleteFocusedCopy(bool value)
 {
     cardDetailsViewModelAssign(m_didDeleteFocusedCopy, value, this, &CardDetailsViewModel::didDeleteFocusedCopyChanged);
-}
-
-void CardDetailsViewModel::setIsDownloadingArtwork(bool value)
-{
-    cardDetailsViewModelAssign(m_isDownloadingArtwork, value, this, &CardDetailsViewModel::isDownloadingArtworkChanged);
-}
-
-void CardDetailsViewModel::setOffersMissingArtworkDownload(bool value)
-{
-    cardDetailsViewModelAssign(m_offersMissingArtworkDownload, value, this,
-                               &CardDetailsViewModel::offersMissingArtworkDownloadChanged);
-}
-
-void CardDetailsViewModel::setArtworkReloadToken(std::string value)
-{
-    cardDetailsViewModelAssign(m_artworkReloadToken, std::move(value), this,
-                               &CardDetailsViewModel::artworkReloadTokenChanged);
-}
-
-void CardDetailsViewModel::renewArtworkReloadToken()
-{
-    setArtworkReloadToken(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
 }
 
 void CardDetailsViewModel::setLinkedScanID(std::optional<ScanID> value)

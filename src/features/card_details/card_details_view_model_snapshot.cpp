@@ -197,7 +197,7 @@ QCoro::Task<void> CardDetailsViewModel::publishSnapshot(CatalogCardDetail catalo
     }
     setLinkedScanID(std::move(scanID));
     setErrorMessage(std::nullopt);
-    refreshMissingArtworkOffer();
+    m_artwork->refreshMissingArtworkOffer();
 }
 
 } // namespace tessavane

@@ -69,12 +69,12 @@ CatalogBrowserToolbar::CatalogBrowserToolbar(CatalogBrowserViewModel& model, QWi
     const bool catalogScope = model.scope().isCatalog();
 
     m_search =
-        new ExplicitSearchField(QString::fromStdString(model.appliedSearchQuery()),
+        new ExplicitSearchField(QString::fromStdString(model.controls().appliedSearchQuery()),
                                 catalogScope ? "sets.search" : "sets.search_in_series", std::nullopt, false, this);
     m_search->setObjectName("catalogBrowser.searchField");
     m_search->setMinimumWidth(searchMinimumWidth);
     m_search->setMaximumWidth(searchMaximumWidth);
-    m_search->setSynchronizationID(model.searchFieldRevision());
+    m_search->setSynchronizationID(model.controls().searchFieldRevision());
     m_search->setOnSubmit([this](const QString& text) { submit(text); });
     m_search->setOnClear([this] { submit({}); });
 
@@ -105,8 +105,8 @@ CatalogBrowserToolbar::CatalogBrowserToolbar(CatalogBrowserViewModel& model, QWi
         }
         connect(m_browseKindGroup, &QButtonGroup::idClicked, this, [this](int id) {
             const auto kind = static_cast<CatalogBrowseKind>(id);
-            if (kind != m_model.browseKind()) {
-                m_model.setBrowseKind(kind);
+            if (kind != m_model.controls().browseKind()) {
+                m_model.controls().setBrowseKind(kind);
                 m_model.applyControls();
             }
         });
@@ -146,7 +146,7 @@ CatalogBrowserToolbar::CatalogBrowserToolbar(CatalogBrowserViewModel& model, QWi
         pair->addWidget(button);
         // Also when the presentation is already shown: the preferences are stored and the lists start over.
         connect(button, &QAbstractButton::clicked, this, [this, style = style] {
-            m_model.setViewStyle(style);
+            m_model.controls().setViewStyle(style);
             m_model.applyControls();
             refresh();
         });
@@ -171,10 +171,10 @@ CatalogBrowserToolbar::CatalogBrowserToolbar(CatalogBrowserViewModel& model, QWi
     rows->addLayout(m_secondRow);
 
     for (const auto signal :
-         {&CatalogBrowserViewModel::browseKindChanged, &CatalogBrowserViewModel::viewStyleChanged,
-          &CatalogBrowserViewModel::sortChanged, &CatalogBrowserViewModel::filtersChanged,
-          &CatalogBrowserViewModel::appliedSearchQueryChanged, &CatalogBrowserViewModel::searchFieldRevisionChanged}) {
-        connect(&model, signal, this, &CatalogBrowserToolbar::refresh);
+         {&CatalogBrowserControls::browseKindChanged, &CatalogBrowserControls::viewStyleChanged,
+          &CatalogBrowserControls::sortChanged, &CatalogBrowserControls::filtersChanged,
+          &CatalogBrowserControls::appliedSearchQueryChanged, &CatalogBrowserControls::searchFieldRevisionChanged}) {
+        connect(&model.controls(), signal, this, &CatalogBrowserToolbar::refresh);
     }
     refresh();
 }
@@ -199,10 +199,10 @@ QMenu* CatalogBrowserToolbar::sortMenu()
 void CatalogBrowserToolbar::submit(const QString& text)
 {
     std::string trimmed = trimmedText(text);
-    if (trimmed == m_model.appliedSearchQuery()) {
+    if (trimmed == m_model.controls().appliedSearchQuery()) {
         return;
     }
-    m_model.setAppliedSearchQuery(std::move(trimmed));
+    m_model.controls().setAppliedSearchQuery(std::move(trimmed));
     m_model.beginSearch();
 }
 
@@ -210,7 +210,7 @@ void CatalogBrowserToolbar::rebuildFilterMenu()
 {
     QMenu* menu = m_filterButton->menu();
     clearMenu(menu);
-    const CatalogBrowserFilters filters = m_model.filters();
+    const CatalogBrowserFilters filters = m_model.controls().filters();
 
     QMenu* series = menu->addMenu(localizedText("sets.filter_series"));
     series->setObjectName("catalogBrowser.filterSeries");
@@ -227,12 +227,12 @@ void CatalogBrowserToolbar::rebuildFilterMenu()
         action->setData(QString::fromStdString(value));
         seriesGroup->addAction(action);
         connect(action, &QAction::triggered, this, [this, value = value] {
-            auto changed = m_model.filters();
+            auto changed = m_model.controls().filters();
             if (changed.seriesName == value) {
                 return;
             }
             changed.seriesName = value;
-            m_model.setFilters(std::move(changed));
+            m_model.controls().setFilters(std::move(changed));
             m_model.applyControls();
         });
     }
@@ -252,20 +252,20 @@ void CatalogBrowserToolbar::rebuildFilterMenu()
         action->setData(value);
         yearGroup->addAction(action);
         connect(action, &QAction::triggered, this, [this, value = value] {
-            auto changed = m_model.filters();
+            auto changed = m_model.controls().filters();
             const std::optional<int> year = value == 0 ? std::nullopt : std::optional<int>(value);
             if (changed.year == year) {
                 return;
             }
             changed.year = year;
-            m_model.setFilters(std::move(changed));
+            m_model.controls().setFilters(std::move(changed));
             m_model.applyControls();
         });
     }
 
     QAction* clear = menu->addAction(localizedText("sets.clear_filters"));
     clear->setObjectName("catalogBrowser.clearFilters");
-    clear->setEnabled(m_model.hasActiveConstraints());
+    clear->setEnabled(m_model.controls().hasActiveConstraints());
     connect(clear, &QAction::triggered, this, [this] { m_model.clearFilters(); });
 }
 
@@ -273,7 +273,7 @@ void CatalogBrowserToolbar::rebuildSortMenu()
 {
     QMenu* menu = m_sortButton->menu();
     clearMenu(menu);
-    const bool seriesSorts = m_model.usesSeriesSort();
+    const bool seriesSorts = m_model.controls().usesSeriesSort();
 
     QMenu* picker = menu->addMenu(localizedText("collection.sort"));
     picker->setObjectName("catalogBrowser.sortPicker");
@@ -287,18 +287,18 @@ void CatalogBrowserToolbar::rebuildSortMenu()
     };
     if (seriesSorts) {
         for (const CatalogSeriesSort sort : allCatalogSeriesSorts) {
-            addChoice(titleKey(sort), sort == m_model.seriesSort(), [this, sort] {
-                if (sort != m_model.seriesSort()) {
-                    m_model.setSeriesSort(sort);
+            addChoice(titleKey(sort), sort == m_model.controls().seriesSort(), [this, sort] {
+                if (sort != m_model.controls().seriesSort()) {
+                    m_model.controls().setSeriesSort(sort);
                     m_model.applyControls();
                 }
             });
         }
     } else {
         for (const CatalogSetSort sort : allCatalogSetSorts) {
-            addChoice(titleKey(sort), sort == m_model.setSort(), [this, sort] {
-                if (sort != m_model.setSort()) {
-                    m_model.setSetSort(sort);
+            addChoice(titleKey(sort), sort == m_model.controls().setSort(), [this, sort] {
+                if (sort != m_model.controls().setSort()) {
+                    m_model.controls().setSetSort(sort);
                     m_model.applyControls();
                 }
             });
@@ -308,12 +308,12 @@ void CatalogBrowserToolbar::rebuildSortMenu()
     QAction* ascending = menu->addAction(localizedText("sets.sort_ascending"));
     ascending->setObjectName("catalogBrowser.sortAscending");
     ascending->setCheckable(true);
-    ascending->setChecked(seriesSorts ? m_model.seriesAscending() : m_model.setAscending());
+    ascending->setChecked(seriesSorts ? m_model.controls().seriesAscending() : m_model.controls().setAscending());
     connect(ascending, &QAction::toggled, this, [this, seriesSorts](bool on) {
         if (seriesSorts) {
-            m_model.setSeriesAscending(on);
+            m_model.controls().setSeriesAscending(on);
         } else {
-            m_model.setSetAscending(on);
+            m_model.controls().setSetAscending(on);
         }
         m_model.applyControls();
     });
@@ -321,17 +321,17 @@ void CatalogBrowserToolbar::rebuildSortMenu()
 
 void CatalogBrowserToolbar::refresh()
 {
-    m_search->setAppliedQuery(QString::fromStdString(m_model.appliedSearchQuery()));
-    m_search->setSynchronizationID(m_model.searchFieldRevision());
+    m_search->setAppliedQuery(QString::fromStdString(m_model.controls().appliedSearchQuery()));
+    m_search->setSynchronizationID(m_model.controls().searchFieldRevision());
     if (m_browseKindGroup) {
-        if (QAbstractButton* segment = m_browseKindGroup->button(static_cast<int>(m_model.browseKind()))) {
+        if (QAbstractButton* segment = m_browseKindGroup->button(static_cast<int>(m_model.controls().browseKind()))) {
             segment->setChecked(true);
         }
     }
-    const QString title = QString::fromStdString(m_model.activeSortControlTitle());
+    const QString title = QString::fromStdString(m_model.controls().activeSortControlTitle());
     m_sortButton->setText(title);
     m_sortButton->setAccessibleDescription(title);
-    const bool grid = m_model.viewStyle() == CollectionViewStyle::grid;
+    const bool grid = m_model.controls().viewStyle() == CollectionViewStyle::grid;
     m_grid->setChecked(grid);
     m_list->setChecked(!grid);
 }

@@ -42,7 +42,7 @@ QWidget* padded(QWidget* content, int horizontal, int top, QWidget* parent)
 
 std::string searchText(const CatalogBrowserViewModel& model)
 {
-    return Text::trimmed(model.request().text);
+    return Text::trimmed(model.controls().request().text);
 }
 
 void fillBackground(QWidget* widget)
@@ -153,16 +153,16 @@ QCoro::Task<void> CatalogBrowserView::appear()
 
 void CatalogBrowserView::presentEditor()
 {
-    if (!m_model || !m_model->editingSetID() || !m_environment.editor) {
+    if (!m_model || !m_model->setActions().editingSetID() || !m_environment.editor) {
         return;
     }
     const QPointer<CatalogBrowserViewModel> model(m_model);
-    auto* sheet = new SetEditorView(*m_environment.editor, *m_model->editingSetID(), {},
+    auto* sheet = new SetEditorView(*m_environment.editor, *m_model->setActions().editingSetID(), {},
                                     m_environment.browser->feedback, m_environment.panels, nullptr, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &QDialog::finished, this, [model] {
         if (model) {
-            model->dismissEditor();
+            model->setActions().dismissEditor();
             detached(model->load(), "load the catalog browser");
         }
     });
@@ -174,21 +174,24 @@ void CatalogBrowserView::makeModel()
     m_model = new CatalogBrowserViewModel(*m_environment.browser, m_scope, m_initialBrowseKind, *m_environment.defaults,
                                           this);
     buildChrome();
-    m_seriesBar = makeBar(false, &CatalogBrowserViewModel::setSeriesPage);
+    m_seriesBar = makeBar(false, &CatalogBrowserPaging::setSeriesPage);
     m_seriesBar->setObjectName("catalogBrowser.seriesPagination");
-    m_setsBar = makeBar(false, &CatalogBrowserViewModel::setSetsPage);
+    m_setsBar = makeBar(false, &CatalogBrowserPaging::setSetsPage);
     m_setsBar->setObjectName("catalogBrowser.setsPagination");
-    m_cardsBar = makeBar(true, &CatalogBrowserViewModel::setCardsPage);
+    m_cardsBar = makeBar(true, &CatalogBrowserPaging::setCardsPage);
     m_cardsBar->setObjectName("catalogBrowser.cardsPagination");
 
     CatalogBrowserViewModel* model = m_model;
     for (const auto signal : {&CatalogBrowserViewModel::snapshotChanged, &CatalogBrowserViewModel::catalogChanged,
-                              &CatalogBrowserViewModel::viewStyleChanged, &CatalogBrowserViewModel::browseKindChanged,
-                              &CatalogBrowserViewModel::sortChanged, &CatalogBrowserViewModel::offlineStatusesChanged,
-                              &CatalogBrowserViewModel::appliedSearchQueryChanged}) {
+                              &CatalogBrowserViewModel::offlineStatusesChanged}) {
         connect(model, signal, this, &CatalogBrowserView::rebuildResults);
     }
-    connect(model, &CatalogBrowserViewModel::pagesChanged, this, [this] {
+    for (const auto signal :
+         {&CatalogBrowserControls::viewStyleChanged, &CatalogBrowserControls::browseKindChanged,
+          &CatalogBrowserControls::sortChanged, &CatalogBrowserControls::appliedSearchQueryChanged}) {
+        connect(&model->controls(), signal, this, &CatalogBrowserView::rebuildResults);
+    }
+    connect(&model->paging(), &CatalogBrowserPaging::pagesChanged, this, [this] {
         refreshBars();
         rebuildResults();
     });
@@ -200,14 +203,15 @@ void CatalogBrowserView::makeModel()
             refreshOverlay();
         });
     }
-    connect(model, &CatalogBrowserViewModel::actionTextChanged, this, &CatalogBrowserView::refreshActionMessage);
-    connect(model, &CatalogBrowserViewModel::editingSetIDChanged, this, &CatalogBrowserView::presentEditor);
+    connect(&model->setActions(), &CatalogSetActions::actionTextChanged, this,
+            &CatalogBrowserView::refreshActionMessage);
+    connect(&model->setActions(), &CatalogSetActions::editingSetIDChanged, this, &CatalogBrowserView::presentEditor);
     connect(model, &CatalogBrowserViewModel::catalogChanged, this, [this] {
         refreshTitle();
         followSeriesNames();
     });
-    connect(model, &CatalogBrowserViewModel::filtersChanged, this, [this] {
-        const std::string filter = m_model->filters().seriesName;
+    connect(&model->controls(), &CatalogBrowserControls::filtersChanged, this, [this] {
+        const std::string filter = m_model->controls().filters().seriesName;
         if (filter == m_seriesFilter) {
             return;
         }
@@ -217,7 +221,7 @@ void CatalogBrowserView::makeModel()
         }
     });
     m_seriesNames = model->availableSeriesNames();
-    m_seriesFilter = model->filters().seriesName;
+    m_seriesFilter = model->controls().filters().seriesName;
     refreshBars();
     rebuildResults();
     refreshTitle();
@@ -238,18 +242,18 @@ void CatalogBrowserView::buildChrome()
     refreshActionMessage();
 }
 
-TzPaginationBar* CatalogBrowserView::makeBar(bool sqlBacked, void (CatalogBrowserViewModel::*write)(PageWindow))
+TzPaginationBar* CatalogBrowserView::makeBar(bool sqlBacked, void (CatalogBrowserPaging::*write)(PageWindow))
 {
     auto* barModel = new PaginationBarModel({}, this);
     const QPointer<CatalogBrowserViewModel> model = m_model;
     connect(barModel, &PaginationBarModel::windowWritten, this, [model, write](const PageWindow& window) {
         if (model) {
-            (model.data()->*write)(window);
+            (model->paging().*write)(window);
         }
     });
     barModel->setOnPageSizeChange([model](std::int64_t size) {
         if (model) {
-            model->applyPageSize(size, true);
+            model->paging().applyPageSize(size, true);
         }
     });
     barModel->setOnNavigate([model, sqlBacked] {
@@ -268,8 +272,9 @@ void CatalogBrowserView::refreshBars()
     if (!m_model) {
         return;
     }
-    const std::pair<TzPaginationBar*, PageWindow> bars[] = {
-        {m_seriesBar, m_model->seriesPage()}, {m_setsBar, m_model->setsPage()}, {m_cardsBar, m_model->cardsPage()}};
+    const std::pair<TzPaginationBar*, PageWindow> bars[] = {{m_seriesBar, m_model->paging().seriesPage()},
+                                                            {m_setsBar, m_model->paging().setsPage()},
+                                                            {m_cardsBar, m_model->paging().cardsPage()}};
     for (const auto& [bar, window] : bars) {
         bar->model().setWindow(window);
         bar->model().setLoading(m_model->isLoading());
@@ -293,7 +298,7 @@ void CatalogBrowserView::rebuildResults()
     }
     if (!searchText(*m_model).empty()) {
         addSearchSections();
-    } else if (m_model->browseKind() == CatalogBrowseKind::sets || !m_scope.isCatalog()) {
+    } else if (m_model->controls().browseKind() == CatalogBrowseKind::sets || !m_scope.isCatalog()) {
         addListSection("sets.all_sets", false, m_setsBar);
     } else {
         addListSection("catalog.series", true, m_seriesBar);
@@ -309,10 +314,11 @@ void CatalogBrowserView::addListSection(const char* titleKey, bool series, TzPag
         padded(TzSectionHeader::localized(LocalizableResource(titleKey), std::nullopt), sectionPadding, 0, m_results));
     if (series) {
         m_resultsLayout->addWidget(new CatalogSeriesCollection(
-            *m_model, m_model->seriesPage().slice(m_model->snapshot().series), open, m_results));
+            *m_model, m_model->paging().seriesPage().slice(m_model->snapshot().series), open, m_results));
     } else {
-        m_resultsLayout->addWidget(new CatalogSetCollection(
-            *m_model, m_model->setsPage().slice(m_model->snapshot().sets), open, m_environment.panels, m_results));
+        m_resultsLayout->addWidget(
+            new CatalogSetCollection(*m_model, m_model->paging().setsPage().slice(m_model->snapshot().sets), open,
+                                     m_environment.panels, m_results));
     }
     m_resultsLayout->addWidget(bar);
     bar->setContentsMargins(0, 8, 0, 0);
@@ -348,14 +354,14 @@ void CatalogBrowserView::addSearchSections()
     }
     if (!snapshot.sets.empty()) {
         header("sets.result_sets");
-        m_resultsLayout->addWidget(new CatalogSetCollection(*m_model, m_model->setsPage().slice(snapshot.sets), open,
-                                                            m_environment.panels, m_results));
+        m_resultsLayout->addWidget(new CatalogSetCollection(*m_model, m_model->paging().setsPage().slice(snapshot.sets),
+                                                            open, m_environment.panels, m_results));
         addBar(m_setsBar);
     }
     if (!snapshot.series.empty() && m_scope.isCatalog()) {
         header("sets.result_series");
-        m_resultsLayout->addWidget(
-            new CatalogSeriesCollection(*m_model, m_model->seriesPage().slice(snapshot.series), open, m_results));
+        m_resultsLayout->addWidget(new CatalogSeriesCollection(
+            *m_model, m_model->paging().seriesPage().slice(snapshot.series), open, m_results));
         addBar(m_seriesBar);
     }
     if (cardsLast) {
@@ -368,8 +374,8 @@ void CatalogBrowserView::refreshActionMessage()
     if (!m_actionMessage || !m_model) {
         return;
     }
-    const auto& error = m_model->actionError();
-    const auto& status = m_model->actionStatus();
+    const auto& error = m_model->setActions().actionError();
+    const auto& status = m_model->setActions().actionStatus();
     const std::optional<std::string> text = error ? error : status;
     m_actionMessage->setVisible(text.has_value());
     m_actionMessage->setText(text ? QString::fromStdString(*text) : QString());
@@ -400,7 +406,7 @@ void CatalogBrowserView::refreshOverlay()
         m_overlay = new TzEmptyState("catalog.empty", localizedText("catalog.empty_detail"), "square.grid.2x2", this);
         m_overlay->setObjectName("catalogBrowser.emptyCatalog");
     } else if (snapshot.series.empty() && snapshot.sets.empty() && snapshot.cards.empty() &&
-               m_model->hasActiveConstraints() && !m_model->cardSearchFailed()) {
+               m_model->controls().hasActiveConstraints() && !m_model->cardSearchFailed()) {
         m_overlay = new QWidget(this);
         m_overlay->setObjectName("catalogBrowser.noResults");
         auto* stack = new QVBoxLayout(m_overlay);
@@ -452,13 +458,13 @@ void CatalogBrowserView::followSeriesNames()
         return;
     }
     m_seriesNames = std::move(names);
-    const std::string& filter = m_model->filters().seriesName;
+    const std::string& filter = m_model->controls().filters().seriesName;
     if (filter.empty() || std::find(m_seriesNames.begin(), m_seriesNames.end(), filter) != m_seriesNames.end()) {
         return;
     }
-    auto cleared = m_model->filters();
+    auto cleared = m_model->controls().filters();
     cleared.seriesName.clear();
-    m_model->setFilters(std::move(cleared));
+    m_model->controls().setFilters(std::move(cleared));
     m_model->applyControls();
 }
 

@@ -111,7 +111,7 @@ private:
     void placeOverlay();
     void refreshTitle();
     void followSeriesNames();
-    TzPaginationBar* makeBar(bool sqlBacked, void (CatalogBrowserViewModel::*write)(PageWindow));
+    TzPaginationBar* makeBar(bool sqlBacked, void (CatalogBrowserPaging::*write)(PageWindow));
 
     Environment m_environment;
     CatalogBrowserScope m_scope;

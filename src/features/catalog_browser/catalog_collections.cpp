@@ -154,10 +154,10 @@ CatalogSeriesCollection::CatalogSeriesCollection(CatalogBrowserViewModel& model,
 {
     setObjectName("catalogBrowser.seriesCollection");
     auto* stack = stackLayout(this);
-    const CollectionViewStyle style = model.viewStyle();
+    const CollectionViewStyle style = model.controls().viewStyle();
     if (style == CollectionViewStyle::list) {
         m_header = new CatalogSeriesTableHeader([&model](CatalogSeriesSort sort) { model.selectSeriesSort(sort); });
-        m_header->setSort(model.seriesSort(), model.seriesAscending());
+        m_header->setSort(model.controls().seriesSort(), model.controls().seriesAscending());
         stack->addWidget(paddedHeader(m_header, this));
     }
     int listRowHeight = 0;
@@ -193,10 +193,10 @@ CatalogSetCollection::CatalogSetCollection(CatalogBrowserViewModel& model, std::
 {
     setObjectName("catalogBrowser.setCollection");
     auto* stack = stackLayout(this);
-    const CollectionViewStyle style = model.viewStyle();
+    const CollectionViewStyle style = model.controls().viewStyle();
     if (style == CollectionViewStyle::list) {
         m_header = new CatalogSetTableHeader([&model](CatalogSetSort sort) { model.selectSetSort(sort); });
-        m_header->setSort(model.setSort(), model.setAscending());
+        m_header->setSort(model.controls().setSort(), model.controls().setAscending());
         stack->addWidget(paddedHeader(m_header, this));
     }
     int listRowHeight = 0;
@@ -217,7 +217,7 @@ CatalogSetCollection::CatalogSetCollection(CatalogBrowserViewModel& model, std::
 
 QWidget* CatalogSetCollection::makeItem(const ExpansionSet& set)
 {
-    const bool grid = m_model.viewStyle() == CollectionViewStyle::grid;
+    const bool grid = m_model.controls().viewStyle() == CollectionViewStyle::grid;
     const auto status = m_model.offlineStatuses().find(set.id);
     const std::optional<SetOfflineArtworkStatus> offline =
         status == m_model.offlineStatuses().end() ? std::nullopt : std::optional(status->second);
@@ -230,7 +230,7 @@ QWidget* CatalogSetCollection::makeItem(const ExpansionSet& set)
     }
     auto* link = new CatalogBrowserLink(label, "sets.result_type_set",
                                         openingDestination(m_open, CatalogBrowserDestination::set(set.id)));
-    if (!m_model.setEditingAvailable()) {
+    if (!m_model.setActions().setEditingAvailable()) {
         return link;
     }
 
@@ -243,7 +243,7 @@ QWidget* CatalogSetCollection::makeItem(const ExpansionSet& set)
     auto* edit = new CatalogSetEditButton(
         [model, set] {
             if (model) {
-                model->presentEditor(set);
+                model->setActions().presentEditor(set);
             }
         },
         item);
@@ -271,7 +271,7 @@ QWidget* CatalogSetCollection::makeItem(const ExpansionSet& set)
 std::vector<QAction*> CatalogSetCollection::setActions(CatalogBrowserViewModel& model, const ExpansionSet& set,
                                                        TessavaneFilePanels* panels, QObject* owner)
 {
-    if (!model.setEditingAvailable()) {
+    if (!model.setActions().setEditingAvailable()) {
         return {};
     }
     const QPointer<CatalogBrowserViewModel> guarded(&model);
@@ -281,17 +281,17 @@ std::vector<QAction*> CatalogSetCollection::setActions(CatalogBrowserViewModel& 
     edit->setObjectName("sets.edit_set");
     QObject::connect(edit, &QAction::triggered, owner, [guarded, set] {
         if (guarded) {
-            guarded->presentEditor(set);
+            guarded->setActions().presentEditor(set);
         }
     });
     actions.push_back(edit);
 
     auto* resync = new QAction(localizedText("sets.resync_from_tcgdex"), owner);
     resync->setObjectName("sets.resync_from_tcgdex");
-    resync->setEnabled(!model.resyncingSetIDs().contains(set.id));
+    resync->setEnabled(!model.setActions().resyncingSetIDs().contains(set.id));
     QObject::connect(resync, &QAction::triggered, owner, [guarded, set] {
         if (guarded) {
-            detached(guarded->resync(set), "resync a set");
+            detached(guarded->setActions().resync(set), "resync a set");
         }
     });
     actions.push_back(resync);
@@ -315,7 +315,7 @@ std::vector<QAction*> CatalogSetCollection::setActions(CatalogBrowserViewModel& 
         remove->setObjectName("sets.remove_local_image");
         QObject::connect(remove, &QAction::triggered, owner, [guarded, set] {
             if (guarded) {
-                detached(guarded->removeLocalImage(set), "remove a set's custom logo");
+                detached(guarded->setActions().removeLocalImage(set), "remove a set's custom logo");
             }
         });
         actions.push_back(remove);
@@ -345,7 +345,7 @@ void CatalogSetCollection::chooseSetImage(CatalogBrowserViewModel& model, const 
     if (!extension.empty() && extension.front() == '.') {
         extension.erase(0, 1);
     }
-    detached(model.importLogo(set, std::move(data), std::move(extension)), "import a set logo");
+    detached(model.setActions().importLogo(set, std::move(data), std::move(extension)), "import a set logo");
 }
 
 CatalogCardResults::CatalogCardResults(CatalogBrowserViewModel& model, std::vector<CatalogCardSummary> cards,
@@ -354,7 +354,7 @@ CatalogCardResults::CatalogCardResults(CatalogBrowserViewModel& model, std::vect
 {
     setObjectName("catalogBrowser.cardResults");
     auto* stack = stackLayout(this);
-    const CollectionViewStyle style = model.viewStyle();
+    const CollectionViewStyle style = model.controls().viewStyle();
     CatalogVirtualGrid::Options options;
     options.horizontalPadding = listPadding;
     if (style == CollectionViewStyle::grid) {

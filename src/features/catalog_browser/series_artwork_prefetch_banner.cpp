@@ -27,7 +27,7 @@ std::optional<Series> shownSeries(const CatalogBrowserViewModel& model)
     if (model.scopedSeries()) {
         return model.scopedSeries();
     }
-    const std::string& name = model.filters().seriesName;
+    const std::string& name = model.controls().filters().seriesName;
     if (name.empty()) {
         return std::nullopt;
     }

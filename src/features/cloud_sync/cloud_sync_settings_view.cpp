@@ -101,8 +101,9 @@ CloudSyncSettingsView::CloudSyncSettingsView(CloudSyncPageEnvironment environmen
 
 CloudSyncSettingsView::~CloudSyncSettingsView()
 {
-    auto& center = m_environment.notifications ? *m_environment.notifications : NotificationCenter::shared();
-    center.removeObserver(m_statusObserver);
+    if (m_environment.notifications) {
+        m_environment.notifications->removeObserver(m_statusObserver);
+    }
 }
 
 UserActionFeedbackCenter& CloudSyncSettingsView::feedback() const
@@ -112,23 +113,26 @@ UserActionFeedbackCenter& CloudSyncSettingsView::feedback() const
 
 void CloudSyncSettingsView::observeStatus()
 {
-    auto& center = m_environment.notifications ? *m_environment.notifications : NotificationCenter::shared();
+    if (!m_environment.notifications) {
+        return;
+    }
     const QPointer<CloudSyncSettingsView> self(this);
     // The engine may post from its worker: the reload runs on the main thread.
-    m_statusObserver = center.addObserver(NotificationName::collectionSyncStatusDidChange, [self](const Notification&) {
-        auto* application = QCoreApplication::instance();
-        if (application == nullptr) {
-            return;
-        }
-        QMetaObject::invokeMethod(
-            application,
-            [self] {
-                if (self) {
-                    self->reload();
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    m_statusObserver = m_environment.notifications->addObserver(NotificationName::collectionSyncStatusDidChange,
+                                                                [self](const Notification&) {
+                                                                    auto* application = QCoreApplication::instance();
+                                                                    if (application == nullptr) {
+                                                                        return;
+                                                                    }
+                                                                    QMetaObject::invokeMethod(
+                                                                        application,
+                                                                        [self] {
+                                                                            if (self) {
+                                                                                self->reload();
+                                                                            }
+                                                                        },
+                                                                        Qt::QueuedConnection);
+                                                                });
 }
 
 void CloudSyncSettingsView::showEvent(QShowEvent* event)

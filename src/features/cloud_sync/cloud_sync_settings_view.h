@@ -52,7 +52,7 @@ struct CloudSyncPageEnvironment {
     std::function<void()> openIssues;
     // The window's return from hidden or minimised, which reloads the page; none when null.
     QPointer<WindowActivation> activation;
-    // Where the engine posts its status changes; the shared center when null.
+    // Where the engine posts its status changes; none observed when null.
     NotificationCenter* notifications = nullptr;
 };
 

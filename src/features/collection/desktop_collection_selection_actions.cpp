@@ -6,7 +6,6 @@
 #include "features/collection/desktop_collection_repository_work.h"
 #include "features/collection/desktop_collection_selection_flow.h"
 #include "features/collection/desktop_collection_sheets.h"
-#include "features/collection/desktop_collection_view_model.h"
 #include "features/collection/desktop_selection_exporting.h"
 #include "features/collection/undo_registrar.h"
 #include "features/feedback/user_action_feedback_center.h"
@@ -27,7 +26,6 @@ namespace tessavane {
 namespace {
 
 using DesktopCollectionRepositoryWork::onWorker;
-using DesktopCollectionRepositoryWork::reloadIfAlive;
 using DesktopCollectionRepositoryWork::writeOnWorker;
 
 // Restores recorded states one by one; a failing entry is skipped without a message.
@@ -88,17 +86,18 @@ std::vector<RemovedCollectionItem> removeWithPhotos(DesktopCollectionRepository&
     return removed;
 }
 
-QCoro::Task<void> restoreThenReload(QPointer<DesktopCollectionViewModel> model, QCoro::Task<void> restore)
+QCoro::Task<void> restoreThenReload(DesktopCollectionSelectionActions::PageReload reloadPage, QCoro::Task<void> restore)
 {
     co_await std::move(restore);
-    auto reload = reloadIfAlive(model);
+    auto reload = reloadPage();
     co_await std::move(reload);
 }
 
 // Runs one undoable batch: writes the items chunk by chunk on workers, then registers the undo that restores the
 // recorded states one by one and reloads.
 template <typename Item, typename Entry, typename WriteChunk, typename Restore>
-QCoro::Task<void> runUndoableBatch(QPointer<DesktopCollectionViewModel> self, DesktopBatchEditRunner* runner,
+QCoro::Task<void> runUndoableBatch(DesktopCollectionSelectionActions::PageReload reloadPage,
+                                   QPointer<DesktopBatchEditRunner> runner,
                                    std::shared_ptr<DesktopCollectionRepository> repository,
                                    DesktopBatchProgress::Kind kind, std::vector<Item> items, WriteChunk writeChunk,
                                    const char* undoNameKey, std::vector<Entry> recorded, Restore restore)
@@ -111,30 +110,28 @@ QCoro::Task<void> runUndoableBatch(QPointer<DesktopCollectionViewModel> self, De
     const auto total = static_cast<std::int64_t>(items.size());
     auto batch = runner->run<Item>(kind, total, std::move(write), [items] { return items; });
     co_await std::move(batch);
-    if (!self) {
+    if (!runner) {
         co_return;
     }
-    runner->registerUndo(undoNameKey, [self, repository, recorded, restore]() -> QCoro::Task<void> {
-        return restoreThenReload(self, restoreEach(repository, recorded, restore));
+    runner->registerUndo(undoNameKey, [reloadPage, repository, recorded, restore]() -> QCoro::Task<void> {
+        return restoreThenReload(reloadPage, restoreEach(repository, recorded, restore));
     });
 }
 
 } // namespace
 
 DesktopCollectionSelectionActions::DesktopCollectionSelectionActions(
-    DesktopCollectionViewModel& model, CollectionPageWorkspace& workspace,
-    std::shared_ptr<DesktopCollectionRepository> repository, DesktopCollectionSelectionFlow& selection,
-    DesktopCollectionSheets& sheets, QObject* parent)
+    PageReload reloadPage, CollectionPageWorkspace& workspace, std::shared_ptr<DesktopCollectionRepository> repository,
+    DesktopCollectionSelectionFlow& selection, DesktopCollectionSheets& sheets, QObject* parent)
     : QObject(parent)
-    , m_model(&model)
+    , m_reloadPage(std::move(reloadPage))
     , m_workspace(workspace)
     , m_repository(std::move(repository))
     , m_selection(selection)
     , m_sheets(sheets)
     , m_batch(nullptr)
 {
-    m_batch = new DesktopBatchEditRunner(
-        &m_workspace.actionFeedback(), [guarded = m_model] { return reloadIfAlive(guarded); }, this);
+    m_batch = new DesktopBatchEditRunner(&m_workspace.actionFeedback(), m_reloadPage, this);
     connect(m_batch, &DesktopBatchEditRunner::batchProgressChanged, this,
             &DesktopCollectionSelectionActions::batchProgressChanged);
     connect(&m_selection, &DesktopCollectionSelectionFlow::selectionGenerationChanged, this,
@@ -215,7 +212,7 @@ QCoro::Task<void> DesktopCollectionSelectionActions::applyFavorite(bool isFavori
         cards.push_back(entry.cardID);
     }
     auto batch = runUndoableBatch<CardID>(
-        m_model, m_batch, m_repository, DesktopBatchProgress::Kind::favorite, std::move(cards),
+        m_reloadPage, m_batch, m_repository, DesktopBatchProgress::Kind::favorite, std::move(cards),
         [isFavorite](DesktopCollectionRepository& target, const std::vector<CardID>& chunk) {
             target.setCardFavorite(chunk, isFavorite);
         },
@@ -252,7 +249,7 @@ QCoro::Task<void> DesktopCollectionSelectionActions::applyTrade(bool isForTrade)
     // Each copy keeps its own notes: only the flag changes.
     auto entries = recorded;
     auto batch = runUndoableBatch<TradeEntry>(
-        m_model, m_batch, m_repository, DesktopBatchProgress::Kind::trade, std::move(entries),
+        m_reloadPage, m_batch, m_repository, DesktopBatchProgress::Kind::trade, std::move(entries),
         [isForTrade](DesktopCollectionRepository& target, const std::vector<TradeEntry>& chunk) {
             for (const auto& entry : chunk) {
                 target.setForTrade(entry.id, isForTrade, entry.notes);
@@ -279,7 +276,7 @@ QCoro::Task<void> DesktopCollectionSelectionActions::applySale(bool isForSale)
     // Each copy keeps its own asking price and notes: only the flag changes.
     auto entries = recorded;
     auto batch = runUndoableBatch<SaleEntry>(
-        m_model, m_batch, m_repository, DesktopBatchProgress::Kind::sale, std::move(entries),
+        m_reloadPage, m_batch, m_repository, DesktopBatchProgress::Kind::sale, std::move(entries),
         [isForSale](DesktopCollectionRepository& target, const std::vector<SaleEntry>& chunk) {
             for (const auto& entry : chunk) {
                 target.setForSale(entry.id, isForSale, entry.askingPrice, entry.notes);
@@ -311,7 +308,7 @@ QCoro::Task<void> DesktopCollectionSelectionActions::confirmMove()
     m_sheets.setShowMove(false);
     const QPointer<DesktopCollectionSelectionActions> self(this);
     auto batch = runUndoableBatch<CollectionItemID>(
-        m_model, m_batch, m_repository, DesktopBatchProgress::Kind::move, std::move(ids),
+        m_reloadPage, m_batch, m_repository, DesktopBatchProgress::Kind::move, std::move(ids),
         [destination](DesktopCollectionRepository& target, const std::vector<CollectionItemID>& chunk) {
             target.move(chunk, destination, std::nullopt, std::nullopt);
         },
@@ -334,7 +331,7 @@ QCoro::Task<void> DesktopCollectionSelectionActions::removeSelected()
     }
     m_sheets.setConfirmRemove(false);
     const QPointer<DesktopCollectionSelectionActions> self(this);
-    const QPointer<DesktopCollectionViewModel> model = m_model;
+    const auto reloadPage = m_reloadPage;
     auto repository = m_repository;
     // What the written chunks took away, gathered on the main thread: a failed or cancelled batch can be undone too.
     auto removed = std::make_shared<std::vector<RemovedCollectionItem>>();
@@ -357,8 +354,8 @@ QCoro::Task<void> DesktopCollectionSelectionActions::removeSelected()
         co_return;
     }
     if (!removed->empty()) {
-        m_batch->registerUndo("collection.remove", [model, repository, removed]() -> QCoro::Task<void> {
-            return restoreThenReload(model,
+        m_batch->registerUndo("collection.remove", [reloadPage, repository, removed]() -> QCoro::Task<void> {
+            return restoreThenReload(reloadPage,
                                      restoreEach(repository, *removed,
                                                  [](DesktopCollectionRepository& target,
                                                     const RemovedCollectionItem& copy) { target.restoreItem(copy); }));

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +20,6 @@ class DesktopBatchEditRunner;
 class DesktopCollectionRepository;
 class DesktopCollectionSelectionFlow;
 class DesktopCollectionSheets;
-class DesktopCollectionViewModel;
 class DesktopSelectionExporting;
 class TessavaneFilePanels;
 class UndoRegistrar;
@@ -31,8 +31,11 @@ class DesktopCollectionSelectionActions : public QObject {
     Q_OBJECT
 
 public:
-    // `model` reloads the page after a batch and its undo; `selection` and `sheets` belong to the same page.
-    DesktopCollectionSelectionActions(DesktopCollectionViewModel& model, CollectionPageWorkspace& workspace,
+    // Reloads the page keeping its index after a batch and its undo; it does nothing once the page is gone.
+    using PageReload = std::function<QCoro::Task<void>()>;
+
+    // `selection` and `sheets` belong to the page `reloadPage` reloads.
+    DesktopCollectionSelectionActions(PageReload reloadPage, CollectionPageWorkspace& workspace,
                                       std::shared_ptr<DesktopCollectionRepository> repository,
                                       DesktopCollectionSelectionFlow& selection, DesktopCollectionSheets& sheets,
                                       QObject* parent = nullptr);
@@ -74,7 +77,7 @@ private:
     DesktopCollectionSessionHandle commandSession();
     void republishCommandSession();
 
-    QPointer<DesktopCollectionViewModel> m_model;
+    PageReload m_reloadPage;
     CollectionPageWorkspace& m_workspace;
     std::shared_ptr<DesktopCollectionRepository> m_repository;
     DesktopCollectionSelectionFlow& m_selection;

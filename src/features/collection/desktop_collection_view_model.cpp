@@ -82,7 +82,9 @@ DesktopCollectionViewModel::DesktopCollectionViewModel(CollectionPageWorkspace& 
           preferences, [this] { persistPreferences(); }, this))
     , m_sheets(new DesktopCollectionSheets(this))
     , m_selection(new DesktopCollectionSelectionFlow(m_records, *m_viewOptions, this))
-    , m_actions(new DesktopCollectionSelectionActions(*this, m_workspace, m_repository, *m_selection, *m_sheets, this))
+    , m_actions(new DesktopCollectionSelectionActions(
+          [guarded = QPointer(this)] { return DesktopCollectionRepositoryWork::reloadIfAlive(guarded); }, m_workspace,
+          m_repository, *m_selection, *m_sheets, this))
 {
     auto& session = m_workspace.collectionBrowse();
     CollectionQuery initial = session.query();

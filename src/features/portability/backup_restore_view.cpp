@@ -3,6 +3,7 @@
 #include "features/feedback/user_action_feedback_center.h"
 #include "features/portability/backup_view_model.h"
 #include "features/portability/portability_presentation.h"
+#include "features/portability/portability_wiring.h"
 #include "foundation/text/byte_count_format.h"
 #include "foundation/time/date_display_format.h"
 #include "ui/components/desktop_brand_label.h"
@@ -445,7 +446,9 @@ QCoro::Task<void> BackupRestoreView::performRestore()
     auto restoring = m_model->restore(chosen);
     const bool restored = co_await std::move(restoring);
     // Whatever the outcome, the pages read the database as it now is.
-    BackupViewModel::announceRestoredData();
+    if (m_environment.services->wiring) {
+        BackupViewModel::announceRestoredData(m_environment.services->wiring->notifications());
+    }
     if (!self) {
         co_return;
     }

@@ -169,10 +169,10 @@ std::string BackupViewModel::restoreConfirmMessage(const std::optional<BackupMan
     return message;
 }
 
-void BackupViewModel::announceRestoredData()
+void BackupViewModel::announceRestoredData(NotificationCenter& notifications)
 {
-    NotificationCenter::shared().post(NotificationName::catalogStoreDidReplace);
-    NotificationCenter::shared().post(NotificationName::desktopRefresh);
+    notifications.post(NotificationName::catalogStoreDidReplace);
+    notifications.post(NotificationName::desktopRefresh);
 }
 
 void BackupViewModel::setErrorMessage(std::optional<std::string> message)

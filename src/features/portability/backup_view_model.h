@@ -16,6 +16,8 @@
 
 namespace tessavane {
 
+class NotificationCenter;
+
 // The backup made last while the application runs, by any screen; main thread only.
 struct LatestBackup {
     std::optional<BackupResult> result;
@@ -67,7 +69,7 @@ public:
     // images and its analytics (contained when the manifest does not say).
     static std::string restoreConfirmMessage(const std::optional<BackupManifest>& manifest);
     // After a restore: the catalog store and every page read again.
-    static void announceRestoredData();
+    static void announceRestoredData(NotificationCenter& notifications);
 
 signals:
     void resultChanged();

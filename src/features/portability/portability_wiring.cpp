@@ -5,6 +5,7 @@ namespace tessavane {
 PortabilityWiring::PortabilityWiring(std::shared_ptr<SQLiteDatabase> database, std::filesystem::path storageRoot,
                                      std::string appVersion, NotificationCenter& notifications)
     : m_database(std::move(database))
+    , m_notifications(notifications)
     , m_appVersion(std::move(appVersion))
     , m_export(*m_database)
     , m_import(*m_database, notifications)

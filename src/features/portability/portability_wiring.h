@@ -29,9 +29,12 @@ public:
     CollectionExportService& exporting() { return m_export; }
     CollectionImportService& importing() { return m_import; }
     CollectionBackupService& backups() { return m_backup; }
+    // Where the screens announce the changes they made to the database.
+    NotificationCenter& notifications() const { return m_notifications; }
 
 private:
     std::shared_ptr<SQLiteDatabase> m_database;
+    NotificationCenter& m_notifications;
     std::string m_appVersion;
     CollectionExportService m_export;
     CollectionImportService m_import;

@@ -572,8 +572,10 @@ QCoro::Task<void> PricingPageView::start()
 void PricingPageView::observeNotifications()
 {
     stopObserving();
-    NotificationCenter& center =
-        m_environment.notifications ? *m_environment.notifications : NotificationCenter::shared();
+    if (!m_environment.notifications) {
+        return;
+    }
+    NotificationCenter& center = *m_environment.notifications;
     const QPointer<PricingPageViewModel> model = m_model;
     for (const std::string_view name : {NotificationName::catalogStoreDidReplace, NotificationName::collectionDidChange,
                                         NotificationName::pricingDidChange}) {
@@ -592,10 +594,8 @@ void PricingPageView::observeNotifications()
 
 void PricingPageView::stopObserving()
 {
-    NotificationCenter& center =
-        m_environment.notifications ? *m_environment.notifications : NotificationCenter::shared();
     for (const auto token : m_observers) {
-        center.removeObserver(token);
+        m_environment.notifications->removeObserver(token);
     }
     m_observers.clear();
 }

@@ -104,7 +104,7 @@ public:
     struct Environment {
         // The banners of its actions; the uninjected center when null.
         UserActionFeedbackCenter* feedback = nullptr;
-        // Where its change notifications come from; the shared center when null.
+        // Where its change notifications come from; none observed when null.
         NotificationCenter* notifications = nullptr;
         PricingPageNavigation navigation;
     };

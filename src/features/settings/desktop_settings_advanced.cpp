@@ -95,7 +95,8 @@ TzDesktopSettingsRow* credentialLikeButtonRow(const char* titleKey, QPushButton*
 void addReferenceArtworkRows(DesktopSettingsWorkspace& page, QVBoxLayout* rows)
 {
     const auto* model = page.model();
-    const ReferenceArtworkStatus status = model ? model->referenceArtworkStatus() : ReferenceArtworkStatus{};
+    const ReferenceArtworkStatus status =
+        model ? model->buildMonitors().referenceArtworkStatus() : ReferenceArtworkStatus{};
     rows->addWidget(caption(localizedText("reference_artwork.detail")));
     const auto bucket = [](const ReferenceArtworkBucketProgress& progress) {
         return QString::fromStdString(
@@ -117,26 +118,28 @@ void addReferenceArtworkRows(DesktopSettingsWorkspace& page, QVBoxLayout* rows)
         QString::fromStdString(L10n::ReferenceArtwork::statusLabel(toString(status.workerStatus)).resolve())));
     rows->addWidget(new TzDesktopSettingsValueRow(key("reference_artwork.storage"),
                                                   QString::fromStdString(ByteCountFormat::file(status.storageBytes))));
-    rows->addWidget(
-        credentialLikeButtonRow("reference_artwork.download_missing",
-                                modelButton(
-                                    page, localizedText("reference_artwork.download_missing"),
-                                    [](SettingsViewModel& model) { return model.downloadMissingReferenceArtwork(); },
-                                    "download the missing reference artwork")));
+    rows->addWidget(credentialLikeButtonRow(
+        "reference_artwork.download_missing",
+        modelButton(
+            page, localizedText("reference_artwork.download_missing"),
+            [](SettingsViewModel& model) { return model.buildMonitors().downloadMissingReferenceArtwork(); },
+            "download the missing reference artwork")));
     using Status = ReferenceArtworkWorkerStatus;
     if (status.workerStatus == Status::preparing || status.workerStatus == Status::downloading ||
         status.workerStatus == Status::retrying) {
         rows->addWidget(credentialLikeButtonRow(
-            "reference_artwork.pause", modelButton(
-                                           page, localizedText("reference_artwork.pause"),
-                                           [](SettingsViewModel& model) { return model.pauseReferenceArtwork(); },
-                                           "pause the reference artwork")));
+            "reference_artwork.pause",
+            modelButton(
+                page, localizedText("reference_artwork.pause"),
+                [](SettingsViewModel& model) { return model.buildMonitors().pauseReferenceArtwork(); },
+                "pause the reference artwork")));
     } else if (status.workerStatus == Status::paused) {
         rows->addWidget(credentialLikeButtonRow(
-            "reference_artwork.resume", modelButton(
-                                            page, localizedText("reference_artwork.resume"),
-                                            [](SettingsViewModel& model) { return model.resumeReferenceArtwork(); },
-                                            "resume the reference artwork")));
+            "reference_artwork.resume",
+            modelButton(
+                page, localizedText("reference_artwork.resume"),
+                [](SettingsViewModel& model) { return model.buildMonitors().resumeReferenceArtwork(); },
+                "resume the reference artwork")));
     }
 }
 
@@ -155,11 +158,11 @@ CatalogImageDownloadStatusSection* imageDownloadSection(DesktopSettingsWorkspace
     actions.onResume = onManager(&CatalogImageDownloadManager::resume, "resume the artwork download");
     actions.onCancel = onManager(&CatalogImageDownloadManager::cancel, "cancel the artwork download");
     actions.onRetryFailed = [&page] {
-        page.withModel([](SettingsViewModel& model) { return model.retryFailedCatalogImages(); },
+        page.withModel([](SettingsViewModel& model) { return model.catalogProgress().retryFailedCatalogImages(); },
                        "retry the failed artwork");
     };
     actions.onRetryRemaining = [&page] {
-        page.withModel([](SettingsViewModel& model) { return model.retryRemainingCatalogImages(); },
+        page.withModel([](SettingsViewModel& model) { return model.catalogProgress().retryRemainingCatalogImages(); },
                        "retry the remaining artwork");
     };
     actions.onDownloadMissing = [&page, prefetch = page.services().model.artworkPrefetch] {
@@ -176,8 +179,9 @@ CatalogImageDownloadStatusSection* imageDownloadSection(DesktopSettingsWorkspace
             return;
         }
         const auto* model = page.model();
-        section->setContent(model ? model->catalogImageJob() : std::nullopt,
-                            model ? model->catalogImageHistory() : std::vector<CatalogImageDownloadHistoryEntry>{});
+        section->setContent(model ? model->catalogProgress().catalogImageJob() : std::nullopt,
+                            model ? model->catalogProgress().catalogImageHistory()
+                                  : std::vector<CatalogImageDownloadHistoryEntry>{});
     };
     show();
     page.onRefresh(show);
@@ -196,8 +200,8 @@ void addCatalogUpdateRows(DesktopSettingsWorkspace& page, QVBoxLayout* rows)
         rows->addWidget(label);
         return label;
     };
-    if (model->isSyncing() && model->progress()) {
-        const auto& progress = *model->progress();
+    if (model->catalogProgress().isSyncing() && model->catalogProgress().progress()) {
+        const auto& progress = *model->catalogProgress().progress();
         auto* title = new QLabel(localizedText("catalog_update.title"));
         title->setObjectName(QStringLiteral("settings.catalogUpdate.title"));
         rows->addWidget(title);
@@ -238,7 +242,7 @@ void addCatalogUpdateRows(DesktopSettingsWorkspace& page, QVBoxLayout* rows)
         rows->addWidget(cancel, 0, Qt::AlignLeft);
         return;
     }
-    if (const auto& job = model->catalogJob()) {
+    if (const auto& job = model->catalogProgress().catalogJob()) {
         switch (job->state) {
         case SyncStatus::completed:
             footnote(localizedText("catalog_update.last_completed"));
@@ -288,7 +292,7 @@ void addDatabaseRows(DesktopSettingsWorkspace& page, QVBoxLayout* rows)
     rows->addWidget(openCatalog, 0, Qt::AlignLeft);
     rows->addWidget(modelButton(
                         page, resolved("catalog_release.check", "Check for catalog update"),
-                        [](SettingsViewModel& model) { return model.refreshCatalogRelease(); },
+                        [](SettingsViewModel& model) { return model.catalogProgress().refreshCatalogRelease(); },
                         "check for a catalog release"),
                     0, Qt::AlignLeft);
     if (model->pendingCatalogMatches() >= 1) {
@@ -314,10 +318,10 @@ QWidget* priceBuildSection(DesktopSettingsWorkspace& page, QWidget* parent)
                 [build, action, follow](SettingsViewModel& model) -> QCoro::Task<void> {
                     auto work1 = onWorker([build, action] { (build.get()->*action)(); });
                     co_await std::move(work1);
-                    co_await model.readCatalogBuildSnapshot();
+                    co_await model.buildMonitors().readCatalogBuildSnapshot();
                     if (follow) {
                         // The page's monitor follows the build from here while the page is shown.
-                        model.startMonitors();
+                        model.buildMonitors().startMonitors();
                     }
                 },
                 "control the price build");
@@ -331,7 +335,7 @@ QWidget* priceBuildSection(DesktopSettingsWorkspace& page, QWidget* parent)
         if (status) {
             status->setVisible(page.model() != nullptr);
             if (page.model()) {
-                status->model().setSnapshot(page.model()->catalogBuildSnapshot());
+                status->model().setSnapshot(page.model()->buildMonitors().catalogBuildSnapshot());
             }
         }
     });
@@ -381,7 +385,8 @@ QWidget* pricing(DesktopSettingsWorkspace& page)
     prices->addRow(market);
     prices->addRow(page.toggleRow(key("settings.automatic_refresh"), &AppSettings::automaticPriceRefresh));
     auto* refresh = modelButton(
-        page, localizedText("settings.refresh_pricing"), [](SettingsViewModel& model) { return model.refreshPrices(); },
+        page, localizedText("settings.refresh_pricing"),
+        [](SettingsViewModel& model) { return model.priceRefresh().refreshPrices(); },
         "refresh the collection's prices");
     refresh->setObjectName(QStringLiteral("settings.pricing.refresh"));
     prices->addRow(new TzDesktopSettingsRow(key("settings.refresh_pricing"), refresh));
@@ -392,8 +397,8 @@ QWidget* pricing(DesktopSettingsWorkspace& page)
     failures->setObjectName(QStringLiteral("settings.pricing.failures"));
     failures->setWordWrap(true);
     auto* retry = modelButton(
-        page, localizedText("settings.retry_pricing"), [](SettingsViewModel& model) { return model.refreshPrices(); },
-        "retry the price refresh");
+        page, localizedText("settings.retry_pricing"),
+        [](SettingsViewModel& model) { return model.priceRefresh().refreshPrices(); }, "retry the price refresh");
     retry->setObjectName(QStringLiteral("settings.pricing.retry"));
     auto* failureRow = new QWidget;
     auto* failureLayout = new QHBoxLayout(failureRow);
@@ -404,11 +409,11 @@ QWidget* pricing(DesktopSettingsWorkspace& page)
     page.onRefresh([&page, refresh = QPointer(refresh), progress = QPointer(progress), failures = QPointer(failures),
                     failureRow = QPointer<QWidget>(failureRow)] {
         const auto* model = page.model();
-        const bool refreshing = model && model->isRefreshingPrices();
+        const bool refreshing = model && model->priceRefresh().isRefreshingPrices();
         if (refresh) {
             refresh->setEnabled(!refreshing);
         }
-        const auto summary = model ? model->pricingFailureSummary() : std::nullopt;
+        const auto summary = model ? model->priceRefresh().pricingFailureSummary() : std::nullopt;
         if (failureRow && failures) {
             failureRow->setVisible(summary.has_value() && !refreshing);
             failures->setText(summary ? QString::fromStdString(*summary) : QString());
@@ -417,8 +422,9 @@ QWidget* pricing(DesktopSettingsWorkspace& page)
             progress->setVisible(refreshing);
             if (refreshing) {
                 progress->setText(localizedText("pricing.updating_prices") + QLatin1Char(' ') +
-                                  QString::number(model->pricingProgress().completed) + QStringLiteral(" / ") +
-                                  QString::number(model->pricingProgress().total));
+                                  QString::number(model->priceRefresh().pricingProgress().completed) +
+                                  QStringLiteral(" / ") +
+                                  QString::number(model->priceRefresh().pricingProgress().total));
             }
         }
     });
@@ -428,31 +434,32 @@ QWidget* pricing(DesktopSettingsWorkspace& page)
     struct Credential {
         const char* title;
         const char* fieldTitle;
-        bool (SettingsViewModel::*configured)() const;
-        const std::string& (SettingsViewModel::*typed)() const;
-        void (SettingsViewModel::*setTyped)(std::string);
+        bool (SettingsCredentials::*configured)() const;
+        const std::string& (SettingsCredentials::*typed)() const;
+        void (SettingsCredentials::*setTyped)(std::string);
         ModelAction save;
         ModelAction clear;
     };
     const std::vector<Credential> credentials{
-        {"eBay", "desktop.access_token", &SettingsViewModel::ebayConfigured, &SettingsViewModel::ebayToken,
-         &SettingsViewModel::setEbayToken, [](SettingsViewModel& model) { return model.saveEbayToken(); },
-         [](SettingsViewModel& model) { return model.clearEbayToken(); }},
-        {"PriceCharting", "desktop.api_key", &SettingsViewModel::priceChartingConfigured,
-         &SettingsViewModel::priceChartingKey, &SettingsViewModel::setPriceChartingKey,
-         [](SettingsViewModel& model) { return model.savePriceChartingKey(); },
-         [](SettingsViewModel& model) { return model.clearPriceChartingKey(); }}};
+        {"eBay", "desktop.access_token", &SettingsCredentials::ebayConfigured, &SettingsCredentials::ebayToken,
+         &SettingsCredentials::setEbayToken,
+         [](SettingsViewModel& model) { return model.credentials().saveEbayToken(); },
+         [](SettingsViewModel& model) { return model.credentials().clearEbayToken(); }},
+        {"PriceCharting", "desktop.api_key", &SettingsCredentials::priceChartingConfigured,
+         &SettingsCredentials::priceChartingKey, &SettingsCredentials::setPriceChartingKey,
+         [](SettingsViewModel& model) { return model.credentials().savePriceChartingKey(); },
+         [](SettingsViewModel& model) { return model.credentials().clearPriceChartingKey(); }}};
     for (const Credential& credential : credentials) {
         auto* section = new TzDesktopSettingsSection(QString::fromLatin1(credential.title), column);
         const auto status = [&page, credential] {
-            const bool configured = page.model() && (page.model()->*credential.configured)();
+            const bool configured = page.model() && (page.model()->credentials().*credential.configured)();
             return LocalizableResource{configured ? "pricing.configured" : "pricing.not_configured"};
         };
         auto* row = new TzDesktopCredentialRow(key(credential.title), status(), key(credential.fieldTitle), false);
         row->setObjectName(QStringLiteral("settings.pricing.credential.") + QString::fromLatin1(credential.title));
         QObject::connect(row, &TzDesktopCredentialRow::secretChanged, &page, [&page, credential](const QString& text) {
             if (auto* model = page.model()) {
-                (model->*credential.setTyped)(text.toStdString());
+                (model->credentials().*credential.setTyped)(text.toStdString());
             }
         });
         row->setOnSave([&page, save = credential.save] { page.withModel(save, "save a price provider credential"); });
@@ -464,8 +471,8 @@ QWidget* pricing(DesktopSettingsWorkspace& page)
             }
             const auto* model = page.model();
             row->setStatus(status());
-            row->setConfigured(model && (model->*credential.configured)());
-            const auto typed = model ? QString::fromStdString((model->*credential.typed)()) : QString();
+            row->setConfigured(model && (model->credentials().*credential.configured)());
+            const auto typed = model ? QString::fromStdString((model->credentials().*credential.typed)()) : QString();
             if (row->secret() != typed) {
                 row->setSecret(typed);
             }

@@ -393,24 +393,24 @@ QWidget* scanner(DesktopSettingsWorkspace& page)
     identification->addRow(page.toggleRow(key("scanner.use_ocr_matching"), &AppSettings::useOCRMetadataMatching));
     identification->addRow(valueRow(page, "scanner.visual_index_progress", [&page] {
         const auto* model = page.model();
-        const auto indexed = model ? model->visualIndexProgress().indexed : 0;
-        const auto total = model ? model->visualIndexProgress().totalWithLocalImages : 0;
+        const auto indexed = model ? model->recognition().visualIndexProgress().indexed : 0;
+        const auto total = model ? model->recognition().visualIndexProgress().totalWithLocalImages : 0;
         return QString::fromStdString(
             L10n::resolved("scanner.visual_index_count", "%lld of %lld indexed", {indexed, total}));
     }));
     identification->addRow(valueRow(page, "scanner.recognition_ready", [&page] {
-        return QString::number(page.model() ? page.model()->readiness().preparedCards : 0);
+        return QString::number(page.model() ? page.model()->recognition().readiness().preparedCards : 0);
     }));
     identification->addRow(valueRow(page, "scanner.recognition_pending", [&page] {
-        return QString::number(page.model() ? page.model()->readiness().pendingImages : 0);
+        return QString::number(page.model() ? page.model()->recognition().readiness().pendingImages : 0);
     }));
     auto* rebuild = modelButton(
         page, localizedText("scanner.rebuild_visual_index"),
-        [](SettingsViewModel& model) { return model.prepareRecognition(); }, "prepare recognition");
+        [](SettingsViewModel& model) { return model.recognition().prepareRecognition(); }, "prepare recognition");
     rebuild->setObjectName(QStringLiteral("settings.scanner.rebuild"));
     page.onRefresh([&page, rebuild = QPointer(rebuild)] {
         if (rebuild) {
-            rebuild->setEnabled(!page.model() || !page.model()->isPreparingRecognition());
+            rebuild->setEnabled(!page.model() || !page.model()->recognition().isPreparingRecognition());
         }
     });
     identification->addRow(new TzDesktopSettingsRow(key("scanner.rebuild_visual_index"), rebuild));
@@ -423,7 +423,8 @@ QWidget* scanner(DesktopSettingsWorkspace& page)
                              [&page] { return bytes(page.model() ? page.model()->scanImageBytes() : 0); }));
     auto* clear = modelButton(
         page, localizedText("scanner.clear_recognition_cache"),
-        [](SettingsViewModel& model) { return model.clearRecognitionCache(); }, "clear the recognition cache");
+        [](SettingsViewModel& model) { return model.recognition().clearRecognitionCache(); },
+        "clear the recognition cache");
     clear->setObjectName(QStringLiteral("settings.scanner.clearRecognition"));
     storage->addRow(new TzDesktopSettingsRow(key("scanner.clear_recognition_cache"), clear));
     layout->addWidget(storage);
@@ -503,11 +504,12 @@ QWidget* catalog(DesktopSettingsWorkspace& page)
     }
     auto* check = modelButton(
         page, QString::fromStdString(L10n::resolved("catalog_release.check", "Check for catalog update", {})),
-        [](SettingsViewModel& model) { return model.refreshCatalogRelease(); }, "check for a catalog release");
+        [](SettingsViewModel& model) { return model.catalogProgress().refreshCatalogRelease(); },
+        "check for a catalog release");
     check->setObjectName(QStringLiteral("settings.catalog.check"));
     page.onRefresh([&page, check = QPointer(check)] {
         if (check) {
-            check->setEnabled(!page.model() || !page.model()->isRefreshingCatalogRelease());
+            check->setEnabled(!page.model() || !page.model()->catalogProgress().isRefreshingCatalogRelease());
         }
     });
     section->addRow(check);

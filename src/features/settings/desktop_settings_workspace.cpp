@@ -69,7 +69,7 @@ DesktopSettingsWorkspace::~DesktopSettingsWorkspace()
         m_services.notifications->removeObserver(*m_replaceObserver);
     }
     if (m_model) {
-        m_model->stopMonitors();
+        m_model->buildMonitors().stopMonitors();
     }
     delete m_reviewSheet;
 }
@@ -264,7 +264,7 @@ QCoro::Task<void> DesktopSettingsWorkspace::start()
         co_return;
     }
     if (isVisible()) {
-        model->startMonitors();
+        model->buildMonitors().startMonitors();
     }
     emit started();
 }
@@ -301,7 +301,7 @@ void DesktopSettingsWorkspace::hideEvent(QHideEvent* event)
         m_replaceObserver.reset();
     }
     if (m_model) {
-        m_model->stopMonitors();
+        m_model->buildMonitors().stopMonitors();
     }
 }
 

@@ -3,19 +3,12 @@
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/repositories/sqlite_collection_repository.h"
 #include "data/repositories/sqlite_settings_repository.h"
-#include "data/stores/artwork/artwork_store.h"
 #include "data/stores/catalog_distribution/catalog_reconciliation_store.h"
 #include "data/stores/settings/settings_store.h"
-#include "features/catalog_setup/catalog_release_publisher.h"
 #include "features/feedback/user_action_feedback_center.h"
-#include "foundation/keychain/keychain_credential_store.h"
 #include "foundation/localization/localizable_resource.h"
 #include "foundation/logging/app_logger.h"
-#include "services/artwork_downloads/reference_artwork_prefetch_coordinator.h"
-#include "services/feedback/user_facing_failure.h"
-#include "services/pricing/catalog_price_build_controls.h"
-#include "services/recognition/visual/visual_card_index.h"
-#include "ui/concurrency/detached.h"
+#include "services/images/image_cache_manager.h"
 #include "ui/concurrency/worker_call.h"
 
 #include <array>
@@ -55,46 +48,36 @@ std::array<std::int64_t, 5> imageFolderSizes(const std::filesystem::path& images
     return sizes;
 }
 
-// A stored credential counts only when it is a non-empty text; a read error counts as none.
-bool nonEmptyCredentialStored(KeychainCredentialStore& credentials, std::string_view account)
-{
-    try {
-        const auto stored = credentials.get(account);
-        return stored && !stored->empty();
-    } catch (...) {
-        return false;
-    }
-}
-
 } // namespace
 
 SettingsViewModel::SettingsViewModel(SettingsDependencies dependencies, QObject* parent)
     : QObject(parent)
     , m_dependencies(std::move(dependencies))
+    , m_credentials(std::make_unique<SettingsCredentials>(m_dependencies.credentials, m_feedback, reloadPage()))
+    , m_recognition(std::make_unique<SettingsRecognition>(m_dependencies.database, m_dependencies.visualCardIndex,
+                                                          m_dependencies.featureGeneration, m_feedback, reloadPage()))
+    , m_priceRefresh(std::make_unique<SettingsPriceRefresh>(m_dependencies.pricingRefresh, m_feedback, reloadPage()))
+    , m_catalogProgress(std::make_unique<SettingsCatalogProgress>(
+          SettingsCatalogProgress::Services{.catalogSync = m_dependencies.catalogSync,
+                                            .imageDownloads = m_dependencies.imageDownloads,
+                                            .catalogRelease = m_dependencies.catalogRelease,
+                                            .trustManifest = m_dependencies.trustManifest},
+          m_feedback))
+    , m_buildMonitors(std::make_unique<SettingsBuildMonitors>(m_dependencies.catalogPriceBuild,
+                                                              m_dependencies.referenceArtwork, m_feedback))
 {
-    m_catalogUpdateTimer.setSingleShot(true);
-    m_catalogUpdateTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_catalogUpdateTimer, &QTimer::timeout, this,
-            [this] { detached(pollCatalogUpdate(), "poll the catalog update"); });
-    m_catalogImageTimer.setInterval(imageDownloadDrainMilliseconds);
-    connect(&m_catalogImageTimer, &QTimer::timeout, this, &SettingsViewModel::drainCatalogImageJobs);
-    m_pricingTimer.setInterval(priceRefreshPollMilliseconds);
-    m_pricingTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_pricingTimer, &QTimer::timeout, this, &SettingsViewModel::pollPricingProgress);
-    m_priceBuildTimer.setSingleShot(true);
-    connect(&m_priceBuildTimer, &QTimer::timeout, this,
-            [this] { detached(readCatalogBuildSnapshot(), "poll the price build"); });
-    m_referenceArtworkTimer.setSingleShot(true);
-    connect(&m_referenceArtworkTimer, &QTimer::timeout, this,
-            [this] { detached(readReferenceArtworkStatus(), "poll the reference artwork"); });
+    connect(m_credentials.get(), &SettingsCredentials::changed, this, &SettingsViewModel::changed);
+    connect(m_recognition.get(), &SettingsRecognition::changed, this, &SettingsViewModel::changed);
+    connect(m_priceRefresh.get(), &SettingsPriceRefresh::changed, this, &SettingsViewModel::changed);
+    connect(m_catalogProgress.get(), &SettingsCatalogProgress::changed, this, &SettingsViewModel::changed);
+    connect(m_buildMonitors.get(), &SettingsBuildMonitors::changed, this, &SettingsViewModel::changed);
 }
 
-SettingsViewModel::~SettingsViewModel()
+SettingsViewModel::~SettingsViewModel() = default;
+
+std::function<QCoro::Task<void>()> SettingsViewModel::reloadPage()
 {
-    *m_alive = false;
-    if (m_preparation) {
-        m_preparation->cancel();
-    }
+    return [this] { return load(); };
 }
 
 void SettingsViewModel::setSettings(const AppSettings& settings)
@@ -106,43 +89,15 @@ void SettingsViewModel::setSettings(const AppSettings& settings)
     emit settingsChanged();
 }
 
-void SettingsViewModel::setEbayToken(std::string token)
-{
-    assign(m_ebayToken, std::move(token));
-}
-
-void SettingsViewModel::setPriceChartingKey(std::string key)
-{
-    assign(m_priceChartingKey, std::move(key));
-}
-
 UserActionFeedbackCenter* SettingsViewModel::feedback() const
 {
-    return m_feedback;
+    return m_feedback.center();
 }
 
 void SettingsViewModel::setFeedback(UserActionFeedbackCenter* feedback)
 {
-    if (m_feedback != feedback) {
-        m_feedback = feedback;
+    if (m_feedback.setCenter(feedback)) {
         emit changed();
-    }
-}
-
-void SettingsViewModel::reportFailure(std::string_view titleKey, std::string_view operation,
-                                      const std::exception_ptr& error)
-{
-    if (!m_feedback) {
-        return;
-    }
-    UserFacingFailure::log(error, operation);
-    m_feedback->presentError(LocalizableResource{std::string(titleKey)}.resolve(), UserFacingFailure::detail(error));
-}
-
-void SettingsViewModel::presentSuccess(std::string_view key)
-{
-    if (m_feedback) {
-        m_feedback->presentSuccess(LocalizableResource{std::string(key)});
     }
 }
 
@@ -152,42 +107,47 @@ QCoro::Task<void> SettingsViewModel::load()
     auto store = m_dependencies.store;
     auto database = m_dependencies.database;
     {
-        auto work1 = attemptOnWorker([store] { return store->settings()->databaseInformation(); });
-        auto read = co_await std::move(work1);
+        auto reading = attemptOnWorker([store] { return store->settings()->databaseInformation(); });
+        auto read = co_await std::move(reading);
         assign(m_information, read.value);
     }
     co_await loadFolderSizes();
-    co_await loadRecognition();
-    co_await readReferenceArtworkStatus();
+    co_await m_recognition->loadStatus();
+    co_await m_buildMonitors->readReferenceArtworkStatus();
+    co_await loadPickerLists();
+    co_await m_credentials->loadStoredFlags();
+    co_await m_buildMonitors->readCatalogBuildSnapshot();
+    co_await m_catalogProgress->loadCatalogRelease();
     {
-        auto work2 = attemptOnWorker([database] { return SettingsStore(*database).taxonomyConditions(); });
-        auto conditions = co_await std::move(work2);
-        assign(m_conditions, conditions.value.value_or(std::vector<Condition>{}));
-        auto work3 = attemptOnWorker([store] { return store->collection()->languages(); });
-        auto languages = co_await std::move(work3);
-        assign(m_languages, languages.value.value_or(std::vector<CollectionLanguage>{}));
-        auto work4 = attemptOnWorker([store] { return store->collection()->locations(); });
-        auto locations = co_await std::move(work4);
-        assign(m_locations, locations.value.value_or(std::vector<CollectionLocation>{}));
-    }
-    co_await loadCredentialFlags();
-    co_await readCatalogBuildSnapshot();
-    co_await loadCatalogRelease();
-    {
-        auto work5 = attemptOnWorker(
+        auto counting = attemptOnWorker(
             [database] { return CatalogReconciliationStore(*database).pendingCatalogMatches().size(); });
-        auto pending = co_await std::move(work5);
+        auto pending = co_await std::move(counting);
         assign(m_pendingCatalogMatches, static_cast<std::int64_t>(pending.value.value_or(0)));
     }
-    co_await attachToCatalogUpdateIfNeeded();
-    attachCatalogImageDownloads();
+    co_await m_catalogProgress->attachToCatalogUpdateIfNeeded();
+    m_catalogProgress->attachCatalogImageDownloads();
+}
+
+QCoro::Task<void> SettingsViewModel::loadPickerLists()
+{
+    auto store = m_dependencies.store;
+    auto database = m_dependencies.database;
+    auto readingConditions = attemptOnWorker([database] { return SettingsStore(*database).taxonomyConditions(); });
+    auto conditions = co_await std::move(readingConditions);
+    assign(m_conditions, conditions.value.value_or(std::vector<Condition>{}));
+    auto readingLanguages = attemptOnWorker([store] { return store->collection()->languages(); });
+    auto languages = co_await std::move(readingLanguages);
+    assign(m_languages, languages.value.value_or(std::vector<CollectionLanguage>{}));
+    auto readingLocations = attemptOnWorker([store] { return store->collection()->locations(); });
+    auto locations = co_await std::move(readingLocations);
+    assign(m_locations, locations.value.value_or(std::vector<CollectionLocation>{}));
 }
 
 QCoro::Task<void> SettingsViewModel::loadSettingsRecord()
 {
     auto store = m_dependencies.store;
-    auto work6 = attemptOnWorker([store] { return store->settings()->load(); });
-    auto read = co_await std::move(work6);
+    auto reading = attemptOnWorker([store] { return store->settings()->load(); });
+    auto read = co_await std::move(reading);
     if (read.value) {
         m_hasReadSettings = true;
         setSettings(*read.value);
@@ -201,8 +161,8 @@ QCoro::Task<void> SettingsViewModel::loadSettingsRecord()
 QCoro::Task<void> SettingsViewModel::loadFolderSizes()
 {
     const auto images = m_dependencies.storageRoot / "Images";
-    auto work7 = attemptOnWorker([images] { return imageFolderSizes(images); });
-    auto sizes = co_await std::move(work7);
+    auto measuring = attemptOnWorker([images] { return imageFolderSizes(images); });
+    auto sizes = co_await std::move(measuring);
     const auto values = sizes.value.value_or(std::array<std::int64_t, 5>{});
     assign(m_cacheBytes, values[0]);
     assign(m_cardImageBytes, values[1]);
@@ -211,59 +171,13 @@ QCoro::Task<void> SettingsViewModel::loadFolderSizes()
     assign(m_conditionImageBytes, values[4]);
 }
 
-QCoro::Task<void> SettingsViewModel::loadRecognition()
-{
-    auto database = m_dependencies.database;
-    auto work8 = attemptOnWorker([database] { return ArtworkStore(*database).featureCounts(); });
-    auto readiness = co_await std::move(work8);
-    if (readiness.value) {
-        assign(m_readiness, *readiness.value);
-    }
-    if (auto index = m_dependencies.visualCardIndex) {
-        auto work9 = attemptOnWorker([index] { return index->detailedStatus(); });
-        auto status = co_await std::move(work9);
-        if (status.value) {
-            assign(m_visualIndexProgress, status.value->progress);
-            assign(m_artworkStatus, std::optional(status.value->artwork));
-        } else {
-            assign(m_artworkStatus, std::optional<ArtworkIndexStatus>());
-        }
-    }
-}
-
-QCoro::Task<void> SettingsViewModel::loadCredentialFlags()
-{
-    auto credentials = m_dependencies.credentials;
-    if (!credentials) {
-        co_return;
-    }
-    auto work10 = attemptOnWorker([credentials] {
-        return std::pair(nonEmptyCredentialStored(*credentials, ebayAccount),
-                         nonEmptyCredentialStored(*credentials, priceChartingAccount));
-    });
-    auto flags = co_await std::move(work10);
-    const auto values = flags.value.value_or(std::pair(false, false));
-    assign(m_ebayConfigured, values.first);
-    assign(m_priceChartingConfigured, values.second);
-}
-
-QCoro::Task<void> SettingsViewModel::loadCatalogRelease()
-{
-    auto* release = m_dependencies.catalogRelease;
-    if (!release) {
-        co_return;
-    }
-    co_await release->evaluate();
-    assign(m_installedCatalogRelease, release->controller().installedRelease());
-}
-
 QCoro::Task<bool> SettingsViewModel::writeSettings(const AppSettings& settings)
 {
     auto store = m_dependencies.store;
-    auto work11 = attemptOnWorker([store, settings] { store->settings()->save(settings); });
-    auto written = co_await std::move(work11);
+    auto writing = attemptOnWorker([store, settings] { store->settings()->save(settings); });
+    auto written = co_await std::move(writing);
     if (written.error) {
-        reportFailure("feedback.unable_to_save_settings", "persist_settings", written.error);
+        m_feedback.reportFailure("feedback.unable_to_save_settings", "persist_settings", written.error);
         co_return false;
     }
     co_return true;
@@ -276,8 +190,8 @@ QCoro::Task<void> SettingsViewModel::persist()
         co_await m_saveWaiters.wait();
     }
     if (!m_hasReadSettings) {
-        if (m_feedback) {
-            m_feedback->presentError(LocalizableResource{"feedback.unable_to_save_settings"}.resolve());
+        if (auto* center = m_feedback.center()) {
+            center->presentError(LocalizableResource{"feedback.unable_to_save_settings"}.resolve());
         }
         co_return;
     }
@@ -293,46 +207,30 @@ QCoro::Task<void> SettingsViewModel::persist()
         if (m_dependencies.considerReferenceArtworkPrefetch) {
             co_await m_dependencies.considerReferenceArtworkPrefetch();
         }
-        co_await readReferenceArtworkStatus();
+        co_await m_buildMonitors->readReferenceArtworkStatus();
     }
     m_saving = false;
     m_saveWaiters.wakeAll();
 }
 
-QCoro::Task<void> SettingsViewModel::readCatalogBuildSnapshot()
+QCoro::Task<void> SettingsViewModel::clearCache()
 {
-    auto build = m_dependencies.catalogPriceBuild;
-    if (!build) {
+    auto cache = m_dependencies.imageCache;
+    if (!cache) {
         co_return;
     }
-    auto alive = m_alive;
-    auto work12 = attemptOnWorker([build] { return build->currentSnapshot(); });
-    auto snapshot = co_await std::move(work12);
-    if (!*alive) {
+    auto clearing = attemptOnWorker([cache] { cache->clearCatalogCache(); });
+    auto cleared = co_await std::move(clearing);
+    if (cleared.error) {
+        m_feedback.reportFailure("feedback.unable_to_clear_cache", "clear_cache", cleared.error);
         co_return;
     }
-    if (snapshot.value) {
-        assign(m_catalogBuildSnapshot, *snapshot.value);
-    }
-    schedulePriceBuildPoll();
-}
-
-QCoro::Task<void> SettingsViewModel::readReferenceArtworkStatus()
-{
-    auto coordinator = m_dependencies.referenceArtwork;
-    if (!coordinator) {
-        co_return;
-    }
-    auto alive = m_alive;
-    auto work13 = attemptOnWorker([coordinator] { return coordinator->currentStatus(); });
-    auto status = co_await std::move(work13);
-    if (!*alive) {
-        co_return;
-    }
-    if (status.value) {
-        assign(m_referenceArtworkStatus, *status.value);
-    }
-    scheduleReferenceArtworkPoll();
+    assign(m_cacheBytes, std::int64_t(0));
+    assign(m_cardImageBytes, std::int64_t(0));
+    assign(m_scanImageBytes, std::int64_t(0));
+    assign(m_conditionImageBytes, std::int64_t(0));
+    m_feedback.presentSuccess("feedback.cache_cleared");
+    co_await m_buildMonitors->readReferenceArtworkStatus();
 }
 
 } // namespace tessavane

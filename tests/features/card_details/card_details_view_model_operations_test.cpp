@@ -163,10 +163,10 @@ TEST_F(CardDetailsOperationsTest, OperationsWithoutASnapshotFailAsCancelledAndCh
 {
     auto page = model(CardDetailsIdentity::catalog(CardID(Keys::charizard)));
     const std::function<QCoro::Task<void>()> operations[] = {
-        [&] { return page->toggleFavorite(); }, [&] { return page->toggleTrade(); },
-        [&] { return page->toggleSale(); },     [&] { return page->duplicate(); },
-        [&] { return page->refreshPrice(); },   [&] { return page->toggleWishlist(); },
-        [&] { return page->removePhoto(); },
+        [&] { return page->copyActions().toggleFavorite(); }, [&] { return page->copyActions().toggleTrade(); },
+        [&] { return page->copyActions().toggleSale(); },     [&] { return page->copyActions().duplicate(); },
+        [&] { return page->copyActions().refreshPrice(); },   [&] { return page->copyActions().toggleWishlist(); },
+        [&] { return page->copyActions().removePhoto(); },
     };
     const auto copiesBefore = scalar("SELECT COUNT(*) FROM collection_items;");
     for (const auto& operation : operations) {
@@ -175,7 +175,7 @@ TEST_F(CardDetailsOperationsTest, OperationsWithoutASnapshotFailAsCancelledAndCh
         EXPECT_THROW(std::rethrow_exception(failure), CancellationError);
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM collection_items;"), copiesBefore);
-    EXPECT_THROW(std::rethrow_exception(run([&] { return page->retryLinkedRecognition(); })), AppError);
+    EXPECT_THROW(std::rethrow_exception(run([&] { return page->copyActions().retryLinkedRecognition(); })), AppError);
 }
 
 TEST_F(CardDetailsOperationsTest, FlagTogglesWriteAndReload)
@@ -186,13 +186,13 @@ TEST_F(CardDetailsOperationsTest, FlagTogglesWriteAndReload)
     const auto item = page->snapshot()->focusedCopy->item;
 
     const auto focused = [&] { return page->snapshot()->focusedCopy; };
-    EXPECT_EQ(run([&] { return page->toggleFavorite(); }), nullptr);
+    EXPECT_EQ(run([&] { return page->copyActions().toggleFavorite(); }), nullptr);
     EXPECT_TRUE(eventually([&] { return focused() && focused()->ownedCardFavorite; }));
-    EXPECT_EQ(run([&] { return page->toggleTrade(); }), nullptr);
+    EXPECT_EQ(run([&] { return page->copyActions().toggleTrade(); }), nullptr);
     EXPECT_TRUE(eventually([&] { return focused() && focused()->item.isForTrade != item.isForTrade; }));
-    EXPECT_EQ(run([&] { return page->toggleSale(); }), nullptr);
+    EXPECT_EQ(run([&] { return page->copyActions().toggleSale(); }), nullptr);
     EXPECT_TRUE(eventually([&] { return focused() && focused()->item.isForSale != item.isForSale; }));
-    EXPECT_EQ(run([&] { return page->toggleSale(); }), nullptr);
+    EXPECT_EQ(run([&] { return page->copyActions().toggleSale(); }), nullptr);
     EXPECT_TRUE(eventually([&] { return focused() && focused()->item.isForSale == item.isForSale; }));
     EXPECT_EQ(scalar("SELECT is_for_sale FROM collection_items WHERE id = '" + item.id.rawValue() + "';"),
               item.isForSale ? 1 : 0);
@@ -207,7 +207,7 @@ TEST_F(CardDetailsOperationsTest, DeletingTheCopyOfAnOwnedPageClosesIt)
     auto page = model(CardDetailsIdentity::owned(itemID));
     EXPECT_EQ(run([&] { return page->load(true); }), nullptr);
     ASSERT_TRUE(page->snapshot().has_value());
-    EXPECT_EQ(run([&] { return page->deleteFocusedCopy(); }), nullptr);
+    EXPECT_EQ(run([&] { return page->copyActions().deleteFocusedCopy(); }), nullptr);
     EXPECT_TRUE(page->didDeleteFocusedCopy());
     EXPECT_FALSE(page->snapshot().has_value());
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM collection_items WHERE id = '" + itemID.rawValue() + "';"), 0);
@@ -220,7 +220,7 @@ TEST_F(CardDetailsOperationsTest, DeletingTheFocusedCopyOfACardPagePostsARefresh
         notifications.addObserver(NotificationName::desktopRefresh, [&](const Notification&) { ++refreshes; });
     auto page = model(CardDetailsIdentity::catalog(CardID(Keys::pikachuBase)));
     EXPECT_EQ(run([&] { return page->load(true); }), nullptr);
-    EXPECT_EQ(run([&] { return page->deleteFocusedCopy(); }), nullptr);
+    EXPECT_EQ(run([&] { return page->copyActions().deleteFocusedCopy(); }), nullptr);
     EXPECT_EQ(refreshes, 1);
     EXPECT_FALSE(page->didDeleteFocusedCopy());
     ASSERT_TRUE(page->snapshot().has_value());
@@ -240,7 +240,7 @@ TEST_F(CardDetailsOperationsTest, APageClosedWhileItsCopyIsDeletedStillRemovesTh
     const auto photo = CollectionItemPhotoService::photoRelativePath(itemID);
     photos->storeLocal({0xFF, 0xD8, 0xFF, 0xD9}, photo);
     testing::HeldWorkers workers;
-    page->deleteFocusedCopy();
+    page->copyActions().deleteFocusedCopy();
 
     page.reset();
     workers.release();
@@ -298,12 +298,12 @@ TEST_F(CardDetailsOperationsTest, APhotoFromThePhoneIsShownWhereItLiesAndReplace
     };
     EXPECT_EQ(shown(), phonePath);
     EXPECT_TRUE(photos->validImageExists(shown()));
-    ASSERT_TRUE(page->preparePersonalPhotoEditor());
-    EXPECT_EQ(page->personalPhotoEditorData()->size(), qsizetype(taken.size()));
+    ASSERT_TRUE(page->copyActions().preparePersonalPhotoEditor());
+    EXPECT_EQ(page->pageFlags().personalPhotoEditorData()->size(), qsizetype(taken.size()));
 
     const auto replacement = pictureBytes(Qt::darkRed);
     EXPECT_EQ(run([&] {
-                  return page->attachPhoto(
+                  return page->copyActions().attachPhoto(
                       QByteArray(reinterpret_cast<const char*>(replacement.data()), qsizetype(replacement.size())));
               }),
               nullptr);
@@ -314,7 +314,7 @@ TEST_F(CardDetailsOperationsTest, APhotoFromThePhoneIsShownWhereItLiesAndReplace
                      CollectionItemPhotoService::photoRelativePath(itemID) + "';"),
               1);
 
-    EXPECT_EQ(run([&] { return page->removePhoto(); }), nullptr);
+    EXPECT_EQ(run([&] { return page->copyActions().removePhoto(); }), nullptr);
     EXPECT_FALSE(photos->readLocal(CollectionItemPhotoService::photoRelativePath(itemID)).has_value());
     EXPECT_FALSE(
         std::filesystem::exists(catalog.folder() / "Images" / "Collection" / itemID.rawValue() / "IMG_0042.PNG"));
@@ -329,7 +329,7 @@ TEST_F(CardDetailsOperationsTest, DeletingACopyWhosePhotoCameFromThePhoneLeavesN
     const auto phonePath = givePhonePhoto(catalog.database(), *photos, itemID, pictureBytes(Qt::darkCyan));
     EXPECT_EQ(run([&] { return page->load(true); }), nullptr);
 
-    EXPECT_EQ(run([&] { return page->deleteFocusedCopy(); }), nullptr);
+    EXPECT_EQ(run([&] { return page->copyActions().deleteFocusedCopy(); }), nullptr);
     EXPECT_FALSE(std::filesystem::exists(catalog.folder() / phonePath));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM card_images WHERE id = 'img-phone';"), 0);
 }
@@ -339,15 +339,15 @@ TEST_F(CardDetailsOperationsTest, PriceRefreshFailureRestoresTheFlagAndPassesThe
     auto page = model(CardDetailsIdentity::catalog(CardID(Keys::charizard)),
                       {.pricingRefresh = std::make_shared<FailingPriceRefresh>()});
     EXPECT_EQ(run([&] { return page->load(true); }), nullptr);
-    const auto failure = run([&] { return page->refreshPrice(); });
+    const auto failure = run([&] { return page->copyActions().refreshPrice(); });
     ASSERT_NE(failure, nullptr);
     EXPECT_THROW(std::rethrow_exception(failure), AppError);
-    EXPECT_FALSE(page->isRefreshingPrice());
+    EXPECT_FALSE(page->copyActions().isRefreshingPrice());
 
     auto working = model(CardDetailsIdentity::catalog(CardID(Keys::charizard)));
     EXPECT_EQ(run([&] { return working->load(true); }), nullptr);
-    EXPECT_EQ(run([&] { return working->refreshPrice(); }), nullptr);
-    EXPECT_FALSE(working->isRefreshingPrice());
+    EXPECT_EQ(run([&] { return working->copyActions().refreshPrice(); }), nullptr);
+    EXPECT_FALSE(working->copyActions().isRefreshingPrice());
 }
 
 TEST_F(CardDetailsOperationsTest, WishlistToggleAddsOneEntryAndRemovesIt)
@@ -358,16 +358,16 @@ TEST_F(CardDetailsOperationsTest, WishlistToggleAddsOneEntryAndRemovesIt)
     EXPECT_EQ(run([&] { return other->load(true); }), nullptr);
     EXPECT_FALSE(page->wishlistItemID().has_value());
 
-    EXPECT_EQ(run([&] { return page->toggleWishlist(); }), nullptr);
+    EXPECT_EQ(run([&] { return page->copyActions().toggleWishlist(); }), nullptr);
     ASSERT_TRUE(page->wishlistItemID().has_value());
     const auto entry = *page->wishlistItemID();
 
     // A page that does not know the entry yet updates it instead of adding another.
-    EXPECT_EQ(run([&] { return other->toggleWishlist(); }), nullptr);
+    EXPECT_EQ(run([&] { return other->copyActions().toggleWishlist(); }), nullptr);
     EXPECT_EQ(other->wishlistItemID(), entry);
     EXPECT_EQ(scalar(std::string("SELECT COUNT(*) FROM wishlist_items WHERE card_id = '") + Keys::raichu + "';"), 1);
 
-    EXPECT_EQ(run([&] { return page->toggleWishlist(); }), nullptr);
+    EXPECT_EQ(run([&] { return page->copyActions().toggleWishlist(); }), nullptr);
     EXPECT_FALSE(page->wishlistItemID().has_value());
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM wishlist_items WHERE id = '" + entry.rawValue() + "';"), 0);
 }
@@ -384,7 +384,7 @@ TEST_F(CardDetailsOperationsTest, TheMissingArtworkOfferStandsOnlyForACardWithNo
         auto page =
             model(CardDetailsIdentity::catalog(card), {.imageCache = std::make_shared<StoredPicturesCache>(stored)});
         EXPECT_EQ(run([&] { return page->load(true); }), nullptr);
-        EXPECT_EQ(page->offersMissingArtworkDownload(), offered) << stored.size();
+        EXPECT_EQ(page->artwork().offersMissingArtworkDownload(), offered) << stored.size();
     }
 }
 
@@ -392,11 +392,11 @@ TEST_F(CardDetailsOperationsTest, ArtworkDownloadRenewsTheTokenAndFailsWhileArtw
 {
     auto page = model(CardDetailsIdentity::catalog(CardID(Keys::charizard)));
     EXPECT_EQ(run([&] { return page->load(true); }), nullptr);
-    const auto before = page->artworkReloadToken();
+    const auto before = page->artwork().artworkReloadToken();
     // The empty artwork service fetches nothing; without an image cache nothing counts as missing.
-    EXPECT_EQ(run([&] { return page->downloadMissingArtwork(); }), nullptr);
-    EXPECT_NE(page->artworkReloadToken(), before);
-    EXPECT_FALSE(page->isDownloadingArtwork());
+    EXPECT_EQ(run([&] { return page->artwork().downloadMissingArtwork(); }), nullptr);
+    EXPECT_NE(page->artwork().artworkReloadToken(), before);
+    EXPECT_FALSE(page->artwork().isDownloadingArtwork());
 }
 
 } // namespace

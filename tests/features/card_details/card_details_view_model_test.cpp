@@ -57,7 +57,7 @@ protected:
     static void settle(CardDetailsViewModel& model)
     {
         testing::settleStartedWork();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.externalReload().isActive(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.changeObservers().externalReload().isActive(); }, 10000));
         testing::settleStartedWork();
     }
 
@@ -219,19 +219,19 @@ TEST_F(CardDetailsViewModelTest, FieldsNotifyOnlyWhenTheirValueChanges)
     load(*page);
     QSignalSpy published(page.get(), &CardDetailsViewModel::snapshotChanged);
     QSignalSpy marketplaces(page.get(), &CardDetailsViewModel::marketplacesChanged);
-    QSignalSpy shown(page.get(), &CardDetailsViewModel::showAddChanged);
-    QSignalSpy photo(page.get(), &CardDetailsViewModel::personalPhotoEditorDataChanged);
+    QSignalSpy shown(&page->pageFlags(), &CardDetailsPageFlags::showAddChanged);
+    QSignalSpy photo(&page->pageFlags(), &CardDetailsPageFlags::personalPhotoEditorDataChanged);
 
     load(*page);
     EXPECT_EQ(published.count(), 0);
     EXPECT_EQ(marketplaces.count(), 0);
 
-    page->setShowAdd(true);
-    page->setShowAdd(true);
-    page->setShowAdd(false);
+    page->pageFlags().setShowAdd(true);
+    page->pageFlags().setShowAdd(true);
+    page->pageFlags().setShowAdd(false);
     EXPECT_EQ(shown.count(), 2);
-    page->setPersonalPhotoEditorData(QByteArray("jpeg"));
-    page->setPersonalPhotoEditorData(QByteArray("jpeg"));
+    page->pageFlags().setPersonalPhotoEditorData(QByteArray("jpeg"));
+    page->pageFlags().setPersonalPhotoEditorData(QByteArray("jpeg"));
     EXPECT_EQ(photo.count(), 1);
 
     store->collection()->incrementQuantity(CollectionItemID("item-pikachu-1"), 2);
@@ -261,12 +261,12 @@ TEST_F(CardDetailsViewModelTest, PricingChangesWhileIdleCoalesceIntoTwoQuietRelo
         notifications.post(NotificationName::pricingDidChange);
     }
     QCoreApplication::processEvents();
-    EXPECT_TRUE(page->externalReload().isPending());
+    EXPECT_TRUE(page->changeObservers().externalReload().isPending());
     workersHeld.release(workerCount);
     settle(*page);
 
     EXPECT_EQ(page->loadGeneration() - before, 2);
-    EXPECT_EQ(page->externalReload().runCount(), 2);
+    EXPECT_EQ(page->changeObservers().externalReload().runCount(), 2);
     EXPECT_EQ(loading.count(), 0);
 }
 
@@ -293,18 +293,18 @@ TEST_F(CardDetailsViewModelTest, PageThatComesBackReloadsOnCollectionChangesAgai
 {
     auto page = model(CardDetailsIdentity::catalog(CardID(Keys::charizard)));
     load(*page);
-    EXPECT_TRUE(page->observesCollection());
+    EXPECT_TRUE(page->changeObservers().observesCollection());
 
     page->cancelOwnedWork();
-    EXPECT_FALSE(page->observesCollection());
-    EXPECT_TRUE(page->observesPricing());
+    EXPECT_FALSE(page->changeObservers().observesCollection());
+    EXPECT_TRUE(page->changeObservers().observesPricing());
     const auto parked = page->loadGeneration();
     notifications.post(NotificationName::collectionDidChange);
     settle(*page);
     EXPECT_EQ(page->loadGeneration(), parked);
 
-    page->observeCollectionChanges();
-    page->observeCollectionChanges();
+    page->changeObservers().observeCollectionChanges();
+    page->changeObservers().observeCollectionChanges();
     notifications.post(NotificationName::collectionDidChange);
     settle(*page);
     EXPECT_EQ(page->loadGeneration(), parked + 1);

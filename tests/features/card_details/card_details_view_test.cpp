@@ -199,7 +199,7 @@ TEST_F(CardDetailsViewTest, TheAddButtonOpensTheCompactAddSheetAndItsCloseReload
     auto* add = cardDetailsViewChild<QAbstractButton>(*page, "cardDetails.addToCollection");
     ASSERT_NE(add, nullptr);
     add->click();
-    EXPECT_TRUE(page->model()->showAdd());
+    EXPECT_TRUE(page->model()->pageFlags().showAdd());
     ItemSheetDialog* sheet = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->objectName() == QStringLiteral("addToCollection.sheet") && window->isVisible()) {
@@ -209,7 +209,7 @@ TEST_F(CardDetailsViewTest, TheAddButtonOpensTheCompactAddSheetAndItsCloseReload
     ASSERT_NE(sheet, nullptr);
     const std::int64_t generation = page->model()->loadGeneration();
     sheet->dismiss();
-    EXPECT_FALSE(page->model()->showAdd());
+    EXPECT_FALSE(page->model()->pageFlags().showAdd());
     EXPECT_TRUE(eventually([&] { return page->model()->loadGeneration() > generation; }));
 }
 
@@ -294,7 +294,7 @@ TEST_F(CardDetailsViewTest, RemovingTheCopyAfterConfirmationClosesThePageThenPos
     ASSERT_EQ(confirmations->pending(), 1U);
     EXPECT_EQ(confirmations->asked.back().title, QStringLiteral("Remove Pikachu from your collection?"));
     confirmations->answer(false);
-    EXPECT_FALSE(page->model()->confirmDelete());
+    EXPECT_FALSE(page->model()->pageFlags().confirmDelete());
     EXPECT_EQ(fixture.copies(pikachuBase), 1);
 
     cardDetailsViewChild<QAbstractButton>(*page, "cardDetails.removeCard")->click();
@@ -316,13 +316,13 @@ TEST_F(CardDetailsViewTest, APageThatComesBackKeepsItsModelAndReloadsOnCollectio
     const auto page = show(CardDetailsIdentity::catalog(CardID(charizard)));
     ASSERT_TRUE(loaded(*page));
     CardDetailsViewModel* model = page->model();
-    ASSERT_TRUE(model->observesCollection());
+    ASSERT_TRUE(model->changeObservers().observesCollection());
 
     page->hide();
-    EXPECT_FALSE(model->observesCollection());
+    EXPECT_FALSE(model->changeObservers().observesCollection());
     page->show();
     EXPECT_EQ(page->model(), model);
-    EXPECT_TRUE(model->observesCollection());
+    EXPECT_TRUE(model->changeObservers().observesCollection());
     EXPECT_EQ(page->state(), CardDetailsView::State::loaded);
 
     QCoreApplication::processEvents();

@@ -227,7 +227,7 @@ TEST(SetEditorViewTest, CatalogBrowserEditButtonOpensTheEditorWhichSaves)
     title->setText("Edited From The Browser");
     emit title->textEdited(title->text());
     sheet->findChild<QPushButton*>("setEditor.save")->click();
-    QTRY_VERIFY(!browser.model()->editingSetID());
+    QTRY_VERIFY(!browser.model()->setActions().editingSetID());
     const auto row = fixture.store->setOverride(edited);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->name, "Edited From The Browser");

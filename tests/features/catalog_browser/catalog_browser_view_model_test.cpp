@@ -113,7 +113,7 @@ protected:
 
     void search(CatalogBrowserViewModel& model, const std::string& text)
     {
-        model.setAppliedSearchQuery(text);
+        model.controls().setAppliedSearchQuery(text);
         model.beginSearch();
     }
 
@@ -128,12 +128,12 @@ protected:
 TEST_F(CatalogBrowserViewModelTest, WithoutStoredPreferencesTheCatalogShowsSetsInAGridNewestFirst)
 {
     const auto model = makeModel();
-    EXPECT_EQ(model->viewStyle(), CollectionViewStyle::grid);
-    EXPECT_EQ(model->browseKind(), CatalogBrowseKind::sets);
-    EXPECT_EQ(model->seriesSort(), CatalogSeriesSort::yearPublished);
-    EXPECT_FALSE(model->seriesAscending());
-    EXPECT_EQ(model->setSort(), CatalogSetSort::yearPublished);
-    EXPECT_FALSE(model->setAscending());
+    EXPECT_EQ(model->controls().viewStyle(), CollectionViewStyle::grid);
+    EXPECT_EQ(model->controls().browseKind(), CatalogBrowseKind::sets);
+    EXPECT_EQ(model->controls().seriesSort(), CatalogSeriesSort::yearPublished);
+    EXPECT_FALSE(model->controls().seriesAscending());
+    EXPECT_EQ(model->controls().setSort(), CatalogSetSort::yearPublished);
+    EXPECT_FALSE(model->controls().setAscending());
 }
 
 TEST_F(CatalogBrowserViewModelTest, LegacyTitleAscendingBecomesYearPublishedDescendingOnce)
@@ -141,25 +141,25 @@ TEST_F(CatalogBrowserViewModelTest, LegacyTitleAscendingBecomesYearPublishedDesc
     defaults.setText("sets.setSort", "title");
     defaults.setBool("sets.setAscending", true);
     const auto model = makeModel();
-    EXPECT_EQ(model->setSort(), CatalogSetSort::yearPublished);
-    EXPECT_FALSE(model->setAscending());
+    EXPECT_EQ(model->controls().setSort(), CatalogSetSort::yearPublished);
+    EXPECT_FALSE(model->controls().setAscending());
     EXPECT_EQ(defaults.integerValue("sets.sortPreferenceVersion"), 1);
 
     // A later explicit choice of title ascending survives the next start.
-    model->setSetSort(CatalogSetSort::title);
-    model->setSetAscending(true);
-    model->persistPreferences();
+    model->controls().setSetSort(CatalogSetSort::title);
+    model->controls().setSetAscending(true);
+    model->controls().persistPreferences();
     const auto next = makeModel();
-    EXPECT_EQ(next->setSort(), CatalogSetSort::title);
-    EXPECT_TRUE(next->setAscending());
+    EXPECT_EQ(next->controls().setSort(), CatalogSetSort::title);
+    EXPECT_TRUE(next->controls().setAscending());
 }
 
 TEST_F(CatalogBrowserViewModelTest, SeriesScopeListsSetsOfItsOneSeriesAndNeverStoresTheKind)
 {
     defaults.setText("sets.browseKind", "series");
     const auto model = makeModel(CatalogBrowserScope::series(SeriesID("sb")), CatalogBrowseKind::series);
-    EXPECT_EQ(model->browseKind(), CatalogBrowseKind::sets);
-    EXPECT_FALSE(model->usesSeriesSort());
+    EXPECT_EQ(model->controls().browseKind(), CatalogBrowseKind::sets);
+    EXPECT_FALSE(model->controls().usesSeriesSort());
 
     QCoro::waitFor(model->load());
     ASSERT_EQ(model->catalogSeries().size(), 1U);
@@ -168,7 +168,7 @@ TEST_F(CatalogBrowserViewModelTest, SeriesScopeListsSetsOfItsOneSeriesAndNeverSt
     EXPECT_EQ(model->catalogSets().size(), 1U);
 
     defaults.remove("sets.browseKind");
-    model->persistPreferences();
+    model->controls().persistPreferences();
     EXPECT_FALSE(defaults.contains("sets.browseKind"));
 }
 
@@ -176,15 +176,15 @@ TEST_F(CatalogBrowserViewModelTest, ChoosingASortKeyStartsAscendingExceptYearPub
 {
     const auto model = makeModel();
     model->selectSetSort(CatalogSetSort::cardCount);
-    EXPECT_EQ(model->setSort(), CatalogSetSort::cardCount);
-    EXPECT_TRUE(model->setAscending());
+    EXPECT_EQ(model->controls().setSort(), CatalogSetSort::cardCount);
+    EXPECT_TRUE(model->controls().setAscending());
     model->selectSetSort(CatalogSetSort::cardCount);
-    EXPECT_FALSE(model->setAscending());
+    EXPECT_FALSE(model->controls().setAscending());
     model->selectSetSort(CatalogSetSort::title);
-    EXPECT_TRUE(model->setAscending());
+    EXPECT_TRUE(model->controls().setAscending());
     model->selectSetSort(CatalogSetSort::yearPublished);
-    EXPECT_EQ(model->setSort(), CatalogSetSort::yearPublished);
-    EXPECT_FALSE(model->setAscending());
+    EXPECT_EQ(model->controls().setSort(), CatalogSetSort::yearPublished);
+    EXPECT_FALSE(model->controls().setAscending());
     EXPECT_EQ(defaults.textValue("sets.setSort"), "yearPublished");
     EXPECT_EQ(defaults.boolValue("sets.setAscending"), false);
 }
@@ -196,9 +196,9 @@ TEST_F(CatalogBrowserViewModelTest, StoredPageSizesOutsideTheOptionsPageByTwenty
             [stored = stored](catalogBrowserViewModelScript& script) { script.settings.itemsPerPage = stored; });
         const auto model = makeModel();
         QCoro::waitFor(model->load());
-        EXPECT_EQ(model->seriesPage().pageSize, expected) << stored;
-        EXPECT_EQ(model->setsPage().pageSize, expected) << stored;
-        EXPECT_EQ(model->cardsPage().pageSize, expected) << stored;
+        EXPECT_EQ(model->paging().seriesPage().pageSize, expected) << stored;
+        EXPECT_EQ(model->paging().setsPage().pageSize, expected) << stored;
+        EXPECT_EQ(model->paging().cardsPage().pageSize, expected) << stored;
     }
 }
 
@@ -220,7 +220,7 @@ TEST_F(CatalogBrowserViewModelTest, OfTwoQuickSearchesOnlyTheSecondsCountAndPage
     ASSERT_TRUE(QTest::qWaitFor([&] { return repository->calls("count") == 2; }, 10000));
     testing::settleStartedWork();
     EXPECT_EQ(testing::rawIDs(model->snapshot().cards), (std::vector<std::string>{"s0", "s1", "s2"}));
-    EXPECT_EQ(model->cardsPage().totalCount, 3);
+    EXPECT_EQ(model->paging().cardsPage().totalCount, 3);
     // The first search stopped after its count.
     EXPECT_EQ(repository->pageQueries().size(), 1U);
 }
@@ -230,10 +230,10 @@ TEST_F(CatalogBrowserViewModelTest, ClearingFiltersDuringASearchDropsItsResults)
     repository->edit([](catalogBrowserViewModelScript& script) { script.cards["held"] = cards("h", 30); });
     const auto model = makeModel();
     QCoro::waitFor(model->load());
-    model->setFilters({.seriesName = "Series A", .year = 2020});
-    auto pages = model->setsPage();
+    model->controls().setFilters({.seriesName = "Series A", .year = 2020});
+    auto pages = model->paging().setsPage();
     pages.pageIndex = 1;
-    model->setSetsPage(pages);
+    model->paging().setSetsPage(pages);
     repository->hold("held");
 
     search(*model, "held");
@@ -243,11 +243,11 @@ TEST_F(CatalogBrowserViewModelTest, ClearingFiltersDuringASearchDropsItsResults)
     testing::settleStartedWork();
 
     EXPECT_TRUE(model->snapshot().cards.empty());
-    EXPECT_EQ(model->cardsPage().totalCount, 0);
-    EXPECT_EQ(model->appliedSearchQuery(), "");
-    EXPECT_EQ(model->searchFieldRevision(), 1);
-    EXPECT_EQ(model->filters(), CatalogBrowserFilters{});
-    EXPECT_EQ(model->setsPage().pageIndex, 0);
+    EXPECT_EQ(model->paging().cardsPage().totalCount, 0);
+    EXPECT_EQ(model->controls().appliedSearchQuery(), "");
+    EXPECT_EQ(model->controls().searchFieldRevision(), 1);
+    EXPECT_EQ(model->controls().filters(), CatalogBrowserFilters{});
+    EXPECT_EQ(model->paging().setsPage().pageIndex, 0);
     EXPECT_EQ(model->snapshot().sets.size(), 2U);
 }
 
@@ -255,15 +255,15 @@ TEST_F(CatalogBrowserViewModelTest, APageBeyondTheLastAfterTheCountShrinksIsPull
 {
     repository->edit([](catalogBrowserViewModelScript& script) { script.cards["q"] = cards("q", 100); });
     const auto model = makeModel();
-    model->setAppliedSearchQuery("q");
+    model->controls().setAppliedSearchQuery("q");
     QCoro::waitFor(model->load());
-    auto window = model->cardsPage();
+    auto window = model->paging().cardsPage();
     window.pageIndex = 3;
-    model->setCardsPage(window);
+    model->paging().setCardsPage(window);
     repository->edit([](catalogBrowserViewModelScript& script) { script.counts["q"] = 30; });
 
     QCoro::waitFor(model->refreshCards(false));
-    EXPECT_EQ(model->cardsPage().pageIndex, 1);
+    EXPECT_EQ(model->paging().cardsPage().pageIndex, 1);
     EXPECT_EQ(repository->pageQueries().back().offset, 25);
     EXPECT_EQ(testing::rawIDs(model->snapshot().cards).front(), "q25");
 }
@@ -272,15 +272,15 @@ TEST_F(CatalogBrowserViewModelTest, AnEmptySearchClearsTheCardResults)
 {
     repository->edit([](catalogBrowserViewModelScript& script) { script.cards["q"] = cards("q", 5); });
     const auto model = makeModel();
-    model->setAppliedSearchQuery("q");
+    model->controls().setAppliedSearchQuery("q");
     QCoro::waitFor(model->load());
     ASSERT_EQ(model->snapshot().cards.size(), 5U);
 
-    model->setAppliedSearchQuery("  \n");
+    model->controls().setAppliedSearchQuery("  \n");
     QCoro::waitFor(model->refreshCards(true));
     EXPECT_TRUE(model->snapshot().cards.empty());
-    EXPECT_EQ(model->cardsPage().totalCount, 0);
-    EXPECT_FALSE(model->hasActiveConstraints());
+    EXPECT_EQ(model->paging().cardsPage().totalCount, 0);
+    EXPECT_FALSE(model->controls().hasActiveConstraints());
 }
 
 // Sets and series that a search names by their own texts are listed before the card results,
@@ -308,14 +308,14 @@ TEST_F(CatalogBrowserViewModelTest, SetsAndSeriesASearchNamesComeBeforeTheCardsW
     const auto note = L10n::text("sets.result_cards_order");
     ASSERT_NE(note, "sets.result_cards_order");
     for (const auto& [text, namesSetsOrSeries, cardsShown] : cases) {
-        model->setAppliedSearchQuery(text);
+        model->controls().setAppliedSearchQuery(text);
         QCoro::waitFor(model->refreshCards(true));
         EXPECT_EQ(model->searchNamesSetsOrSeries(), namesSetsOrSeries) << text;
         EXPECT_EQ(model->cardOrderNote(), cardsShown ? std::optional(note) : std::nullopt) << text;
         EXPECT_EQ(model->snapshot().cards.empty(), !cardsShown) << text;
     }
     // The card page brings its set in, by the card alone.
-    model->setAppliedSearchQuery("Card b");
+    model->controls().setAppliedSearchQuery("Card b");
     QCoro::waitFor(model->refreshCards(true));
     ASSERT_EQ(model->snapshot().sets.size(), 1U);
     EXPECT_EQ(model->snapshot().sets.front().id, SetID("set-a"));
@@ -362,27 +362,27 @@ TEST_F(CatalogBrowserViewModelTest, ResyncRefusesASecondRunAndReportsItsOutcome)
     target.hasLocalOverrides = true;
     editing->held = true;
 
-    auto first = model->resync(target);
+    auto first = model->setActions().resync(target);
     ASSERT_TRUE(QTest::qWaitFor([&] { return editing->resyncs == 1; }, 10000));
-    EXPECT_EQ(model->actionStatus(), L10n::text("sets.local_edits_preserved"));
-    EXPECT_TRUE(model->resyncingSetIDs().contains(SetID("set-a")));
-    QCoro::waitFor(model->resync(target));
+    EXPECT_EQ(model->setActions().actionStatus(), L10n::text("sets.local_edits_preserved"));
+    EXPECT_TRUE(model->setActions().resyncingSetIDs().contains(SetID("set-a")));
+    QCoro::waitFor(model->setActions().resync(target));
     EXPECT_EQ(editing->resyncs, 1);
 
     editing->held = false;
     QCoro::waitFor(std::move(first));
-    EXPECT_EQ(model->actionStatus(), L10n::text("sets.synced_just_now"));
-    EXPECT_TRUE(model->resyncingSetIDs().empty());
+    EXPECT_EQ(model->setActions().actionStatus(), L10n::text("sets.synced_just_now"));
+    EXPECT_TRUE(model->setActions().resyncingSetIDs().empty());
 
     // A failed logo import shows its error and leaves the status.
-    QCoro::waitFor(model->importLogo(target, {1, 2, 3}, "png"));
-    EXPECT_EQ(model->actionError(), L10n::text("feedback.unable_to_save_set"));
-    EXPECT_EQ(model->actionStatus(), L10n::text("sets.synced_just_now"));
+    QCoro::waitFor(model->setActions().importLogo(target, {1, 2, 3}, "png"));
+    EXPECT_EQ(model->setActions().actionError(), L10n::text("feedback.unable_to_save_set"));
+    EXPECT_EQ(model->setActions().actionStatus(), L10n::text("sets.synced_just_now"));
 
     editing->fails = true;
-    QCoro::waitFor(model->resync(target));
-    EXPECT_EQ(model->actionError(), L10n::text("feedback.catalog_update_failed"));
-    EXPECT_FALSE(model->actionStatus());
+    QCoro::waitFor(model->setActions().resync(target));
+    EXPECT_EQ(model->setActions().actionError(), L10n::text("feedback.catalog_update_failed"));
+    EXPECT_FALSE(model->setActions().actionStatus());
 }
 
 } // namespace

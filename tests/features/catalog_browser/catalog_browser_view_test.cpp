@@ -146,7 +146,7 @@ protected:
 
     void search(CatalogBrowserViewModel& model, const std::string& text)
     {
-        model.setAppliedSearchQuery(text);
+        model.controls().setAppliedSearchQuery(text);
         model.beginSearch();
         EXPECT_TRUE(QTest::qWaitFor([&] { return model.snapshot().cards.size() > 0 || model.cardSearchFailed(); }));
     }
@@ -181,17 +181,17 @@ TEST_F(CatalogBrowserViewTest, TheThreePaginationBarsPageTheirLists)
     ASSERT_NE(view->setsBar(), nullptr);
     EXPECT_EQ(view->seriesBar(), nullptr);
     view->setsBar()->model().goNext();
-    EXPECT_EQ(model.setsPage().pageIndex, 1);
+    EXPECT_EQ(model.paging().setsPage().pageIndex, 1);
     auto* sets = shown<CatalogSetCollection>(*view);
     ASSERT_NE(sets, nullptr);
     EXPECT_EQ(sets->grid()->count(), 5);
 
     // The series list pages the same way.
-    model.setBrowseKind(CatalogBrowseKind::series);
+    model.controls().setBrowseKind(CatalogBrowseKind::series);
     model.applyControls();
     ASSERT_NE(view->seriesBar(), nullptr);
     view->seriesBar()->model().goLast();
-    EXPECT_EQ(model.seriesPage().pageIndex, 1);
+    EXPECT_EQ(model.paging().seriesPage().pageIndex, 1);
     auto* seriesList = shown<CatalogSeriesCollection>(*view);
     ASSERT_NE(seriesList, nullptr);
     EXPECT_EQ(seriesList->grid()->count(), 5);
@@ -209,9 +209,9 @@ TEST_F(CatalogBrowserViewTest, TheThreePaginationBarsPageTheirLists)
 
     // A page size chosen in one bar applies to all three and is stored.
     view->cardsBar()->model().choosePageSize(50);
-    EXPECT_EQ(model.setsPage().pageSize, 50);
-    EXPECT_EQ(model.seriesPage().pageSize, 50);
-    EXPECT_EQ(model.cardsPage().pageSize, 50);
+    EXPECT_EQ(model.paging().setsPage().pageSize, 50);
+    EXPECT_EQ(model.paging().seriesPage().pageSize, 50);
+    EXPECT_EQ(model.paging().cardsPage().pageSize, 50);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !repository->persistedSizes().empty(); }));
     EXPECT_EQ(repository->persistedSizes().back(), 50);
 }
@@ -254,7 +254,7 @@ TEST_F(CatalogBrowserViewTest, NothingMatchingTheFiltersOffersToClearThem)
     auto& model = showLoaded(*view);
     EXPECT_EQ(view->overlay(), nullptr);
 
-    model.setFilters({"Series A", 1999});
+    model.controls().setFilters({"Series A", 1999});
     model.applyControls();
     ASSERT_NE(view->overlay(), nullptr);
     EXPECT_EQ(view->overlay()->objectName(), "catalogBrowser.noResults");
@@ -265,7 +265,7 @@ TEST_F(CatalogBrowserViewTest, NothingMatchingTheFiltersOffersToClearThem)
     EXPECT_NE(view->setsBar(), nullptr);
 
     view->overlay()->findChild<QPushButton*>("catalogBrowser.noResults.clearFilters")->click();
-    EXPECT_EQ(model.filters(), CatalogBrowserFilters{});
+    EXPECT_EQ(model.controls().filters(), CatalogBrowserFilters{});
     EXPECT_EQ(view->overlay(), nullptr);
 }
 
@@ -273,13 +273,13 @@ TEST_F(CatalogBrowserViewTest, ASeriesFilterWhoseSeriesIsGoneIsEmptied)
 {
     const auto view = makeView();
     auto& model = showLoaded(*view);
-    model.setFilters({"Series B", std::nullopt});
+    model.controls().setFilters({"Series B", std::nullopt});
     model.applyControls();
 
     repository->edit(
         [](catalogBrowserViewScript& script) { script.series = {catalogBrowserViewSeries("sa", "Series A")}; });
     QCoro::waitFor(model.load());
-    EXPECT_EQ(model.filters().seriesName, "");
+    EXPECT_EQ(model.controls().filters().seriesName, "");
 }
 
 TEST_F(CatalogBrowserViewTest, SeriesSetsAndCardsOpenTheirRoutes)
@@ -287,7 +287,7 @@ TEST_F(CatalogBrowserViewTest, SeriesSetsAndCardsOpenTheirRoutes)
     repository->edit([](catalogBrowserViewScript& script) { script.cards["card"] = {catalogBrowserViewCard("c1")}; });
     const auto view = makeView();
     auto& model = showLoaded(*view);
-    model.setBrowseKind(CatalogBrowseKind::series);
+    model.controls().setBrowseKind(CatalogBrowseKind::series);
     model.applyControls();
     ASSERT_FALSE(model.snapshot().series.empty());
     const std::string firstSeries = model.snapshot().series.front().id.rawValue();
@@ -295,7 +295,7 @@ TEST_F(CatalogBrowserViewTest, SeriesSetsAndCardsOpenTheirRoutes)
     ASSERT_NE(seriesLink, nullptr);
     static_cast<CatalogBrowserLink*>(seriesLink)->activate();
 
-    model.setBrowseKind(CatalogBrowseKind::sets);
+    model.controls().setBrowseKind(CatalogBrowseKind::sets);
     model.applyControls();
     static_cast<CatalogBrowserLink*>(shown<CatalogSetCollection>(*view)->grid()->cellAt(0))->activate();
 
@@ -323,7 +323,7 @@ TEST_F(CatalogBrowserViewTest, GridTilesOfCardResultsNameTheirSet)
     });
     const auto view = makeView();
     auto& model = showLoaded(*view);
-    model.setViewStyle(CollectionViewStyle::grid);
+    model.controls().setViewStyle(CollectionViewStyle::grid);
     search(model, "farfetch");
     auto* results = shown<CatalogCardResults>(*view);
     ASSERT_NE(results, nullptr);
@@ -424,8 +424,8 @@ TEST_F(CatalogBrowserViewTest, ListHeadersShowAndChangeTheSort)
     EXPECT_EQ(sets->header()->cell(CatalogSetSort::yearPublished)->chevron(), "chevron.down");
 
     sets->header()->cell(CatalogSetSort::cardCount)->click();
-    EXPECT_EQ(model.setSort(), CatalogSetSort::cardCount);
-    EXPECT_TRUE(model.setAscending());
+    EXPECT_EQ(model.controls().setSort(), CatalogSetSort::cardCount);
+    EXPECT_TRUE(model.controls().setAscending());
     auto* rebuilt = shown<CatalogSetCollection>(*view);
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_EQ(rebuilt->header()->cell(CatalogSetSort::cardCount)->chevron(), "chevron.up");
@@ -466,12 +466,12 @@ TEST_F(CatalogBrowserViewTest, ToolbarSubmissionsSearchOnlyForANewTrimmedText)
     };
 
     submit("pika");
-    EXPECT_EQ(model.appliedSearchQuery(), "pika");
+    EXPECT_EQ(model.controls().appliedSearchQuery(), "pika");
     const auto generation = model.searchGeneration();
     submit("  pika \n");
     EXPECT_EQ(model.searchGeneration(), generation);
     submit("   ");
-    EXPECT_EQ(model.appliedSearchQuery(), "");
+    EXPECT_EQ(model.controls().appliedSearchQuery(), "");
     EXPECT_GT(model.searchGeneration(), generation);
 }
 
@@ -481,10 +481,10 @@ TEST_F(CatalogBrowserViewTest, ToolbarControlsApplyOnlyRealChangesButTheViewButt
     auto& model = showLoaded(*view);
     auto* toolbar = view->toolbar();
     const auto movedSetsPage = [&] {
-        auto window = model.setsPage();
+        auto window = model.paging().setsPage();
         window.totalCount = 100;
         window.pageIndex = 2;
-        model.setSetsPage(window);
+        model.paging().setSetsPage(window);
     };
 
     struct Case {
@@ -514,9 +514,9 @@ TEST_F(CatalogBrowserViewTest, ToolbarControlsApplyOnlyRealChangesButTheViewButt
     for (const auto& entry : cases) {
         movedSetsPage();
         entry.act();
-        EXPECT_EQ(model.setsPage().pageIndex == 0, entry.applies) << entry.name;
+        EXPECT_EQ(model.paging().setsPage().pageIndex == 0, entry.applies) << entry.name;
     }
-    EXPECT_EQ(model.filters().year, 1999);
+    EXPECT_EQ(model.controls().filters().year, 1999);
     EXPECT_TRUE(toolbar->filterMenu()->findChild<QAction*>("catalogBrowser.clearFilters")->isEnabled());
     toolbar->filterMenu()->findChild<QAction*>("catalogBrowser.clearFilters")->trigger();
     EXPECT_FALSE(toolbar->filterMenu()->findChild<QAction*>("catalogBrowser.clearFilters")->isEnabled());

@@ -281,7 +281,7 @@ TEST_F(DesktopCollectionWorkspaceTest, ARemovalNamesItsCardAndTheMenusUndoPutsIt
 {
     const auto page = makeShownPage();
     auto& model = *page->model();
-    DesktopCommands commands(workspace, nullptr, nullptr);
+    DesktopCommands commands(workspace, NotificationCenter::shared(), nullptr, nullptr);
     EXPECT_FALSE(commands.isEnabled(DesktopCommandID::undo));
     selectItems(model, {"item-1"});
 
@@ -366,7 +366,7 @@ TEST_F(DesktopCollectionWorkspaceTest, EveryLayoutShowsAndSelectionsReachTheInsp
 {
     const auto page = makeShownPage();
     auto& model = *page->model();
-    const DesktopCommands commands(workspace, nullptr, nullptr);
+    const DesktopCommands commands(workspace, NotificationCenter::shared(), nullptr, nullptr);
     auto* area = page->collectionArea();
     auto* toolbar = page->findChild<DesktopCollectionToolbar*>();
     auto* inspector = page->findChild<DesktopCollectionInspector*>();

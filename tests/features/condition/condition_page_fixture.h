@@ -128,7 +128,7 @@ struct ConditionCollection {
             fillSmallCatalog(*database);
             database->execute("UPDATE collection_items SET is_graded = 1 WHERE id = 'item-pikachu-1';");
         }
-        repository = std::make_shared<SQLiteCardRepository>(database);
+        repository = std::make_shared<SQLiteCardRepository>(database, NotificationCenter::shared());
     }
 };
 

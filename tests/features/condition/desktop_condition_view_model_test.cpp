@@ -84,8 +84,9 @@ TEST_F(DesktopConditionViewModelTest, AFailedReadOffersNothingAndSaysNothing)
     testing::TemporaryDirectory folder;
     // Never opened: every read fails.
     auto database = std::make_shared<SQLiteDatabase>(folder / "closed.sqlite");
-    DesktopConditionViewModel model({std::make_shared<SQLiteCardRepository>(database)->collection(),
-                                     std::make_shared<ScriptedConditionAnalysis>()});
+    DesktopConditionViewModel model(
+        {std::make_shared<SQLiteCardRepository>(database, NotificationCenter::shared())->collection(),
+         std::make_shared<ScriptedConditionAnalysis>()});
     loaded(model);
     EXPECT_TRUE(model.items().empty());
     EXPECT_FALSE(model.selectedItemID());

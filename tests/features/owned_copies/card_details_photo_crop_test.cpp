@@ -117,8 +117,8 @@ TEST_F(CardDetailsPhotoCropTest, CroppingTheCopysPhotoSavesASmallerFrontJPEG)
     }));
     ASSERT_TRUE(eventually([&] { return center.current().has_value(); }));
     EXPECT_EQ(center.current()->kind, UserActionFeedbackKind::success);
-    ASSERT_TRUE(eventually([&] { return !page->model()->showImageCrop(); }));
-    EXPECT_FALSE(page->model()->personalPhotoEditorData());
+    ASSERT_TRUE(eventually([&] { return !page->model()->pageFlags().showImageCrop(); }));
+    EXPECT_FALSE(page->model()->pageFlags().personalPhotoEditorData());
 }
 
 TEST_F(CardDetailsPhotoCropTest, ACopyIdentifierThatIsNoFolderNameNeverReadsOrWritesOutsideItsFolder)
@@ -142,14 +142,14 @@ TEST_F(CardDetailsPhotoCropTest, ACopyIdentifierThatIsNoFolderNameNeverReadsOrWr
     page->findChild<QAbstractButton*>(QStringLiteral("cardDetails.personalPhoto.edit"))->click();
     ASSERT_TRUE(center.current());
     EXPECT_EQ(center.current()->kind, UserActionFeedbackKind::error);
-    EXPECT_FALSE(page->model()->showImageCrop());
+    EXPECT_FALSE(page->model()->pageFlags().showImageCrop());
     // Saving a photo for it fails before any file is written.
     bool done = false;
     std::exception_ptr failure;
     // The closure outlives the coroutine that reads its captures.
     const auto attaching = [&]() -> QCoro::Task<void> {
         try {
-            co_await page->model()->attachPhoto(QByteArray(250, 'x'));
+            co_await page->model()->copyActions().attachPhoto(QByteArray(250, 'x'));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -204,7 +204,7 @@ TEST_F(CardDetailsPhotoCropTest, TheWindowsOwnCardPageOffersTheEditPhotoControlA
         const auto size = PlatformImageCodec::pixelSize(fileBytes(front));
         return size && size->height < before->height;
     }));
-    ASSERT_TRUE(eventually([&] { return !page->model()->showImageCrop(); }));
+    ASSERT_TRUE(eventually([&] { return !page->model()->pageFlags().showImageCrop(); }));
 }
 
 TEST(DesktopCardDetailsLaterSheetsTest, ThePhotoCropIsOfferedWithoutServicesAndOpensOnlyOnAPhoto)

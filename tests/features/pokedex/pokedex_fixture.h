@@ -52,7 +52,7 @@ struct PokedexFixture {
 
     CatalogFixture catalog;
     std::shared_ptr<SQLiteCardRepository> facade = std::make_shared<SQLiteCardRepository>(
-        std::shared_ptr<SQLiteDatabase>(&catalog.database(), [](SQLiteDatabase*) {}));
+        std::shared_ptr<SQLiteDatabase>(&catalog.database(), [](SQLiteDatabase*) {}), NotificationCenter::shared());
     CollectionProgressStore coverage{catalog.database()};
     CatalogStore species{catalog.database()};
 };

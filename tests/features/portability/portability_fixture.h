@@ -58,7 +58,7 @@ class PortabilityFixture {
 public:
     PortabilityFixture()
         : database(std::shared_ptr<SQLiteDatabase>(&catalog.database(), [](SQLiteDatabase*) {}))
-        , repository(std::make_shared<SQLiteCardRepository>(database))
+        , repository(std::make_shared<SQLiteCardRepository>(database, NotificationCenter::shared()))
         , wiring(std::make_shared<PortabilityWiring>(database, catalog.folder(), "1.2.0", NotificationCenter::shared()))
     {
         db().execute("UPDATE collection_items SET purchase_price = 987.65, purchase_currency = 'EUR' "

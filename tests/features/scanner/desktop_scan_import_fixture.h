@@ -39,7 +39,7 @@ public:
     explicit DesktopScanImportHarness(const std::filesystem::path& folder,
                                       std::shared_ptr<CardRecognitionService> recognition = nullptr)
         : queue(desktopScanImportDatabase(folder), folder)
-        , repository(std::make_shared<SQLiteCardRepository>(queue.database))
+        , repository(std::make_shared<SQLiteCardRepository>(queue.database, NotificationCenter::shared()))
     {
         DesktopScanImportDependencies dependencies;
         dependencies.database = queue.database;

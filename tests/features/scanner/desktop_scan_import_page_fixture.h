@@ -91,7 +91,7 @@ public:
     DesktopScanImportPageTest()
         : database(std::shared_ptr<SQLiteDatabase>(&catalog.database(), [](SQLiteDatabase*) {}))
         , harness(database, catalog.folder() / "root")
-        , store(std::make_shared<SQLiteCardRepository>(database))
+        , store(std::make_shared<SQLiteCardRepository>(database, NotificationCenter::shared()))
         , settingsStore(catalog.database())
         , localImages(std::make_shared<LocalImageStore>(catalog.folder() / "root"))
     {

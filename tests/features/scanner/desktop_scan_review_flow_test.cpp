@@ -25,7 +25,7 @@ protected:
     DesktopScanReviewFlowTest()
         : database(std::shared_ptr<SQLiteDatabase>(&catalog.database(), [](SQLiteDatabase*) {}))
         , harness(database, catalog.folder())
-        , store(std::make_shared<SQLiteCardRepository>(database))
+        , store(std::make_shared<SQLiteCardRepository>(database, NotificationCenter::shared()))
         , settingsStore(catalog.database())
         , search(std::make_shared<CatalogStore>(catalog.database()), harness.timers)
         , flow(queue, {.imageCache = harness.imageCache,

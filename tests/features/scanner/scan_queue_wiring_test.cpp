@@ -133,7 +133,7 @@ TEST_F(ScanQueueWiringTest, AReplacedPhotoOfAScannedCopyBecomesTheScansOriginal)
     ASSERT_TRUE(page.linkedScanID().has_value());
 
     const auto replacement = scanQueueTestPhoto(Qt::blue, 64, 90);
-    QCoro::waitFor(page.attachPhoto(
+    QCoro::waitFor(page.copyActions().attachPhoto(
         QByteArray(reinterpret_cast<const char*>(replacement.data()), static_cast<qsizetype>(replacement.size()))));
 
     const auto original = fixture.localImages->readLocal("Images/Scans/" + scan.id.rawValue() + "/original.jpg");

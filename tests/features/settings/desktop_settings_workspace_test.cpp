@@ -63,7 +63,7 @@ protected:
     {
         DesktopSettingsServices made;
         made.model.database = database;
-        made.model.store = std::make_shared<SQLiteCardRepository>(database);
+        made.model.store = std::make_shared<SQLiteCardRepository>(database, NotificationCenter::shared());
         made.model.storageRoot = root.path();
         made.memoryDiagnostics = std::make_shared<testing::EmptyMemorySource>();
         made.notifications = &notifications;

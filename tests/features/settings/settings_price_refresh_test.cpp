@@ -50,7 +50,7 @@ protected:
 
         const std::vector<std::shared_ptr<PricingProvider>> providers{testing::loopbackTCGdexPricing(server)};
         dependencies.database = database;
-        dependencies.store = std::make_shared<SQLiteCardRepository>(database);
+        dependencies.store = std::make_shared<SQLiteCardRepository>(database, NotificationCenter::shared());
         dependencies.storageRoot = root.path();
         dependencies.pricingRefresh = std::make_shared<PricingRefreshService>(providers, dependencies.store->pricing(),
                                                                               nullptr, 2, notifications);
@@ -77,7 +77,7 @@ TEST_F(SettingsPriceRefreshTest, ACutOffAnswerEndsInAWarningNamingTheFailedCards
     model.setFeedback(&feedback);
     QCoro::waitFor(model.load());
 
-    QCoro::waitFor(model.refreshPrices());
+    QCoro::waitFor(model.priceRefresh().refreshPrices());
 
     ASSERT_TRUE(feedback.current());
     EXPECT_EQ(feedback.current()->kind, UserActionFeedbackKind::warning);
@@ -87,8 +87,8 @@ TEST_F(SettingsPriceRefreshTest, ACutOffAnswerEndsInAWarningNamingTheFailedCards
     ASSERT_TRUE(feedback.current()->detail);
     // The TCGdex source reports a cut-off answer as the source being unavailable.
     EXPECT_EQ(*feedback.current()->detail, PricingRefreshFailureText::detail(PricingFailureCategory::server));
-    ASSERT_TRUE(model.pricingFailureSummary());
-    EXPECT_NE(model.pricingFailureSummary()->find(feedback.current()->title), std::string::npos);
+    ASSERT_TRUE(model.priceRefresh().pricingFailureSummary());
+    EXPECT_NE(model.priceRefresh().pricingFailureSummary()->find(feedback.current()->title), std::string::npos);
 
     // Charizard's prices are kept; Pikachu is what the pricing page counts as failed, and the run says why.
     EXPECT_EQ(database->scalarInt("SELECT COUNT(*) FROM price_snapshots WHERE card_id = 'card.tcgdex.base1-4';"), 2);
@@ -102,10 +102,10 @@ TEST_F(SettingsPriceRefreshTest, ACutOffAnswerEndsInAWarningNamingTheFailedCards
 
     // Once the source answers in full, a retry succeeds and nothing is counted as failed any more.
     answerPikachuInFull();
-    QCoro::waitFor(model.refreshPrices());
+    QCoro::waitFor(model.priceRefresh().refreshPrices());
     ASSERT_TRUE(feedback.current());
     EXPECT_EQ(feedback.current()->kind, UserActionFeedbackKind::success);
-    EXPECT_FALSE(model.pricingFailureSummary());
+    EXPECT_FALSE(model.priceRefresh().pricingFailureSummary());
     EXPECT_EQ(PricingStore(*database).catalogPricingCoverage().failedCount, 0);
 }
 
@@ -119,7 +119,7 @@ TEST_F(SettingsPriceRefreshTest, TheWarningCountsTheFailedCardVariantsAsThePrici
     model.setFeedback(&feedback);
     QCoro::waitFor(model.load());
 
-    QCoro::waitFor(model.refreshPrices());
+    QCoro::waitFor(model.priceRefresh().refreshPrices());
 
     const auto failed = PricingStore(*database).catalogPricingCoverage().failedCount;
     ASSERT_EQ(failed, 3);

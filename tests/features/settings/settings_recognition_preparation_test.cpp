@@ -40,7 +40,7 @@ TEST(SettingsRecognitionPreparationTest, WithoutAVisualIndexOneRunPreparesEveryP
     auto artwork = std::make_shared<LocalCatalogArtworkService>(fixture.database(), fixture.root());
     SettingsDependencies dependencies;
     dependencies.database = database;
-    dependencies.store = std::make_shared<SQLiteCardRepository>(database);
+    dependencies.store = std::make_shared<SQLiteCardRepository>(database, NotificationCenter::shared());
     dependencies.storageRoot = fixture.root();
     dependencies.featureGeneration = std::make_shared<ImageFeatureGenerationService>(
         fixture.database(), std::make_shared<CachedCandidateImageProvider>(fixture.cache(), artwork), similarity,
@@ -51,12 +51,12 @@ TEST(SettingsRecognitionPreparationTest, WithoutAVisualIndexOneRunPreparesEveryP
     QCoro::waitFor(model.load());
     EXPECT_EQ(ArtworkStore(fixture.database()).countCardsNeedingFeatureIndex("hue-gradient-grid", 1), 40);
 
-    QCoro::waitFor(model.prepareRecognition());
+    QCoro::waitFor(model.recognition().prepareRecognition());
 
     EXPECT_EQ(ArtworkStore(fixture.database()).countCardsNeedingFeatureIndex("hue-gradient-grid", 1), 0);
     EXPECT_EQ(database->scalarInt("SELECT COUNT(*) FROM image_features WHERE id = 'orphan';"), 0);
-    EXPECT_FALSE(model.isPreparingRecognition());
-    EXPECT_EQ(model.prepareProgressFraction(), 0);
+    EXPECT_FALSE(model.recognition().isPreparingRecognition());
+    EXPECT_EQ(model.recognition().prepareProgressFraction(), 0);
     ASSERT_TRUE(feedback.current());
     EXPECT_EQ(feedback.current()->title, LocalizableResource{"feedback.changes_saved"}.resolve());
 }

@@ -36,7 +36,7 @@ protected:
         database->ensureSchema("1.0.0");
         testing::fillSmallCatalog(*database);
         dependencies.database = database;
-        dependencies.store = std::make_shared<SQLiteCardRepository>(database);
+        dependencies.store = std::make_shared<SQLiteCardRepository>(database, NotificationCenter::shared());
         dependencies.storageRoot = root.path();
     }
 
@@ -183,10 +183,10 @@ TEST_F(SettingsViewModelTest, ClearingTheRecognitionCacheRemovesEveryFeatureRow)
                       "('f1', 'card.tcgdex.base1-4', 'a', 'h'), ('f2', 'card.tcgdex.base1-58', 'b', 'h');");
     const auto model = makeModel();
     QCoro::waitFor(model->load());
-    EXPECT_EQ(model->readiness().preparedCards, 2);
-    QCoro::waitFor(model->clearRecognitionCache());
+    EXPECT_EQ(model->recognition().readiness().preparedCards, 2);
+    QCoro::waitFor(model->recognition().clearRecognitionCache());
     EXPECT_EQ(database->scalarInt("SELECT COUNT(*) FROM image_features;"), 0);
-    EXPECT_EQ(model->readiness().preparedCards, 0);
+    EXPECT_EQ(model->recognition().readiness().preparedCards, 0);
     EXPECT_EQ(bannerTitle(), text("feedback.recognition_cache_cleared"));
 }
 
@@ -203,8 +203,8 @@ protected:
     void TearDown() override
     {
         if (testing::hasSessionBus()) {
-            credentials->remove(SettingsViewModel::ebayAccount);
-            credentials->remove(SettingsViewModel::priceChartingAccount);
+            credentials->remove(SettingsCredentials::ebayAccount);
+            credentials->remove(SettingsCredentials::priceChartingAccount);
         }
     }
 
@@ -218,37 +218,37 @@ TEST_F(SettingsCredentialsTest, TypedCredentialsAreStoredAsTypedAndNeverReadBack
     QCoro::waitFor(model->load());
 
     // An empty field saves nothing and says nothing.
-    QCoro::waitFor(model->saveEbayToken());
-    EXPECT_FALSE(credentials->get(SettingsViewModel::ebayAccount));
+    QCoro::waitFor(model->credentials().saveEbayToken());
+    EXPECT_FALSE(credentials->get(SettingsCredentials::ebayAccount));
     EXPECT_FALSE(feedback.current());
 
-    model->setEbayToken("   ");
-    QCoro::waitFor(model->saveEbayToken());
-    EXPECT_EQ(credentials->get(SettingsViewModel::ebayAccount), "   ");
-    EXPECT_TRUE(model->ebayConfigured());
-    EXPECT_EQ(model->ebayToken(), "");
+    model->credentials().setEbayToken("   ");
+    QCoro::waitFor(model->credentials().saveEbayToken());
+    EXPECT_EQ(credentials->get(SettingsCredentials::ebayAccount), "   ");
+    EXPECT_TRUE(model->credentials().ebayConfigured());
+    EXPECT_EQ(model->credentials().ebayToken(), "");
     EXPECT_EQ(bannerTitle(), text("feedback.credential_saved"));
 
     // A fresh model learns only that a credential exists.
     const auto reopened = makeModel();
     QCoro::waitFor(reopened->load());
-    EXPECT_TRUE(reopened->ebayConfigured());
-    EXPECT_EQ(reopened->ebayToken(), "");
-    EXPECT_FALSE(reopened->priceChartingConfigured());
+    EXPECT_TRUE(reopened->credentials().ebayConfigured());
+    EXPECT_EQ(reopened->credentials().ebayToken(), "");
+    EXPECT_FALSE(reopened->credentials().priceChartingConfigured());
 
     // Removing a credential that was never stored succeeds.
-    QCoro::waitFor(model->clearPriceChartingKey());
+    QCoro::waitFor(model->credentials().clearPriceChartingKey());
     EXPECT_EQ(bannerTitle(), text("feedback.credential_removed"));
-    QCoro::waitFor(model->clearEbayToken());
-    EXPECT_FALSE(model->ebayConfigured());
+    QCoro::waitFor(model->credentials().clearEbayToken());
+    EXPECT_FALSE(model->credentials().ebayConfigured());
 }
 
 TEST_F(SettingsCredentialsTest, ACredentialStoredAsEmptyTextShowsAsNotConfigured)
 {
-    credentials->set("", SettingsViewModel::priceChartingAccount);
+    credentials->set("", SettingsCredentials::priceChartingAccount);
     const auto model = makeModel();
     QCoro::waitFor(model->load());
-    EXPECT_FALSE(model->priceChartingConfigured());
+    EXPECT_FALSE(model->credentials().priceChartingConfigured());
 }
 
 } // namespace

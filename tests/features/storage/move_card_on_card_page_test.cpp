@@ -57,7 +57,7 @@ TEST(MoveCardOnCardPage, TheCopysMoveControlOpensTheSheetAndThePageShowsTheNewLo
     sheet->findChild<QPushButton*>("collection.storage.destination.shelf")->click();
 
     ASSERT_TRUE(testing::StorageFixture::eventually([&] { return guard.isNull(); }));
-    EXPECT_FALSE(page->model()->showMove());
+    EXPECT_FALSE(page->model()->pageFlags().showMove());
     EXPECT_TRUE(testing::StorageFixture::eventually([&] { return locationOfCopy() == LocationID("shelf"); }));
     QThreadPool::globalInstance()->waitForDone();
 }

@@ -284,7 +284,8 @@ protected:
 
     testing::TemporaryDirectory folder;
     std::shared_ptr<SQLiteDatabase> database = std::make_shared<SQLiteDatabase>(folder / "wishlist.sqlite");
-    std::shared_ptr<SQLiteCardRepository> facade = std::make_shared<SQLiteCardRepository>(database);
+    std::shared_ptr<SQLiteCardRepository> facade =
+        std::make_shared<SQLiteCardRepository>(database, NotificationCenter::shared());
 };
 
 TEST_F(WishlistTrackedStoreTest, EachGoalsRowCarriesItsOwnSetAndCompletionInTheGoalsOrder)

@@ -48,7 +48,7 @@ protected:
     }
 
     testing::AnalyticsFixture fixture;
-    SQLiteCardRepository repository{fixture.shared()};
+    SQLiteCardRepository repository{fixture.shared(), NotificationCenter::shared()};
 };
 
 TEST_F(AnalyticsDashboardServiceTest, UnfilteredLoadsStoreOneSnapshotPerUTCDay)

@@ -71,7 +71,8 @@ protected:
     VisualCatalogFixture fixture;
     testing::ArtworkHost host{fixture.root()};
     std::shared_ptr<SQLiteDatabase> database{&fixture.database(), [](SQLiteDatabase*) {}};
-    std::shared_ptr<SQLiteCardRepository> repository = std::make_shared<SQLiteCardRepository>(database);
+    std::shared_ptr<SQLiteCardRepository> repository =
+        std::make_shared<SQLiteCardRepository>(database, NotificationCenter::shared());
     std::shared_ptr<testing::ManualMemoryClock> clock = std::make_shared<testing::ManualMemoryClock>();
     std::shared_ptr<LocalCatalogArtworkService> artwork =
         std::make_shared<LocalCatalogArtworkService>(fixture.database(), host.cache, clock);

@@ -207,7 +207,8 @@ TEST_F(CatalogArtworkEnsureTest, AddingAnOwnedCopyDownloadsItsPicture)
 {
     host.serve("/a.webp", artworkWebP(40, 56));
     setRemoteURL(fixture.database(), "card.a", ImageKind::cardLarge, host.server.url("/a.webp"));
-    SQLiteCardRepository repository(std::shared_ptr<SQLiteDatabase>(&fixture.database(), [](SQLiteDatabase*) {}));
+    SQLiteCardRepository repository(std::shared_ptr<SQLiteDatabase>(&fixture.database(), [](SQLiteDatabase*) {}),
+                                    NotificationCenter::shared());
     repository.attachOwnedCatalogArtworkService(service);
     CollectionItem item;
     item.id = CollectionItemID("item.1");

@@ -28,7 +28,8 @@ public:
 
     std::int64_t userCardCount() { return count("SELECT COUNT(*) FROM cards WHERE primary_provider = 'user';"); }
 
-    std::shared_ptr<SQLiteCardRepository> repository = std::make_shared<SQLiteCardRepository>(database);
+    std::shared_ptr<SQLiteCardRepository> repository =
+        std::make_shared<SQLiteCardRepository>(database, NotificationCenter::shared());
     UserCreatedCardService userCards;
 };
 

@@ -53,7 +53,7 @@ protected:
     }
 
     testing::AnalyticsFixture fixture;
-    SQLiteCardRepository repository{fixture.shared()};
+    SQLiteCardRepository repository{fixture.shared(), NotificationCenter::shared()};
 };
 
 TEST_F(AnalyticsUsablePricesTest, WithoutAValuatorNoCopyPassesAPriceFilter)
@@ -141,7 +141,7 @@ TEST_F(AnalyticsUsablePricesTest, AfterAWriteThePricesKeptAreThoseOfAFreshValuat
     filters[4].unpricedOnly = true;
     const auto browseEveryFilter = [&] {
         for (const auto& filter : filters) {
-            SQLiteCardRepository fresh{fixture.shared()};
+            SQLiteCardRepository fresh{fixture.shared(), NotificationCenter::shared()};
             fresh.attachUsablePriceValuator(std::make_shared<AnalyticsUsablePriceStore>(fixture.database()));
             EXPECT_EQ(browsedItems(repository, filter), browsedItems(fresh, filter));
             EXPECT_EQ(repository.collection()->browseCount(filter), fresh.collection()->browseCount(filter));

@@ -67,7 +67,8 @@ TEST_F(CatalogProjectionStoreTest, CopiesCatalogRowsAndRecordsTheRelease)
 
 TEST_F(CatalogProjectionStoreTest, TheInstalledReleaseIsTheLastCatalogUpdate)
 {
-    SQLiteCardRepository repository(std::shared_ptr<SQLiteDatabase>(&main, [](SQLiteDatabase*) {}));
+    SQLiteCardRepository repository(std::shared_ptr<SQLiteDatabase>(&main, [](SQLiteDatabase*) {}),
+                                    NotificationCenter::shared());
     EXPECT_EQ(repository.settings()->databaseInformation().lastCatalogUpdate, std::nullopt);
     const auto before = std::chrono::system_clock::now() - std::chrono::seconds(1);
 

@@ -1,9 +1,13 @@
+#include "features/card_details/card_details_copy_actions.h"
+
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/repositories/sqlite_collection_repository.h"
 #include "data/repositories/sqlite_image_repository.h"
 #include "data/repositories/sqlite_wishlist_repository.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/scanning/scan_store.h"
+#include "features/card_details/card_details_artwork.h"
+#include "features/card_details/card_details_page_flags.h"
 #include "features/card_details/card_details_view_model.h"
 #include "features/collection_item/collection_item_photo_stores.h"
 #include "foundation/concurrency/cancellation.h"
@@ -12,6 +16,7 @@
 #include "services/collection/collection_item_photo_service.h"
 #include "services/images/local_image_store.h"
 #include "ui/concurrency/worker_call.h"
+#include "ui/properties/assign_property.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -42,53 +47,66 @@ void changePhoto(const CardDetailsDependencies& dependencies, const CollectionIt
 
 } // namespace
 
-QCoro::Task<void> CardDetailsViewModel::writeThenReload(std::function<void()> write, bool renewsArtwork)
+CardDetailsCopyActions::CardDetailsCopyActions(CardDetailsViewModel& model, CardDetailsArtwork& artwork,
+                                               CardDetailsPageFlags& flags, QObject* parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_artwork(artwork)
+    , m_flags(flags)
 {
-    const QPointer<CardDetailsViewModel> self(this);
+}
+
+void CardDetailsCopyActions::setIsRefreshingPrice(bool value)
+{
+    assignProperty(this, m_isRefreshingPrice, value, &CardDetailsCopyActions::isRefreshingPriceChanged);
+}
+
+QCoro::Task<void> CardDetailsCopyActions::writeThenReload(std::function<void()> write, bool renewsArtwork)
+{
+    const QPointer<CardDetailsCopyActions> self(this);
     auto writing = onWorker(std::move(write));
     co_await writing;
     if (!self) {
         co_return;
     }
     if (renewsArtwork) {
-        renewArtworkReloadToken();
+        m_artwork.renewArtworkReloadToken();
     }
-    auto reload = load(true);
+    auto reload = m_model.load(true);
     co_await reload;
 }
 
-QCoro::Task<void> CardDetailsViewModel::toggleFavorite()
+QCoro::Task<void> CardDetailsCopyActions::toggleFavorite()
 {
-    if (!m_snapshot) {
+    if (!m_model.snapshot()) {
         throw CancellationError();
     }
     // Without a copy in focus the page can only set the flag.
-    const bool favorite = !m_snapshot->focusedCopy || !m_snapshot->focusedCopy->ownedCardFavorite;
-    auto task = writeThenReload([store = m_dependencies.store, cardID = m_snapshot->catalog.card.id, favorite] {
-        store->collection()->setCardFavorite(cardID, favorite);
-    });
+    const bool favorite = !m_model.snapshot()->focusedCopy || !m_model.snapshot()->focusedCopy->ownedCardFavorite;
+    auto task = writeThenReload([store = m_model.dependencies().store, cardID = m_model.snapshot()->catalog.card.id,
+                                 favorite] { store->collection()->setCardFavorite(cardID, favorite); });
     co_await task;
 }
 
-QCoro::Task<void> CardDetailsViewModel::toggleTrade()
+QCoro::Task<void> CardDetailsCopyActions::toggleTrade()
 {
-    if (!m_snapshot || !m_snapshot->focusedCopy) {
+    if (!m_model.snapshot() || !m_model.snapshot()->focusedCopy) {
         throw CancellationError();
     }
-    auto task = writeThenReload([store = m_dependencies.store, item = m_snapshot->focusedCopy->item] {
+    auto task = writeThenReload([store = m_model.dependencies().store, item = m_model.snapshot()->focusedCopy->item] {
         store->collection()->setForTrade(item.id, !item.isForTrade, item.tradeNotes);
     });
     co_await task;
 }
 
-QCoro::Task<void> CardDetailsViewModel::toggleSale()
+QCoro::Task<void> CardDetailsCopyActions::toggleSale()
 {
-    if (!m_snapshot || !m_snapshot->focusedCopy) {
+    if (!m_model.snapshot() || !m_model.snapshot()->focusedCopy) {
         throw CancellationError();
     }
-    const auto item = m_snapshot->focusedCopy->item;
-    const auto database = m_dependencies.database;
-    const QPointer<CardDetailsViewModel> self(this);
+    const auto item = m_model.snapshot()->focusedCopy->item;
+    const auto database = m_model.dependencies().database;
+    const QPointer<CardDetailsCopyActions> self(this);
     // One copy only; the asking price and notes are written back as they are.
     auto write = onWorker([database, item] {
         CollectionStore(*database).setCollectionSale(item.id, !item.isForSale, item.askingPrice, item.saleNotes);
@@ -98,37 +116,40 @@ QCoro::Task<void> CardDetailsViewModel::toggleSale()
         co_return;
     }
     // The write bypassed the facade, so the model announces the change as the facade would, without waiting.
-    auto* notifications = m_dependencies.notifications;
-    QMetaObject::invokeMethod(
-        this, [notifications] { notifications->post(NotificationName::collectionDidChange); }, Qt::QueuedConnection);
-    auto reload = load(true);
+    if (auto* notifications = m_model.dependencies().notifications) {
+        QMetaObject::invokeMethod(
+            this, [notifications] { notifications->post(NotificationName::collectionDidChange); },
+            Qt::QueuedConnection);
+    }
+    auto reload = m_model.load(true);
     co_await reload;
 }
 
-QCoro::Task<void> CardDetailsViewModel::duplicate()
+QCoro::Task<void> CardDetailsCopyActions::duplicate()
 {
-    if (!m_snapshot || !m_snapshot->focusedCopy) {
+    if (!m_model.snapshot() || !m_model.snapshot()->focusedCopy) {
         throw CancellationError();
     }
-    auto task = writeThenReload(
-        [store = m_dependencies.store, id = m_snapshot->focusedCopy->item.id] { store->collection()->duplicate(id); });
+    auto task = writeThenReload([store = m_model.dependencies().store, id = m_model.snapshot()->focusedCopy->item.id] {
+        store->collection()->duplicate(id);
+    });
     co_await task;
 }
 
-QCoro::Task<void> CardDetailsViewModel::deleteFocusedCopy()
+QCoro::Task<void> CardDetailsCopyActions::deleteFocusedCopy()
 {
     CollectionItemID itemID;
-    if (const auto* owned = m_identity.ownedItemID()) {
+    if (const auto* owned = m_model.identity().ownedItemID()) {
         itemID = *owned;
-    } else if (m_snapshot && m_snapshot->focusedCopy) {
-        itemID = m_snapshot->focusedCopy->item.id;
+    } else if (m_model.snapshot() && m_model.snapshot()->focusedCopy) {
+        itemID = m_model.snapshot()->focusedCopy->item.id;
     } else {
         throw CancellationError();
     }
-    const auto store = m_dependencies.store;
+    const auto store = m_model.dependencies().store;
     // Taken before the wait: the photo file goes with the copy even when the page closes meanwhile.
-    const auto dependencies = m_dependencies;
-    const QPointer<CardDetailsViewModel> self(this);
+    const auto dependencies = m_model.dependencies();
+    const QPointer<CardDetailsCopyActions> self(this);
     auto removal = onWorker([store, itemID] { return store->collection()->deleteItem(itemID); });
     const auto leftPhoto = co_await removal;
 
@@ -143,28 +164,22 @@ QCoro::Task<void> CardDetailsViewModel::deleteFocusedCopy()
     if (!self) {
         co_return;
     }
-    if (m_identity.ownedItemID()) {
-        setDidDeleteFocusedCopy(true);
-        setSnapshot(std::nullopt);
+    if (!m_model.forgetDeletedFocusedCopy()) {
         co_return;
     }
-    m_dependencies.notifications->post(NotificationName::desktopRefresh);
-    if (m_snapshot && m_snapshot->focusedCopy) {
-        m_snapshot->focusedCopy.reset();
-        noteSnapshotChangedInPlace();
-    }
-    auto reload = load(true);
+    auto reload = m_model.load(true);
     co_await reload;
 }
 
-QCoro::Task<void> CardDetailsViewModel::attachPhoto(QByteArray data)
+QCoro::Task<void> CardDetailsCopyActions::attachPhoto(QByteArray data)
 {
-    if (!m_snapshot || !m_snapshot->focusedCopy) {
+    if (!m_model.snapshot() || !m_model.snapshot()->focusedCopy) {
         throw CancellationError();
     }
     CollectionItemPhotoService::Bytes bytes(data.begin(), data.end());
     auto task = writeThenReload(
-        [dependencies = m_dependencies, itemID = m_snapshot->focusedCopy->item.id, bytes = std::move(bytes)] {
+        [dependencies = m_model.dependencies(), itemID = m_model.snapshot()->focusedCopy->item.id,
+         bytes = std::move(bytes)] {
             changePhoto(dependencies, itemID,
                         [&bytes](CollectionItemPhotoService& service, const CollectionItemID& id) {
                             service.saveEditedImage(bytes, id);
@@ -174,13 +189,13 @@ QCoro::Task<void> CardDetailsViewModel::attachPhoto(QByteArray data)
     co_await task;
 }
 
-QCoro::Task<void> CardDetailsViewModel::removePhoto()
+QCoro::Task<void> CardDetailsCopyActions::removePhoto()
 {
-    if (!m_snapshot || !m_snapshot->focusedCopy) {
+    if (!m_model.snapshot() || !m_model.snapshot()->focusedCopy) {
         throw CancellationError();
     }
     auto task = writeThenReload(
-        [dependencies = m_dependencies, itemID = m_snapshot->focusedCopy->item.id] {
+        [dependencies = m_model.dependencies(), itemID = m_model.snapshot()->focusedCopy->item.id] {
             changePhoto(dependencies, itemID,
                         [](CollectionItemPhotoService& service, const CollectionItemID& id) { service.remove(id); });
         },
@@ -188,50 +203,50 @@ QCoro::Task<void> CardDetailsViewModel::removePhoto()
     co_await task;
 }
 
-bool CardDetailsViewModel::preparePersonalPhotoEditor()
+bool CardDetailsCopyActions::preparePersonalPhotoEditor()
 {
-    if (!m_snapshot || !m_snapshot->focusedCopy || !m_dependencies.localImages) {
+    if (!m_model.snapshot() || !m_model.snapshot()->focusedCopy || !m_model.dependencies().localImages) {
         return false;
     }
     std::optional<CollectionItemPhotoService::Bytes> bytes;
     try {
         // The photo where its row says it lies; without one, refuses an identifier that cannot be one folder name
         // (they arrive from sync and import): nothing is read.
-        const auto path = CollectionItemPhotoService::photoPath(*m_snapshot->focusedCopy);
-        bytes = m_dependencies.localImages->readLocal(path);
+        const auto path = CollectionItemPhotoService::photoPath(*m_model.snapshot()->focusedCopy);
+        bytes = m_model.dependencies().localImages->readLocal(path);
     } catch (...) {
         return false;
     }
     if (!bytes) {
         return false;
     }
-    setPersonalPhotoEditorData(
+    m_flags.setPersonalPhotoEditorData(
         QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size())));
-    return !m_personalPhotoEditorData->isEmpty();
+    return !m_flags.personalPhotoEditorData()->isEmpty();
 }
 
-QCoro::Task<void> CardDetailsViewModel::retryLinkedRecognition()
+QCoro::Task<void> CardDetailsCopyActions::retryLinkedRecognition()
 {
-    if (!m_linkedScanID) {
+    if (!m_model.linkedScanID()) {
         throw AppError::notFound("linked scan");
     }
-    if (!m_dependencies.scanQueue) {
+    if (!m_model.dependencies().scanQueue) {
         throw AppError::featureUnavailable();
     }
     // The queue lives on this thread and returns at once; the recognition runs on without the page.
-    m_dependencies.scanQueue->retry(*m_linkedScanID);
+    m_model.dependencies().scanQueue->retry(*m_model.linkedScanID());
     co_return;
 }
 
-QCoro::Task<void> CardDetailsViewModel::refreshPrice()
+QCoro::Task<void> CardDetailsCopyActions::refreshPrice()
 {
-    if (!m_snapshot) {
+    if (!m_model.snapshot()) {
         throw CancellationError();
     }
-    const QPointer<CardDetailsViewModel> self(this);
+    const QPointer<CardDetailsCopyActions> self(this);
     setIsRefreshingPrice(true);
-    const auto refresh = m_dependencies.pricingRefresh;
-    auto fetched = runOnWorker([refresh, cardID = m_snapshot->catalog.card.id] { refresh->refresh(cardID); });
+    const auto refresh = m_model.dependencies().pricingRefresh;
+    auto fetched = runOnWorker([refresh, cardID = m_model.snapshot()->catalog.card.id] { refresh->refresh(cardID); });
     const auto outcome = co_await fetched;
     if (!self) {
         co_return;
@@ -241,35 +256,35 @@ QCoro::Task<void> CardDetailsViewModel::refreshPrice()
         std::rethrow_exception(outcome.error);
     }
     // Controls stay busy until the new prices are on screen.
-    auto reload = load(true);
+    auto reload = m_model.load(true);
     co_await reload;
     if (self) {
         setIsRefreshingPrice(false);
     }
 }
 
-QCoro::Task<void> CardDetailsViewModel::toggleWishlist()
+QCoro::Task<void> CardDetailsCopyActions::toggleWishlist()
 {
-    if (!m_snapshot) {
+    if (!m_model.snapshot()) {
         throw CancellationError();
     }
-    const auto store = m_dependencies.store;
-    const QPointer<CardDetailsViewModel> self(this);
-    if (const auto entry = m_wishlistItemID) {
+    const auto store = m_model.dependencies().store;
+    const QPointer<CardDetailsCopyActions> self(this);
+    if (const auto entry = m_model.wishlistItemID()) {
         auto removal = onWorker([store, entry] { store->wishlist()->deleteWishlistItem(*entry, true); });
         co_await removal;
         if (self) {
-            setWishlistItemID(std::nullopt);
+            m_model.setWishlistItemID(std::nullopt);
         }
         co_return;
     }
-    auto addition = onWorker([store, cardID = m_snapshot->catalog.card.id] {
+    auto addition = onWorker([store, cardID = m_model.snapshot()->catalog.card.id] {
         return store->wishlist()->upsertWishlistItem(std::nullopt, cardID, std::nullopt, WishlistPriority::medium,
                                                      std::nullopt, std::nullopt, std::nullopt, true);
     });
     auto entry = co_await addition;
     if (self) {
-        setWishlistItemID(std::move(entry));
+        m_model.setWishlistItemID(std::move(entry));
     }
 }
 
