@@ -5,7 +5,6 @@
 #include "data/stores/settings/settings_store.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
-#include "models/cloud_sync/cloud_configuration.h"
 #include "models/cloud_sync/sync_json.h"
 
 #include <algorithm>
@@ -245,7 +244,9 @@ SyncDiagnostics CloudSyncCoordinator::diagnostics()
     diagnostics.zoneState = state.zoneState;
     diagnostics.cloudSchemaVersion = state.cloudSchemaVersion;
     diagnostics.changeTokenPresent = state.serverChangeToken.has_value();
-    diagnostics.containerIdentifier = CloudConfiguration::containerIdentifier();
+    const auto server = m_options.provider->server();
+    diagnostics.serverAddress = server.address;
+    diagnostics.database = server.database;
     diagnostics.lifecycle = facts.lifecycle;
     diagnostics.schemaBlockedUploads = census.schemaBlocked;
     diagnostics.setAsideRecords = m_cloudState.setAsideRecordCount();
@@ -330,7 +331,8 @@ SyncEnablementPreview CloudSyncCoordinator::enablementPreview()
 
 std::string CloudSyncCoordinator::exportDiagnostics()
 {
-    auto report = m_cloudState.exportSyncDiagnostics();
+    const auto server = m_options.provider->server();
+    auto report = m_cloudState.exportSyncDiagnostics(server.address, server.database);
     return report + "\nsyncInProgress=" + (isRunning() ? "1" : "0");
 }
 

@@ -9,7 +9,6 @@
 #include "foundation/network/network_path_monitor.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
-#include "models/cloud_sync/cloud_configuration.h"
 #include "services/cloud_sync/cloud_sync_coordinator.h"
 #include "services/cloud_sync/cloud_sync_transport.h"
 
@@ -243,9 +242,10 @@ CloudSyncCoordinator::BootstrapOutcome CloudSyncCoordinator::runBootstrap(Pass& 
     }
     m_cloudState.setCollectionSyncLifecycle(CollectionSyncLifecycle::bootstrapping);
     const auto device = m_outbox.ensureInstallationIdentity(false);
+    const auto server = m_options.provider->server();
     m_log.info("sync_lifecycle state=bootstrapping reason=" + pass.decision.reason +
-               " local=" + std::to_string(currentReport().localCollectionRows) + " device=" + device + " container=" +
-               CloudConfiguration::containerIdentifier() + " environment=Production" + " destructive_blocked=1");
+               " local=" + std::to_string(currentReport().localCollectionRows) + " device=" + device +
+               " server=" + server.address + " database=" + server.database + " destructive_blocked=1");
     const auto [downloaded, conflicts] = downloadRemote(pass.settings, pass.transferAssets);
     pass.bootstrapDownloaded = downloaded;
     pass.bootstrapConflicts = conflicts;
