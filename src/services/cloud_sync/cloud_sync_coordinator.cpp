@@ -3,6 +3,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/settings/settings_store.h"
+#include "foundation/concurrency/background_job_thread.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
 #include "models/cloud_sync/sync_json.h"
@@ -135,7 +136,13 @@ CloudSyncCoordinator::CloudSyncCoordinator(Options options, NotificationCenter& 
     if (!m_options.wait) {
         m_options.wait = CancellableWait::system();
     }
+    if (!m_options.pool) {
+        m_ownWorker = std::make_unique<BackgroundJobThread>();
+        m_options.pool = m_ownWorker->runner();
+    }
 }
+
+CloudSyncCoordinator::~CloudSyncCoordinator() = default;
 
 CollectionCloudSyncStatus CloudSyncCoordinator::currentStatus() const
 {

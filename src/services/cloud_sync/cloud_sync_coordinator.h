@@ -26,6 +26,7 @@
 
 namespace tessavane {
 
+class BackgroundJobThread;
 class NetworkPathMonitor;
 class NotificationCenter;
 class SQLiteDatabase;
@@ -60,10 +61,14 @@ public:
         std::shared_ptr<CancellableWait> wait;
         // Cancelled when the application quits: a running pass stops at once, its waits and requests included.
         CancellationToken quit;
+        // Runs an upload's work beside each post (the answer before it written, the batch after it made ready): the
+        // application's thread pool; a thread of the coordinator's own when none.
+        std::function<void(std::function<void()>)> pool;
     };
 
     // Creating it touches neither the database nor the cloud. Status changes are posted to `notifications`.
     CloudSyncCoordinator(Options options, NotificationCenter& notifications);
+    ~CloudSyncCoordinator();
 
     CollectionCloudSyncStatus currentStatus() const;
     CloudSyncProgress currentProgress() const;
@@ -274,6 +279,8 @@ private:
     }
 
     Options m_options;
+    // The coordinator's own worker, where no pool is given.
+    std::unique_ptr<BackgroundJobThread> m_ownWorker;
     NotificationCenter& m_notifications;
     CollectionSyncRecordStore m_store;
     SyncOutboxStore m_outbox;

@@ -1,10 +1,10 @@
 #include "data/database/sqlite_database.h"
 #include "data/providers/cloud_sync/cloud_sync_failure_mapping.h"
+#include "foundation/concurrency/claimable_job.h"
 #include "models/cloud_sync/personal_sync_allowlist.h"
 #include "models/cloud_sync/sync_json.h"
 #include "services/cloud_sync/cloud_sync_coordinator.h"
 
-#include <future>
 #include <map>
 
 namespace tessavane {
@@ -307,16 +307,19 @@ std::optional<CloudSyncCoordinator::PreparedBatch> CloudSyncCoordinator::uploadB
     // A batch the server took whole, written on the worker while the batch after it travels.
     std::optional<AnsweredBatch> answered;
     while (true) {
-        // The batch travels on this thread while a worker writes the answer before it and makes the next batch
-        // ready, writing nothing else; the future's end waits for the worker on every path.
-        auto aside = std::async(std::launch::async, [&] {
-            AsideWork work;
-            if (answered) {
-                work.settleFailure = settleAside(*answered, run);
-            }
-            work.next = prepareNextBatch(batch, run);
-            return work;
-        });
+        // The batch travels on this thread while a pool worker writes the answer before it and makes the next
+        // batch ready, writing nothing else; the job ends before this scope does on every path, run here when no
+        // worker took it.
+        ClaimableJob<AsideWork> aside(
+            [&] {
+                AsideWork work;
+                if (answered) {
+                    work.settleFailure = settleAside(*answered, run);
+                }
+                work.next = prepareNextBatch(batch, run);
+                return work;
+            },
+            m_options.pool);
         PersonalSyncPushResult result;
         std::exception_ptr postFailure;
         try {
@@ -324,7 +327,7 @@ std::optional<CloudSyncCoordinator::PreparedBatch> CloudSyncCoordinator::uploadB
         } catch (...) {
             postFailure = std::current_exception();
         }
-        auto work = aside.get();
+        auto work = aside.wait();
         answered.reset();
         if (work.settleFailure || postFailure) {
             const auto failure = work.settleFailure ? work.settleFailure : postFailure;
