@@ -29,6 +29,9 @@ struct SyncEnablementPreview {
 // set aside, and what the diagnostics export and the enablement preview report. The outbox is read through its store.
 class CloudSyncStateStore {
 public:
+    // The one scope of the sync state cloud sync keeps.
+    static constexpr std::string_view collectionScope = "collection";
+
     explicit CloudSyncStateStore(SQLiteDatabase& database)
         : m_db(database)
         , m_outbox(database)
