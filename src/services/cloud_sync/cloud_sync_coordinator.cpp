@@ -144,15 +144,19 @@ CloudSyncCoordinator::CloudSyncCoordinator(Options options, NotificationCenter& 
     , m_cloudState(*m_options.database)
     , m_applier(*m_options.database, m_live, m_options.imageRoot)
     , m_agreement(*m_options.database)
-    , m_upload({*m_options.database, *m_options.provider, m_options.resolver, m_live, m_applier, m_agreement,
-                m_options.pool ? m_options.pool : m_ownWorker->runner()})
-    , m_download({*m_options.database, *m_options.provider, m_options.resolver, m_live, m_applier, m_agreement})
+    , m_upload(exchangeParts(), m_options.pool ? m_options.pool : m_ownWorker->runner())
+    , m_download(exchangeParts())
     , m_pass({*m_options.database, *m_options.provider, m_live, m_applier, m_upload, m_download, *m_options.wait,
               m_options.pathMonitors})
 {
 }
 
 CloudSyncCoordinator::~CloudSyncCoordinator() = default;
+
+CloudSyncExchangeParts CloudSyncCoordinator::exchangeParts()
+{
+    return {*m_options.database, *m_options.provider, m_options.resolver, m_live, m_applier, m_agreement};
+}
 
 CollectionCloudSyncStatus CloudSyncCoordinator::currentStatus() const
 {

@@ -106,6 +106,7 @@ public:
 
 private:
     static Options withDefaults(Options options);
+    CloudSyncExchangeParts exchangeParts();
     void publishStatus();
     void setStatus(CollectionCloudSyncStatus status);
     CloudAccountState accountForDiagnostics();

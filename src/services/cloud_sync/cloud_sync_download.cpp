@@ -26,8 +26,8 @@ constexpr std::size_t reconcileQueueBatch = 100;
 
 } // namespace
 
-CloudSyncDownload::CloudSyncDownload(Parts parts)
-    : m_parts(std::move(parts))
+CloudSyncDownload::CloudSyncDownload(CloudSyncExchangeParts parts)
+    : m_parts(parts)
     , m_store(m_parts.database)
     , m_outbox(m_parts.database)
     , m_cloudState(m_parts.database)

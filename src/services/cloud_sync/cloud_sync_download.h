@@ -6,6 +6,7 @@
 #include "data/stores/sync_outbox/sync_outbox_store.h"
 #include "foundation/logging/app_logger.h"
 #include "models/settings/app_settings.h"
+#include "services/cloud_sync/cloud_sync_exchange_parts.h"
 #include "services/cloud_sync/sync_conflict_resolver.h"
 
 #include <cstdint>
@@ -14,10 +15,6 @@
 
 namespace tessavane {
 
-class CloudSyncAgreement;
-class CloudSyncLiveState;
-class CloudSyncRecordApplier;
-class SQLiteDatabase;
 class SnapshotNameSet;
 
 // What the server sends: the change download since the stored token, each received record routed to its kind's
@@ -26,14 +23,6 @@ class SnapshotNameSet;
 // restarted run.
 class CloudSyncDownload {
 public:
-    struct Parts {
-        SQLiteDatabase& database;
-        PersonalSyncProvider& provider;
-        const SyncConflictResolver& resolver;
-        CloudSyncLiveState& live;
-        CloudSyncRecordApplier& applier;
-        CloudSyncAgreement& agreement;
-    };
     // What the reconcile queued, and how many of the server's live copies this computer deleted and has still to
     // send the deletion of (they need no restoring).
     struct ReconcileOutcome {
@@ -43,7 +32,7 @@ public:
 
     static constexpr int pageLimit = 500;
 
-    explicit CloudSyncDownload(Parts parts);
+    explicit CloudSyncDownload(CloudSyncExchangeParts parts);
 
     // The records downloaded and the conflicts found. `feedRestarted` is set when the server no longer knew the
     // stored token and the feed was read from its start.
@@ -86,7 +75,7 @@ private:
     // Queues the copies the server's snapshot did not name, a batch at a time.
     std::int64_t queueCopiesOnlyHere(SnapshotNameSet& named);
 
-    Parts m_parts;
+    CloudSyncExchangeParts m_parts;
     CollectionSyncRecordStore m_store;
     SyncOutboxStore m_outbox;
     CloudSyncStateStore m_cloudState;

@@ -103,8 +103,9 @@ std::set<std::string> entityIDs(const std::vector<CoalescedOutboxUpload>& upload
 
 } // namespace
 
-CloudSyncUpload::CloudSyncUpload(Parts parts)
-    : m_parts(std::move(parts))
+CloudSyncUpload::CloudSyncUpload(CloudSyncExchangeParts parts, Pool pool)
+    : m_parts(parts)
+    , m_pool(std::move(pool))
     , m_outbox(m_parts.database)
     , m_cloudState(m_parts.database)
 {
@@ -331,7 +332,7 @@ std::optional<CloudSyncUpload::PreparedBatch> CloudSyncUpload::uploadBatch(Prepa
                 work.next = prepareNextBatch(batch, run);
                 return work;
             },
-            m_parts.pool);
+            m_pool);
         PersonalSyncPushResult result;
         std::exception_ptr postFailure;
         try {

@@ -5,6 +5,7 @@
 #include "data/stores/sync_outbox/sync_outbox_store.h"
 #include "foundation/logging/app_logger.h"
 #include "models/settings/app_settings.h"
+#include "services/cloud_sync/cloud_sync_exchange_parts.h"
 #include "services/cloud_sync/outbox_batch_coalescer.h"
 
 #include <cstdint>
@@ -17,12 +18,6 @@
 
 namespace tessavane {
 
-class CloudSyncAgreement;
-class CloudSyncLiveState;
-class CloudSyncRecordApplier;
-class SQLiteDatabase;
-class SyncConflictResolver;
-
 // The outbox sent to the server: each batch posted while the next is read, decoded, coalesced and encoded on a pool
 // worker, writing nothing, and used only if the read after the batch's answer is settled finds the same rows; then
 // the disposition of each push (saved, agreed, merged, taken from the server, or a review), each upload's rows
@@ -31,20 +26,10 @@ class CloudSyncUpload {
 public:
     using Pool = std::function<void(std::function<void()>)>;
 
-    struct Parts {
-        SQLiteDatabase& database;
-        PersonalSyncProvider& provider;
-        const SyncConflictResolver& resolver;
-        CloudSyncLiveState& live;
-        CloudSyncRecordApplier& applier;
-        CloudSyncAgreement& agreement;
-        // Runs the work beside each post; the waiting thread runs it itself when no worker took it.
-        Pool pool;
-    };
-
     static constexpr std::int64_t batchEntities = 100;
 
-    explicit CloudSyncUpload(Parts parts);
+    // `pool` runs the work beside each post; the waiting thread runs it itself when no worker took it.
+    CloudSyncUpload(CloudSyncExchangeParts parts, Pool pool);
 
     // Sends what waits in the outbox; returns the records the server took.
     std::int64_t uploadPending(const AppSettings& settings, bool transferAssets, bool blockCollectionDeletes);
@@ -106,7 +91,8 @@ private:
     UploadDisposition dispose(const PersonalSyncPushResult& result, const std::vector<CoalescedOutboxUpload>& uploads,
                               bool allowFollowUp);
 
-    Parts m_parts;
+    CloudSyncExchangeParts m_parts;
+    Pool m_pool;
     SyncOutboxStore m_outbox;
     CloudSyncStateStore m_cloudState;
     AppLogger m_log{AppLogCategory::cloudSync};
