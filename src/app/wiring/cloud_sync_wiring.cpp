@@ -2,6 +2,7 @@
 
 #include "app/qt_network_path_monitor.h"
 #include "app/wiring/core_wiring.h"
+#include "app/wiring/pool_runner.h"
 #include "data/providers/cloud_sync/cloud_sync_account_store.h"
 #include "data/providers/cloud_sync/couch_personal_sync_provider.h"
 #include "foundation/concurrency/background_work.h"
@@ -31,6 +32,7 @@ CloudSyncWiring::CloudSyncWiring(const CoreWiring& core)
     options.imageRoot = core.storageRoot();
     // Quitting ends a pass at once, its waits and requests included, and starts none.
     options.quit = m_background->cancellation();
+    options.pool = poolRunner(m_background);
     if (const auto paths = core.networkPaths()) {
         options.pathMonitors = [paths] { return paths->makeMonitor(); };
     }

@@ -1,7 +1,5 @@
 #include "models/cloud_sync/cloud_configuration.h"
 
-#include "foundation/environment/environment_variables.h"
-
 namespace tessavane::CloudConfiguration {
 
 std::string_view recordType(SyncEntityType type)
@@ -39,19 +37,6 @@ std::string_view recordType(SyncEntityType type)
         return "TessavaneCardVariant";
     }
     return "TessavaneCollectionItem";
-}
-
-std::string containerIdentifier()
-{
-    return containerIdentifier(EnvironmentVariables::value(containerEnvironmentVariable));
-}
-
-std::string containerIdentifier(const std::optional<std::string>& configured)
-{
-    if (!configured || configured->empty()) {
-        return std::string(defaultContainerIdentifier);
-    }
-    return *configured;
 }
 
 } // namespace tessavane::CloudConfiguration

@@ -61,8 +61,9 @@ struct SyncDiagnostics {
     std::optional<std::string> zoneState;
     bool changeTokenPresent = false;
     std::int64_t cloudSchemaVersion = 1;
-    std::string containerIdentifier;
-    std::string environmentLabel = "Production";
+    // The cloud server's address and the database on it; "none" without a usable account.
+    std::string serverAddress = "none";
+    std::string database = "none";
     CollectionSyncLifecycle lifecycle = CollectionSyncLifecycle::uninitialized;
     std::int64_t schemaBlockedUploads = 0;
     std::optional<std::string> schemaBlockReason;

@@ -316,7 +316,7 @@ void CatalogPeerSession::sendNextChunk(const std::shared_ptr<ServeTask>& task)
             return;
         }
     }
-    const auto lastPreview = m_session.lastPreviewAt();
+    const auto lastPreview = m_session.camera().lastPreviewAt();
     const bool previewing = lastPreview && std::chrono::system_clock::now() - *lastPreview < previewWindow;
     if (!previewing) {
         onExecutor([this, task] { sendNextChunk(task); });

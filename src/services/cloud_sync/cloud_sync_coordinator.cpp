@@ -3,9 +3,10 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/settings/settings_store.h"
+#include "foundation/concurrency/background_job_thread.h"
+#include "foundation/concurrency/cancellation.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
-#include "models/cloud_sync/cloud_configuration.h"
 #include "models/cloud_sync/sync_json.h"
 
 #include <algorithm>
@@ -126,64 +127,65 @@ CollectionCloudSyncStatus overridden(CollectionCloudSyncStatus status, const Sto
 
 } // namespace
 
+CloudSyncCoordinator::Options CloudSyncCoordinator::withDefaults(Options options)
+{
+    if (!options.wait) {
+        options.wait = CancellableWait::system();
+    }
+    return options;
+}
+
 CloudSyncCoordinator::CloudSyncCoordinator(Options options, NotificationCenter& notifications)
-    : m_options(std::move(options))
+    : m_options(withDefaults(std::move(options)))
+    , m_ownWorker(m_options.pool ? nullptr : std::make_unique<BackgroundJobThread>())
     , m_notifications(notifications)
     , m_store(*m_options.database)
     , m_outbox(*m_options.database)
     , m_cloudState(*m_options.database)
+    , m_applier(*m_options.database, m_live, m_options.imageRoot)
+    , m_agreement(*m_options.database)
+    , m_upload(exchangeParts(), m_options.pool ? m_options.pool : m_ownWorker->runner())
+    , m_download(exchangeParts())
+    , m_pass({*m_options.database, *m_options.provider, m_live, m_applier, m_upload, m_download, *m_options.wait,
+              m_options.pathMonitors})
 {
-    if (!m_options.wait) {
-        m_options.wait = CancellableWait::system();
-    }
+}
+
+CloudSyncCoordinator::~CloudSyncCoordinator() = default;
+
+CloudSyncExchangeParts CloudSyncCoordinator::exchangeParts()
+{
+    return {*m_options.database, *m_options.provider, m_options.resolver, m_live, m_applier, m_agreement};
 }
 
 CollectionCloudSyncStatus CloudSyncCoordinator::currentStatus() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_status;
+    return m_live.status();
 }
 
 CloudSyncProgress CloudSyncCoordinator::currentProgress() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_progress;
+    return m_live.progress();
 }
 
 CloudSyncPassReport CloudSyncCoordinator::currentReport() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_lastReport;
+    return m_live.report();
 }
 
 std::optional<std::string> CloudSyncCoordinator::lastError() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_lastError;
+    return m_live.lastError();
 }
 
 bool CloudSyncCoordinator::isRunning() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_running;
-}
-
-bool CloudSyncCoordinator::isCancelled() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_cancelled || m_passCancellation.isCancelled();
-}
-
-CancellationToken CloudSyncCoordinator::passCancellation() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_passCancellation;
+    return m_live.isRunning();
 }
 
 void CloudSyncCoordinator::setStatus(CollectionCloudSyncStatus status)
 {
-    std::lock_guard lock(m_mutex);
-    m_status = status;
+    m_live.setStatus(status);
 }
 
 void CloudSyncCoordinator::publishStatus()
@@ -245,7 +247,9 @@ SyncDiagnostics CloudSyncCoordinator::diagnostics()
     diagnostics.zoneState = state.zoneState;
     diagnostics.cloudSchemaVersion = state.cloudSchemaVersion;
     diagnostics.changeTokenPresent = state.serverChangeToken.has_value();
-    diagnostics.containerIdentifier = CloudConfiguration::containerIdentifier();
+    const auto server = m_options.provider->server();
+    diagnostics.serverAddress = server.address;
+    diagnostics.database = server.database;
     diagnostics.lifecycle = facts.lifecycle;
     diagnostics.schemaBlockedUploads = census.schemaBlocked;
     diagnostics.setAsideRecords = m_cloudState.setAsideRecordCount();
@@ -254,13 +258,8 @@ SyncDiagnostics CloudSyncCoordinator::diagnostics()
                                         ? census.schemaBlockReason
                                         : (census.schemaBlocked >= 1 ? state.lastError : std::optional<std::string>());
 
-    CollectionCloudSyncStatus status;
-    bool running = false;
-    {
-        std::lock_guard lock(m_mutex);
-        status = m_status;
-        running = m_running;
-    }
+    auto [status, running] =
+        m_live.read([](const CloudSyncLiveState::Values& values) { return std::pair(values.status, values.running); });
     diagnostics.syncInProgress = running;
     if (!settings.cloudSyncEnabled) {
         diagnostics.status = of(Kind::disabled);
@@ -313,13 +312,15 @@ CloudAccountState CloudSyncCoordinator::accountForDiagnostics()
         // Quitting ends the check too: a screen reading the status never holds the quit.
         return m_options.provider->accountStateWithin(diagnosticsAccountWait, m_options.quit);
     } catch (const CancellationError&) {
-        std::lock_guard lock(m_mutex);
-        return m_lastAccountState.value_or(CloudAccountState::available);
+        return m_live.read([](const CloudSyncLiveState::Values& values) {
+            return values.lastAccountState.value_or(CloudAccountState::available);
+        });
     } catch (const PersonalSyncError&) {
         // No answer about the account is none against it: the last pass's answer holds, and the stored failure
         // tells what went wrong.
-        std::lock_guard lock(m_mutex);
-        return m_lastAccountState.value_or(CloudAccountState::available);
+        return m_live.read([](const CloudSyncLiveState::Values& values) {
+            return values.lastAccountState.value_or(CloudAccountState::available);
+        });
     }
 }
 
@@ -330,7 +331,8 @@ SyncEnablementPreview CloudSyncCoordinator::enablementPreview()
 
 std::string CloudSyncCoordinator::exportDiagnostics()
 {
-    auto report = m_cloudState.exportSyncDiagnostics();
+    const auto server = m_options.provider->server();
+    auto report = m_cloudState.exportSyncDiagnostics(server.address, server.database);
     return report + "\nsyncInProgress=" + (isRunning() ? "1" : "0");
 }
 
@@ -347,20 +349,17 @@ void CloudSyncCoordinator::keepLocalCollectionOnly()
 
 void CloudSyncCoordinator::cancel()
 {
-    std::lock_guard lock(m_mutex);
-    m_cancelled = true;
-    m_passCancellation.cancel();
+    m_live.cancel();
 }
 
 void CloudSyncCoordinator::disable()
 {
     storeCloudSwitch(false);
-    {
-        std::lock_guard lock(m_mutex);
-        m_status = of(Kind::disabled);
-        m_cancelled = true;
-        m_passCancellation.cancel();
-    }
+    m_live.change([](CloudSyncLiveState::Values& values) {
+        values.status = of(Kind::disabled);
+        values.cancelled = true;
+        values.passCancellation.cancel();
+    });
     publishStatus();
 }
 
@@ -377,7 +376,7 @@ void CloudSyncCoordinator::resolveConflict(const SyncConflictID& id, bool keepLo
     // A deletion the user took leaves the copy's photo file. A pass under way removes it with its own, once its
     // writes are in: a file it noted may be named again by a row it has still to write.
     if (!isRunning()) {
-        removeLeftPhotoFiles();
+        m_applier.removeLeftPhotoFiles();
     }
 }
 
@@ -411,17 +410,73 @@ void CloudSyncCoordinator::applyConflictChoice(const SyncConflictID& id, bool ke
                 kept.unknownFields["serverChangeTag"] = tag->second;
             }
         }
-        applyByKind(kept);
+        m_applier.applyByKind(kept);
         m_outbox.enqueueOutbox(kept, kept.deleted ? SyncOperation::remove : SyncOperation::update, true);
         m_cloudState.resolveConflict(conflict->id, SyncConflictResolution::keepLocal);
         return;
     }
     if (remote) {
-        applyByKind(*remote);
+        m_applier.applyByKind(*remote);
         m_outbox.settleOutstandingOutbox(remote->recordType, remote->recordName);
     }
     m_cloudState.resolveConflict(conflict->id,
                                  keepLocal ? SyncConflictResolution::keepLocal : SyncConflictResolution::useRemote);
+}
+
+CollectionCloudSyncStatus CloudSyncCoordinator::syncNow()
+{
+    const auto [busy, current] =
+        m_live.read([](const CloudSyncLiveState::Values& values) { return std::pair(values.running, values.status); });
+    if (busy) {
+        return current;
+    }
+    const auto settings = readSettings().value_or(AppSettings{});
+    if (!settings.cloudSyncEnabled) {
+        setStatus(of(Kind::disabled));
+        return of(Kind::disabled);
+    }
+    SyncPauseReason pause = SyncPauseReason::none;
+    try {
+        pause = m_cloudState.syncPauseReason();
+    } catch (const std::exception&) {
+    }
+    if (pause != SyncPauseReason::none) {
+        const auto paused = of(pause == SyncPauseReason::restored ? Kind::pausedRestore : Kind::pausedAccountChange);
+        setStatus(paused);
+        return paused;
+    }
+    const auto running =
+        m_live.change([](CloudSyncLiveState::Values& values) -> std::optional<CollectionCloudSyncStatus> {
+            if (values.running) {
+                return values.status;
+            }
+            values.running = true;
+            values.cancelled = false;
+            values.passCancellation = CancellationToken();
+            values.status = of(Kind::syncing);
+            values.lastError.reset();
+            values.report = CloudSyncPassReport{};
+            values.marketObservationPull = MarketObservationSyncStats{};
+            return std::nullopt;
+        });
+    if (running) {
+        return *running;
+    }
+    publishStatus();
+    m_log.info("sync_started");
+    // Quitting cancels the pass, also when it already has.
+    const CancellationLink quitting(m_options.quit,
+                                    [cancellation = m_live.passCancellation()] { cancellation.cancel(); });
+    m_pass.run(settings);
+    const auto [status, priceChanges] = m_live.change([](CloudSyncLiveState::Values& values) {
+        values.running = false;
+        return std::pair(values.status, values.marketObservationPull.inserted + values.marketObservationPull.updated);
+    });
+    if (priceChanges > 0) {
+        m_notifications.post(NotificationName::pricingDidChange);
+    }
+    publishStatus();
+    return status;
 }
 
 void CloudSyncCoordinator::syncIfNeeded()

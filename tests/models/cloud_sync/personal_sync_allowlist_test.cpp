@@ -85,11 +85,8 @@ TEST(PersonalSyncAllowlistTest, OnlyUploadedKindsEnterTheOutbox)
     EXPECT_FALSE(PersonalSyncAllowlist::cloudRecordTypeSet().contains(SyncEntityType::userCreatedCard));
 }
 
-TEST(CloudConfigurationTest, ContainerDefaultsWithoutTheBundleKeyAndRecordTypesComeFromTheTable)
+TEST(CloudConfigurationTest, RecordTypesComeFromTheTable)
 {
-    EXPECT_EQ(CloudConfiguration::containerIdentifier(std::nullopt), "iCloud.app.tessavane.Tessavane");
-    EXPECT_EQ(CloudConfiguration::containerIdentifier(std::string()), "iCloud.app.tessavane.Tessavane");
-    EXPECT_EQ(CloudConfiguration::containerIdentifier(std::string("iCloud.other")), "iCloud.other");
     EXPECT_EQ(CloudConfiguration::recordType(SyncEntityType::location), "TessavaneCollectionLocation");
     EXPECT_EQ(CloudConfiguration::recordType(SyncEntityType::marketObservation), "TessavaneMarketObservation");
     EXPECT_FALSE(syncEntityTypeFromString("CollectionItem").has_value());

@@ -478,6 +478,31 @@ TEST_F(CloudSyncCouchTest, DeletingTheCloudDataMakesTheOtherDeviceReadTheFeedFro
     EXPECT_EQ(serverRecords(second).size(), 3u);
 }
 
+TEST_F(CloudSyncCouchTest, APassAndTheDiagnosticsNameTheCollectorsServerAndNothingOfAnotherPlatform)
+{
+    auto& desk = device(0);
+    desk.addCopies(0, 3);
+    testing::CapturedLog log;
+    ASSERT_EQ(desk.coordinator().syncNow(), CollectionCloudSyncStatus::of(Kind::idle));
+    auto lines = log.messages();
+    const auto diagnostics = desk.coordinator().diagnostics();
+    lines.push_back(desk.coordinator().exportDiagnostics());
+
+    const auto where = "server=" + server->url() + " database=" + database;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& line) {
+        return line.starts_with("sync_lifecycle state=bootstrapping") && line.find(where) != std::string::npos;
+    }));
+    EXPECT_NE(lines.back().find("server=" + server->url() + "\ndatabase=" + database + "\n"), std::string::npos);
+    EXPECT_EQ(diagnostics.serverAddress, server->url());
+    EXPECT_EQ(diagnostics.database, database);
+    for (const auto& line : lines) {
+        for (const std::string_view word : {"iCloud", "container=", "environment=", "Production", "CloudKit"}) {
+            EXPECT_EQ(line.find(word), std::string::npos) << line;
+        }
+        EXPECT_EQ(line.find(server->password()), std::string::npos) << line;
+    }
+}
+
 TEST_F(CloudSyncCouchTest, AChangedAccountPausesSyncAndNoLoginNeedsAnAccount)
 {
     auto& desk = device(0);

@@ -274,7 +274,7 @@ TEST_F(PeerLinkSessionTest, MergesThePhoneGeometryKeepingTheDesktopMarquee)
     connectPhone();
     deliver(
         Events::Message{PeerLinkEnvelope::makeCapabilities({true, false, true, PeerLinkPermissionState::authorized})});
-    const auto marquee = session->scannerGeometry().marquee;
+    const auto marquee = session->camera().scannerGeometry().marquee;
     RemoteScannerGeometry phone;
     phone.revision = 5;
     phone.previewPixelWidth = 1280;
@@ -283,7 +283,7 @@ TEST_F(PeerLinkSessionTest, MergesThePhoneGeometryKeepingTheDesktopMarquee)
     phone.zoomFactor = 2;
     phone.mirrored = true;
     deliver(Events::Message{PeerLinkEnvelope::makeGeometry(phone)});
-    const auto& merged = session->scannerGeometry();
+    const auto& merged = session->camera().scannerGeometry();
     EXPECT_EQ(merged.revision, 5u);
     EXPECT_EQ(merged.previewPixelWidth, 1280);
     EXPECT_EQ(merged.marquee, marquee);
@@ -348,13 +348,13 @@ TEST_F(PeerLinkSessionTest, ThePhoneTakesCropsAndSendsAStillBetweenItsControlMes
     link->sent.clear();
     PeerLinkCaptureRequest request{UUID::random(), 7, std::chrono::system_clock::now(), std::nullopt,
                                    NormalizedCropRegion{0.1, 0.1, 0.6, 0.6}};
-    const auto revision = session->scannerGeometry().revision;
+    const auto revision = session->camera().scannerGeometry().revision;
     deliver(Events::Message{PeerLinkEnvelope::makeCaptureRequest(request)});
 
     ASSERT_EQ(link->photos.size(), 1u);
     EXPECT_EQ(link->photos[0].captureID, request.captureID);
     EXPECT_TRUE(PeerLinkImageCodec::isJPEG(link->photos[0].bytes));
-    EXPECT_EQ(session->lastCaptureLabel(), "capture-7");
+    EXPECT_EQ(session->camera().lastCaptureLabel(), "capture-7");
     link->photos[0].completion(nullptr);
     executor.runPending();
 
@@ -369,7 +369,7 @@ TEST_F(PeerLinkSessionTest, ThePhoneTakesCropsAndSendsAStillBetweenItsControlMes
     // The request's marquee was adopted as a new revision of the phone's geometry.
     EXPECT_EQ(completed.geometryRevision, revision + 1);
     EXPECT_FALSE(camera.capturing);
-    EXPECT_FALSE(session->captureInFlight());
+    EXPECT_FALSE(session->camera().captureInFlight());
 }
 
 TEST_F(PeerLinkSessionTest, AFailedCaptureIsReportedAsAnErrorMessage)
@@ -422,8 +422,8 @@ TEST_F(PeerLinkSessionTest, TheDesktopShowsAReceivedStillAndRefusesAnOversizedOn
     connectPhone();
     testing::CapturedLog log;
     deliver(Events::PhotoReceived{UUID::random(), jpegPicture(400, 560)});
-    ASSERT_TRUE(session->latestPreviewImage());
-    EXPECT_EQ(session->latestPreviewImage()->width(), 400);
+    ASSERT_TRUE(session->camera().latestPreviewImage());
+    EXPECT_EQ(session->camera().latestPreviewImage()->width(), 400);
     EXPECT_EQ(session->diagnostics().lastStillWidth, 400);
     const auto messages = log.messages();
     EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
@@ -439,9 +439,9 @@ TEST_F(PeerLinkSessionTest, TheDesktopDecodesPreviewFramesOffTheExecutorAndShows
     makeSession(PeerLinkRole::desktop);
     connectPhone();
     deliver(Events::PreviewFrame{{1, jpegPicture(320, 240)}});
-    ASSERT_TRUE(session->latestPreviewJPEG());
-    EXPECT_TRUE(executor.runUntil([&] { return session->latestPreviewImage() != nullptr; }, std::chrono::seconds(10)));
-    EXPECT_EQ(session->latestPreviewImage()->width(), 320);
+    ASSERT_TRUE(session->camera().latestPreviewJPEG());
+    EXPECT_TRUE(executor.runUntil([&] { return session->camera().latestPreviewImage() != nullptr; }, std::chrono::seconds(10)));
+    EXPECT_EQ(session->camera().latestPreviewImage()->width(), 320);
     EXPECT_EQ(session->diagnostics().previewFramesReceived, 1);
     EXPECT_EQ(session->diagnostics().previewFramesDecoded, 1);
 
@@ -449,7 +449,7 @@ TEST_F(PeerLinkSessionTest, TheDesktopDecodesPreviewFramesOffTheExecutorAndShows
     EXPECT_TRUE(
         executor.runUntil([&] { return session->diagnostics().previewDecodeErrors == 1; }, std::chrono::seconds(10)));
     // The last picture stays while the broken frame is counted.
-    EXPECT_EQ(session->latestPreviewImage()->width(), 320);
+    EXPECT_EQ(session->camera().latestPreviewImage()->width(), 320);
 }
 
 TEST_F(PeerLinkSessionTest, ObserversAreToldOnceForAMessageThatChangedWhatItPublishesAndNotOtherwise)

@@ -164,6 +164,16 @@ CouchPersonalSyncProvider::CouchPersonalSyncProvider(Options options)
     m_options.changesPageSize = std::max(1, m_options.changesPageSize);
 }
 
+PersonalSyncServer CouchPersonalSyncProvider::server() const
+{
+    try {
+        const auto login = requireLogin();
+        return {login.serverURL, login.database};
+    } catch (const PersonalSyncError&) {
+        return {};
+    }
+}
+
 CouchSyncLogin CouchPersonalSyncProvider::requireLogin() const
 {
     auto login = m_options.login ? m_options.login() : std::nullopt;

@@ -115,6 +115,8 @@ public:
     std::optional<std::vector<std::uint8_t>> fetchAsset(const std::string& recordName,
                                                         const CancellationToken& cancellation = {}) override;
     void deleteAllPersonalData(const CancellationToken& cancellation = {}) override;
+    // The login's server and database while it is usable, so no address that carries a name or a query is shown.
+    PersonalSyncServer server() const override;
 
     // A document read: its record, or why it holds none ("ignored" for the metadata and design documents).
     struct DocumentReading {

@@ -17,6 +17,13 @@
 
 namespace tessavane {
 
+// Where a provider keeps the records, as the log lines and the diagnostics name it: the server's address and the
+// database, never a credential; "none" for what is not set up.
+struct PersonalSyncServer {
+    std::string address = "none";
+    std::string database = "none";
+};
+
 // Records made ready for a push before their turn. Making one writes and sends nothing, so one that is never pushed
 // leaves no trace; a provider may keep its own work on them (their documents encoded) in a type of its own.
 class PreparedPersonalSyncPush {
@@ -96,6 +103,8 @@ public:
                                                                 const CancellationToken& cancellation = {}) = 0;
     // Deletes every record and leaves an empty zone with a fresh metadata record.
     virtual void deleteAllPersonalData(const CancellationToken& cancellation = {}) = 0;
+    // Asks no server.
+    virtual PersonalSyncServer server() const { return {}; }
 };
 
 } // namespace tessavane

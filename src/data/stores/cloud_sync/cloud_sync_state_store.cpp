@@ -213,7 +213,7 @@ SyncEnablementPreview CloudSyncStateStore::syncEnablementPreview()
     };
 }
 
-std::string CloudSyncStateStore::exportSyncDiagnostics()
+std::string CloudSyncStateStore::exportSyncDiagnostics(std::string_view serverAddress, std::string_view database)
 {
     const auto lock = m_db.exclusiveAccess();
     const auto state = syncState("collection");
@@ -229,8 +229,8 @@ std::string CloudSyncStateStore::exportSyncDiagnostics()
         {"bundleVersion", build::applicationVersion},
         {"schemaVersion", std::to_string(m_db.schemaVersion())},
         {"cloudSchemaVersion", std::to_string(state.cloudSchemaVersion)},
-        {"container", CloudConfiguration::containerIdentifier()},
-        {"environment", "Production"},
+        {"server", std::string(serverAddress)},
+        {"database", std::string(database)},
         {"zone", std::string(CloudConfiguration::zoneName)},
         {"pendingUploads", std::to_string(census.actionablePending + census.schemaBlocked)},
         {"actionablePending", std::to_string(census.actionablePending)},

@@ -29,6 +29,9 @@ struct SyncEnablementPreview {
 // set aside, and what the diagnostics export and the enablement preview report. The outbox is read through its store.
 class CloudSyncStateStore {
 public:
+    // The one scope of the sync state cloud sync keeps.
+    static constexpr std::string_view collectionScope = "collection";
+
     explicit CloudSyncStateStore(SQLiteDatabase& database)
         : m_db(database)
         , m_outbox(database)
@@ -62,8 +65,9 @@ public:
     void supersedeOpenConflicts(SyncEntityType type, std::string_view entityID);
     bool hasOpenConflict(SyncEntityType type, std::string_view entityID);
     SyncEnablementPreview syncEnablementPreview();
-    // The exported report: 25 key=value lines, one line per outstanding census group, one per recent run.
-    std::string exportSyncDiagnostics();
+    // The exported report: 25 key=value lines (the cloud server's address and database among them, as the caller
+    // names them), one line per outstanding census group, one per recent run.
+    std::string exportSyncDiagnostics(std::string_view serverAddress, std::string_view database);
 
     // ---- Records of the server that could not be read (cloud_sync_state_store_set_aside.cpp) ----
     // Kept by name with their reason (the latest wins); names and reasons are cut to a bounded length.

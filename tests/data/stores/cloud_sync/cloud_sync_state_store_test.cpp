@@ -102,13 +102,14 @@ TEST_F(CloudSyncStateStoreTest, TheDiagnosticsReportHasItsFixedLinesThenOutstand
 {
     seedBooks();
 
-    const auto exported = cloudState().exportSyncDiagnostics();
+    const auto exported = cloudState().exportSyncDiagnostics("https://couch.example:6984", "tessavane_collection");
     const auto report = Text::nonEmptyLines(exported);
 
     EXPECT_NE(exported.back(), '\n');
     ASSERT_EQ(report.size(), 27U);
     EXPECT_EQ(report[0], "platform=Linux");
-    EXPECT_EQ(report[6], "container=iCloud.app.tessavane.Tessavane");
+    EXPECT_EQ(report[6], "server=https://couch.example:6984");
+    EXPECT_EQ(report[7], "database=tessavane_collection");
     EXPECT_EQ(report[9], "pendingUploads=2");
     EXPECT_EQ(report[13], "acknowledgedRetained=1");
     EXPECT_EQ(report[15], "oldestOutstanding=2025-03-01T10:00:00.000Z");

@@ -1,3 +1,5 @@
+#include "services/cloud_sync/cloud_sync_pass.h"
+
 #include "data/database/sqlite_database.h"
 #include "data/providers/cloud_sync/cloud_sync_failure_mapping.h"
 #include "data/stores/collection/collection_activity_recorder.h"
@@ -7,11 +9,12 @@
 #include "data/stores/sync_outbox/personal_sync_applier.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/network/network_path_monitor.h"
-#include "foundation/notifications/notification_center.h"
-#include "foundation/notifications/notification_names.h"
-#include "models/cloud_sync/cloud_configuration.h"
-#include "services/cloud_sync/cloud_sync_coordinator.h"
+#include "services/cloud_sync/cloud_sync_download.h"
+#include "services/cloud_sync/cloud_sync_live_state.h"
+#include "services/cloud_sync/cloud_sync_record_applier.h"
 #include "services/cloud_sync/cloud_sync_transport.h"
+#include "services/cloud_sync/cloud_sync_upload.h"
+#include "services/cloud_sync/collection_bootstrap_policy.h"
 
 #include <algorithm>
 #include <chrono>
@@ -59,7 +62,8 @@ bool isRefusedUpload(const PersonalSyncError& error)
 
 } // namespace
 
-struct CloudSyncCoordinator::Pass {
+// What one pass learns as it goes.
+struct CloudSyncPass::Facts {
     AppSettings settings;
     CloudSyncRun run = CloudSyncRun::started();
     bool transferAssets = false;
@@ -73,62 +77,31 @@ struct CloudSyncCoordinator::Pass {
     std::int64_t conflicts = 0;
 };
 
-CollectionCloudSyncStatus CloudSyncCoordinator::syncNow()
+CloudSyncPass::CloudSyncPass(Parts parts)
+    : m_parts(std::move(parts))
+    , m_store(m_parts.database)
+    , m_outbox(m_parts.database)
+    , m_cloudState(m_parts.database)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_running) {
-            return m_status;
-        }
-    }
-    Pass pass;
-    pass.settings = readSettings().value_or(AppSettings{});
-    if (!pass.settings.cloudSyncEnabled) {
-        setStatus(CollectionCloudSyncStatus::of(Kind::disabled));
-        return CollectionCloudSyncStatus::of(Kind::disabled);
-    }
-    SyncPauseReason pause = SyncPauseReason::none;
-    try {
-        pause = m_cloudState.syncPauseReason();
-    } catch (const std::exception&) {
-    }
-    if (pause != SyncPauseReason::none) {
-        const auto paused = CollectionCloudSyncStatus::of(
-            pause == SyncPauseReason::restored ? Kind::pausedRestore : Kind::pausedAccountChange);
-        setStatus(paused);
-        return paused;
-    }
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_running) {
-            return m_status;
-        }
-        m_running = true;
-        m_cancelled = false;
-        m_passCancellation = CancellationToken();
-        m_status = CollectionCloudSyncStatus::of(Kind::syncing);
-        m_lastError.reset();
-        m_lastReport = CloudSyncPassReport{};
-        m_marketObservationPull = MarketObservationSyncStats{};
-    }
-    publishStatus();
-    pass.run = CloudSyncRun::started();
-    m_log.info("sync_started");
-    // Quitting cancels the pass, also when it already has.
-    const CancellationLink quitting(m_options.quit, [cancellation = passCancellation()] { cancellation.cancel(); });
+}
 
+void CloudSyncPass::run(const AppSettings& settings)
+{
+    Facts pass;
+    pass.settings = settings;
+    pass.run = CloudSyncRun::started();
     bool runWritten = false;
     try {
         runWritten = !passAccountStage(pass);
         if (!runWritten) {
-            runPass(pass);
+            runStages(pass);
         }
     } catch (...) {
         handleFailure(pass, std::current_exception());
     }
     // What the upload's answers applied left, and a page cut short by an error.
     try {
-        removeLeftPhotoFiles();
+        m_parts.applier.removeLeftPhotoFiles();
     } catch (const std::exception& error) {
         m_assetLog.error("photo_files_not_removed", error);
     }
@@ -139,52 +112,34 @@ CollectionCloudSyncStatus CloudSyncCoordinator::syncNow()
             m_log.error("sync_run_not_written", error);
         }
     }
-
-    CollectionCloudSyncStatus status;
-    std::int64_t priceChanges = 0;
-    {
-        std::lock_guard lock(m_mutex);
-        m_running = false;
-        status = m_status;
-        priceChanges = m_marketObservationPull.inserted + m_marketObservationPull.updated;
-    }
-    if (priceChanges > 0) {
-        m_notifications.post(NotificationName::pricingDidChange);
-    }
-    publishStatus();
-    return status;
 }
 
-bool CloudSyncCoordinator::passAccountStage(Pass& pass)
+bool CloudSyncPass::passAccountStage(Facts& pass)
 {
     const auto stopForAccountChange = [&] {
         m_cloudState.setSyncPauseReason(SyncPauseReason::accountChanged);
-        setStatus(CollectionCloudSyncStatus::of(Kind::pausedAccountChange));
+        m_parts.live.setStatus(CollectionCloudSyncStatus::of(Kind::pausedAccountChange));
         m_accountLog.notice("account_changed");
         pass.run.result = "account_changed";
         finish(pass.run);
         return false;
     };
-    passCancellation().throwIfCancelled();
-    const auto account = m_options.provider->accountState(passCancellation());
-    {
-        std::lock_guard lock(m_mutex);
-        m_lastAccountState = account;
-    }
+    m_parts.live.passCancellation().throwIfCancelled();
+    const auto account = m_parts.provider.accountState(m_parts.live.passCancellation());
+    m_parts.live.change([&](CloudSyncLiveState::Values& values) { values.lastAccountState = account; });
     switch (account) {
     case CloudAccountState::noAccount:
-        setStatus(CollectionCloudSyncStatus::of(Kind::needsAccount));
+        m_parts.live.setStatus(CollectionCloudSyncStatus::of(Kind::needsAccount));
         pass.run.result = "needs_account";
         finish(pass.run);
         return false;
     case CloudAccountState::restricted:
     case CloudAccountState::temporarilyUnavailable: {
         const auto status = restoreStatusIfUnhydrated(CollectionCloudSyncStatus::of(Kind::error));
-        {
-            std::lock_guard lock(m_mutex);
-            m_status = status;
-            m_lastError = "account";
-        }
+        m_parts.live.change([&](CloudSyncLiveState::Values& values) {
+            values.status = status;
+            values.lastError = "account";
+        });
         pass.run.result = "account_unavailable";
         finish(pass.run);
         return false;
@@ -194,8 +149,8 @@ bool CloudSyncCoordinator::passAccountStage(Pass& pass)
     case CloudAccountState::available:
         break;
     }
-    if (const auto accountID = m_options.provider->currentAccountID(passCancellation())) {
-        auto state = m_cloudState.syncState(CloudSyncCoordinator::collectionScope);
+    if (const auto accountID = m_parts.provider.currentAccountID(m_parts.live.passCancellation())) {
+        auto state = m_cloudState.syncState(CloudSyncStateStore::collectionScope);
         if (state.cloudAccountID && *state.cloudAccountID != *accountID) {
             return stopForAccountChange();
         }
@@ -205,23 +160,23 @@ bool CloudSyncCoordinator::passAccountStage(Pass& pass)
     return true;
 }
 
-void CloudSyncCoordinator::runPass(Pass& pass)
+void CloudSyncPass::runStages(Facts& pass)
 {
-    m_options.provider->ensureZone(passCancellation());
-    auto state = m_cloudState.syncState(CloudSyncCoordinator::collectionScope);
+    m_parts.provider.ensureZone(m_parts.live.passCancellation());
+    auto state = m_cloudState.syncState(CloudSyncStateStore::collectionScope);
     state.zoneState = "ready";
     state.cloudSchemaVersion = 1;
     m_cloudState.saveSyncState(state);
     pass.transferAssets = shouldTransferAssets(pass.settings.syncOnCellular);
 
     pass.decision = CollectionBootstrapPolicy::decide(m_store.collectionBootstrapSnapshot());
-    const auto localRows = CollectionStore(*m_options.database).collectionItemCount();
-    updateReport([&](CloudSyncPassReport& report) {
+    const auto localRows = CollectionStore(m_parts.database).collectionItemCount();
+    m_parts.live.updateReport([&](CloudSyncPassReport& report) {
         report.bootstrapMode = pass.decision.bootstrap ? "bootstrap" : "incremental";
         report.localCollectionRows = localRows;
     });
     if (pass.decision.invalidateToken) {
-        auto current = m_cloudState.syncState(CloudSyncCoordinator::collectionScope);
+        auto current = m_cloudState.syncState(CloudSyncStateStore::collectionScope);
         current.serverChangeToken.reset();
         m_cloudState.saveSyncState(current);
         m_log.info("bootstrap_token_invalidated reason=" + pass.decision.reason);
@@ -234,36 +189,35 @@ void CloudSyncCoordinator::runPass(Pass& pass)
     completePass(pass, true);
 }
 
-CloudSyncCoordinator::BootstrapOutcome CloudSyncCoordinator::runBootstrap(Pass& pass)
+CloudSyncPass::BootstrapOutcome CloudSyncPass::runBootstrap(Facts& pass)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_bootstrapOpen = true;
-        m_status = CollectionCloudSyncStatus::of(Kind::restoring);
-    }
+    m_parts.live.change([&](CloudSyncLiveState::Values& values) {
+        values.bootstrapOpen = true;
+        values.status = CollectionCloudSyncStatus::of(Kind::restoring);
+    });
     m_cloudState.setCollectionSyncLifecycle(CollectionSyncLifecycle::bootstrapping);
     const auto device = m_outbox.ensureInstallationIdentity(false);
+    const auto server = m_parts.provider.server();
     m_log.info("sync_lifecycle state=bootstrapping reason=" + pass.decision.reason +
-               " local=" + std::to_string(currentReport().localCollectionRows) + " device=" + device + " container=" +
-               CloudConfiguration::containerIdentifier() + " environment=Production" + " destructive_blocked=1");
-    const auto [downloaded, conflicts] = downloadRemote(pass.settings, pass.transferAssets);
+               " local=" + std::to_string(m_parts.live.report().localCollectionRows) + " device=" + device +
+               " server=" + server.address + " database=" + server.database + " destructive_blocked=1");
+    const auto [downloaded, conflicts] = m_parts.download.downloadRemote(pass.settings, pass.transferAssets);
     pass.bootstrapDownloaded = downloaded;
     pass.bootstrapConflicts = conflicts;
-    const auto reconciled = reconcileCollectionSnapshot();
-    PersonalSyncApplier(*m_options.database).reassociatePendingCatalogLinks();
+    const auto reconciled = m_parts.download.reconcileCollectionSnapshot();
+    PersonalSyncApplier(m_parts.database).reassociatePendingCatalogLinks();
     // A copy this computer deleted needs no restoring: its deletion goes up with the exchange.
     const auto verdict =
-        m_store.collectionHydrationVerdict(currentReport().remoteCollectionRows - reconciled.deletedHere);
+        m_store.collectionHydrationVerdict(m_parts.live.report().remoteCollectionRows - reconciled.deletedHere);
     m_log.info("bootstrap_verdict local=" + std::to_string(verdict.localRows) +
                " remote=" + std::to_string(verdict.remoteRows) + " pending=" + std::to_string(verdict.pendingLinks) +
                " satisfied=" + logFlag(verdict.satisfied) + " catalog_wait=" + logFlag(verdict.catalogWait));
     if (verdict.satisfied) {
         m_cloudState.setCollectionSyncLifecycle(CollectionSyncLifecycle::hydrated);
-        std::lock_guard lock(m_mutex);
-        m_bootstrapOpen = false;
+        m_parts.live.change([](CloudSyncLiveState::Values& values) { values.bootstrapOpen = false; });
         return BootstrapOutcome::hydrated;
     }
-    auto state = m_cloudState.syncState(CloudSyncCoordinator::collectionScope);
+    auto state = m_cloudState.syncState(CloudSyncStateStore::collectionScope);
     state.serverChangeToken.reset();
     m_cloudState.saveSyncState(state);
     const bool waiting = verdict.catalogWait;
@@ -275,29 +229,28 @@ CloudSyncCoordinator::BootstrapOutcome CloudSyncCoordinator::runBootstrap(Pass& 
     pass.run.conflicts = conflicts;
     pass.downloaded = downloaded;
     pass.conflicts = conflicts;
-    {
-        std::lock_guard lock(m_mutex);
-        m_status = CollectionCloudSyncStatus::of(waiting ? Kind::restoring : Kind::restoreWaiting);
-        m_lastReport.finalState = result;
-        m_lastReport.destructiveBlocked += 1;
-        m_bootstrapOpen = false;
-    }
+    m_parts.live.change([&](CloudSyncLiveState::Values& values) {
+        values.status = CollectionCloudSyncStatus::of(waiting ? Kind::restoring : Kind::restoreWaiting);
+        values.report.finalState = result;
+        values.report.destructiveBlocked += 1;
+        values.bootstrapOpen = false;
+    });
     m_log.info("destructive_outbound_blocked reason=" + pass.decision.reason);
     return waiting ? BootstrapOutcome::waitingForCatalog : BootstrapOutcome::incomplete;
 }
 
-void CloudSyncCoordinator::runExchange(Pass& pass)
+void CloudSyncPass::runExchange(Facts& pass)
 {
     m_store.enqueueExistingPersonalEntitiesIfNeeded();
-    CollectionActivityRecorder(*m_options.database).enqueueActivityCreatedAtBackfill();
+    CollectionActivityRecorder(m_parts.database).enqueueActivityCreatedAtBackfill();
     const auto candidates = m_outbox.pendingOutboxCount();
-    updateReport([&](CloudSyncPassReport& report) { report.localCandidates = candidates; });
+    m_parts.live.updateReport([&](CloudSyncPassReport& report) { report.localCandidates = candidates; });
     pass.marketQueued = m_outbox.pendingOutboxCount(SyncEntityType::marketObservation);
-    const bool blockDeletes = pass.decision.blockDestructive && currentReport().localCollectionRows == 0;
+    const bool blockDeletes = pass.decision.blockDestructive && m_parts.live.report().localCollectionRows == 0;
     // A server that refuses what it is sent still gives what it holds: the refusal ends the pass after the download.
     std::exception_ptr refusal;
     try {
-        pass.run.uploaded = uploadPending(pass.settings, pass.transferAssets, blockDeletes);
+        pass.run.uploaded = m_parts.upload.uploadPending(pass.settings, pass.transferAssets, blockDeletes);
     } catch (const PersonalSyncError& error) {
         if (!isRefusedUpload(error)) {
             throw;
@@ -311,43 +264,44 @@ void CloudSyncCoordinator::runExchange(Pass& pass)
     // The change feed since the stored token brings what changed. The whole zone is compared by the bootstrap (a first
     // pass, a pass after a reset or a restore) and when the server no longer knows the token (its zone was made anew).
     bool feedRestarted = false;
-    const auto [downloaded, conflicts] = downloadRemote(pass.settings, pass.transferAssets, &feedRestarted);
+    const auto [downloaded, conflicts] =
+        m_parts.download.downloadRemote(pass.settings, pass.transferAssets, &feedRestarted);
     pass.downloaded = downloaded + pass.bootstrapDownloaded;
     pass.conflicts = conflicts + pass.bootstrapConflicts;
     pass.run.downloaded = pass.downloaded;
     pass.run.conflicts = pass.conflicts;
-    if (feedRestarted && reconcileCollectionSnapshot().queued >= 1 && !refusal) {
-        pass.run.uploaded += uploadPending(pass.settings, pass.transferAssets, blockDeletes);
+    if (feedRestarted && m_parts.download.reconcileCollectionSnapshot().queued >= 1 && !refusal) {
+        pass.run.uploaded += m_parts.upload.uploadPending(pass.settings, pass.transferAssets, blockDeletes);
     }
     if (!pass.decision.bootstrap) {
-        rehydrateOrphanActivities();
-        CollectionActivityRecorder(*m_options.database).repairImportedAdditionHistory();
+        m_parts.download.rehydrateOrphanActivities();
+        CollectionActivityRecorder(m_parts.database).repairImportedAdditionHistory();
     }
-    PersonalSyncApplier(*m_options.database).reassociatePendingCatalogLinks();
+    PersonalSyncApplier(m_parts.database).reassociatePendingCatalogLinks();
     if (m_outbox.explicitDeleteEverywhereArmed() && m_outbox.pendingDeleteOutboxCount() == 0) {
-        SettingsStore(*m_options.database).setMetadata(explicitDeleteKey, "0");
+        SettingsStore(m_parts.database).setMetadata(explicitDeleteKey, "0");
     }
     m_cloudState.setCollectionSyncLifecycle(CollectionSyncLifecycle::ready);
     if (refusal) {
         std::rethrow_exception(refusal);
     }
-    auto state = m_cloudState.syncState(CloudSyncCoordinator::collectionScope);
+    auto state = m_cloudState.syncState(CloudSyncStateStore::collectionScope);
     state.lastSuccessfulSync = std::chrono::system_clock::now();
     m_cloudState.saveSyncState(state);
 }
 
-void CloudSyncCoordinator::completePass(Pass& pass, bool exchanged)
+void CloudSyncPass::completePass(Facts& pass, bool exchanged)
 {
     const auto openConflicts = static_cast<std::int64_t>(m_cloudState.openConflicts().size());
     const auto pending = m_outbox.pendingOutboxCount();
-    updateReport([&](CloudSyncPassReport& report) {
+    m_parts.live.updateReport([&](CloudSyncPassReport& report) {
         report.conflicts = pass.conflicts + openConflicts;
         report.pendingRetry = pending;
         report.downloadsReceived = pass.downloaded;
     });
     if (exchanged) {
         const auto census = m_outbox.syncOutboxCensus();
-        auto state = m_cloudState.syncState(CloudSyncCoordinator::collectionScope);
+        auto state = m_cloudState.syncState(CloudSyncStateStore::collectionScope);
         CollectionCloudSyncStatus status;
         std::string finalState = "pending";
         state.lastError.reset();
@@ -368,23 +322,19 @@ void CloudSyncCoordinator::completePass(Pass& pass, bool exchanged)
             status = CollectionCloudSyncStatus::of(Kind::waiting);
             pass.run.result = "pending";
         }
-        {
-            std::lock_guard lock(m_mutex);
-            m_status = status;
-            m_lastReport.finalState = finalState;
-        }
+        m_parts.live.change([&](CloudSyncLiveState::Values& values) {
+            values.status = status;
+            values.report.finalState = finalState;
+        });
         m_cloudState.saveSyncState(state);
     }
     std::int64_t owned = 0;
     try {
-        owned = PricingStore(*m_options.database).ownedMarketObservationCount();
+        owned = PricingStore(m_parts.database).ownedMarketObservationCount();
     } catch (const std::exception&) {
     }
-    MarketObservationSyncStats pull;
-    {
-        std::lock_guard lock(m_mutex);
-        pull = m_marketObservationPull;
-    }
+    const auto pull =
+        m_parts.live.read([](const CloudSyncLiveState::Values& values) { return values.marketObservationPull; });
     const auto queued = exchanged ? pass.marketQueued : 0;
     const auto sent = exchanged ? pass.marketSent : 0;
     if (queued > 0 || sent != 0 || pull.received >= 1 || owned >= 1) {
@@ -392,12 +342,12 @@ void CloudSyncCoordinator::completePass(Pass& pass, bool exchanged)
         MarketObservationSyncLog::pull(pull);
         MarketObservationSyncLog::complete(pull.inserted + pull.updated);
     }
-    logPassSummary(pass);
+    logPassSummary();
 }
 
-void CloudSyncCoordinator::logPassSummary(const Pass&)
+void CloudSyncPass::logPassSummary()
 {
-    const auto report = currentReport();
+    const auto report = m_parts.live.report();
     const auto n = [](std::int64_t value) { return std::to_string(value); };
     m_log.info("sync_pass state=" + report.finalState + " mode=" + report.bootstrapMode +
                " local=" + n(report.localCollectionRows) + " remote=" + n(report.remoteCollectionRows) +
@@ -408,10 +358,10 @@ void CloudSyncCoordinator::logPassSummary(const Pass&)
                " pending=" + n(report.pendingRetry));
 }
 
-void CloudSyncCoordinator::handleFailure(Pass& pass, std::exception_ptr failure)
+void CloudSyncPass::handleFailure(Facts& pass, std::exception_ptr failure)
 {
     const auto cancelled = [&] {
-        setStatus(CollectionCloudSyncStatus::of(Kind::idle));
+        m_parts.live.setStatus(CollectionCloudSyncStatus::of(Kind::idle));
         pass.run.errors = 0;
         pass.run.errorClass.reset();
         pass.run.result = "cancelled";
@@ -426,16 +376,16 @@ void CloudSyncCoordinator::handleFailure(Pass& pass, std::exception_ptr failure)
             status = restoreStatusIfUnhydrated(CollectionCloudSyncStatus::of(
                 failureClass == CloudSyncFailureClass::network ? Kind::offline : Kind::error));
         }
-        setStatus(status);
+        m_parts.live.setStatus(status);
         pass.run.errors = 1;
         pass.run.result = "classified";
         pass.run.errorClass = className;
         const auto retryAfter = error.retryAfter();
         if (retryAfter && *retryAfter > 0 && *retryAfter <= maximumRetryWaitSeconds) {
             const auto longest = std::chrono::milliseconds(static_cast<std::int64_t>(maximumRetryWaitSeconds * 1000));
-            m_options.wait->wait(CancellableWait::fromSeconds(*retryAfter, longest), passCancellation());
+            m_parts.wait.wait(CancellableWait::fromSeconds(*retryAfter, longest), m_parts.live.passCancellation());
             // A pass stopped while it waits out the server's advice was cancelled, whatever it waited for.
-            if (isCancelled()) {
+            if (m_parts.live.isCancelled()) {
                 cancelled();
                 return;
             }
@@ -444,7 +394,7 @@ void CloudSyncCoordinator::handleFailure(Pass& pass, std::exception_ptr failure)
         persistFailure(error.text().empty() ? className : error.text(), className);
     };
     const auto otherFailure = [&](const std::exception* error) {
-        setStatus(restoreStatusIfUnhydrated(CollectionCloudSyncStatus::of(Kind::error)));
+        m_parts.live.setStatus(restoreStatusIfUnhydrated(CollectionCloudSyncStatus::of(Kind::error)));
         pass.run.errors = 1;
         pass.run.result = "error";
         persistFailure(error ? CloudSyncFailureMapping::diagnosticSummary(*error) : std::string("unknown error"),
@@ -457,7 +407,7 @@ void CloudSyncCoordinator::handleFailure(Pass& pass, std::exception_ptr failure)
     } catch (const PersonalSyncError& error) {
         switch (error.kind()) {
         case PersonalSyncError::Kind::transient:
-            setStatus(restoreStatusIfUnhydrated(CollectionCloudSyncStatus::of(Kind::offline)));
+            m_parts.live.setStatus(restoreStatusIfUnhydrated(CollectionCloudSyncStatus::of(Kind::offline)));
             pass.run.errors = 1;
             pass.run.result = "retry";
             pass.run.errorClass = "network";
@@ -465,7 +415,7 @@ void CloudSyncCoordinator::handleFailure(Pass& pass, std::exception_ptr failure)
             persistFailure(error.text(), "network");
             break;
         case PersonalSyncError::Kind::accountUnavailable:
-            setStatus(CollectionCloudSyncStatus::of(Kind::needsAccount));
+            m_parts.live.setStatus(CollectionCloudSyncStatus::of(Kind::needsAccount));
             pass.run.result = "needs_account";
             persistFailure("account_unavailable", "notAuthenticated");
             break;
@@ -482,21 +432,18 @@ void CloudSyncCoordinator::handleFailure(Pass& pass, std::exception_ptr failure)
     }
 }
 
-void CloudSyncCoordinator::finish(CloudSyncRun& run)
+void CloudSyncPass::finish(CloudSyncRun& run)
 {
     run.finishedAt = std::chrono::system_clock::now();
     m_cloudState.insertSyncRun(run);
 }
 
-void CloudSyncCoordinator::persistFailure(const std::string& summary, const std::string& errorClass)
+void CloudSyncPass::persistFailure(const std::string& summary, const std::string& errorClass)
 {
     m_log.error("sync_pass_failed class=" + errorClass + " message=" + logLine(summary));
-    {
-        std::lock_guard lock(m_mutex);
-        m_lastError = summary;
-    }
+    m_parts.live.change([&](CloudSyncLiveState::Values& values) { values.lastError = summary; });
     try {
-        auto state = m_cloudState.syncState(CloudSyncCoordinator::collectionScope);
+        auto state = m_cloudState.syncState(CloudSyncStateStore::collectionScope);
         state.lastError = summary;
         state.lastErrorClass = errorClass;
         m_cloudState.saveSyncState(state);
@@ -505,7 +452,7 @@ void CloudSyncCoordinator::persistFailure(const std::string& summary, const std:
     }
 }
 
-CollectionCloudSyncStatus CloudSyncCoordinator::restoreStatusIfUnhydrated(CollectionCloudSyncStatus fallback)
+CollectionCloudSyncStatus CloudSyncPass::restoreStatusIfUnhydrated(CollectionCloudSyncStatus fallback)
 {
     auto lifecycle = CollectionSyncLifecycle::uninitialized;
     try {
@@ -514,20 +461,16 @@ CollectionCloudSyncStatus CloudSyncCoordinator::restoreStatusIfUnhydrated(Collec
     }
     bool empty = true;
     try {
-        empty = CollectionStore(*m_options.database).collectionItemCount() == 0;
+        empty = CollectionStore(m_parts.database).collectionItemCount() == 0;
     } catch (const std::exception&) {
     }
-    bool bootstrapOpen = false;
-    {
-        std::lock_guard lock(m_mutex);
-        bootstrapOpen = m_bootstrapOpen;
-    }
+    const bool bootstrapOpen =
+        m_parts.live.read([](const CloudSyncLiveState::Values& values) { return values.bootstrapOpen; });
     const bool settled = lifecycle == CollectionSyncLifecycle::hydrated ||
                          lifecycle == CollectionSyncLifecycle::reconciling ||
                          lifecycle == CollectionSyncLifecycle::ready || lifecycle == CollectionSyncLifecycle::failed;
     const auto waitForRestore = [&] {
-        std::lock_guard lock(m_mutex);
-        m_bootstrapOpen = false;
+        m_parts.live.change([](CloudSyncLiveState::Values& values) { values.bootstrapOpen = false; });
         return CollectionCloudSyncStatus::of(Kind::restoreWaiting);
     };
     if (!bootstrapOpen && settled) {
@@ -543,12 +486,12 @@ CollectionCloudSyncStatus CloudSyncCoordinator::restoreStatusIfUnhydrated(Collec
     return waitForRestore();
 }
 
-bool CloudSyncCoordinator::shouldTransferAssets(bool syncOnCellular) const
+bool CloudSyncPass::shouldTransferAssets(bool syncOnCellular) const
 {
-    if (!m_options.pathMonitors) {
+    if (!m_parts.pathMonitors) {
         return true;
     }
-    auto monitor = m_options.pathMonitors();
+    auto monitor = m_parts.pathMonitors();
     return monitor ? CloudSyncTransport::shouldTransferAssets(*monitor, syncOnCellular) : true;
 }
 

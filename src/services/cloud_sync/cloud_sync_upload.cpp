@@ -1,10 +1,15 @@
+#include "services/cloud_sync/cloud_sync_upload.h"
+
 #include "data/database/sqlite_database.h"
 #include "data/providers/cloud_sync/cloud_sync_failure_mapping.h"
+#include "foundation/concurrency/claimable_job.h"
 #include "models/cloud_sync/personal_sync_allowlist.h"
 #include "models/cloud_sync/sync_json.h"
-#include "services/cloud_sync/cloud_sync_coordinator.h"
+#include "services/cloud_sync/cloud_sync_agreement.h"
+#include "services/cloud_sync/cloud_sync_live_state.h"
+#include "services/cloud_sync/cloud_sync_record_applier.h"
+#include "services/cloud_sync/sync_conflict_resolver.h"
 
-#include <future>
 #include <map>
 
 namespace tessavane {
@@ -98,8 +103,16 @@ std::set<std::string> entityIDs(const std::vector<CoalescedOutboxUpload>& upload
 
 } // namespace
 
+CloudSyncUpload::CloudSyncUpload(CloudSyncExchangeParts parts, Pool pool)
+    : m_parts(parts)
+    , m_pool(std::move(pool))
+    , m_outbox(m_parts.database)
+    , m_cloudState(m_parts.database)
+{
+}
+
 // The state one upload keeps from batch to batch.
-struct CloudSyncCoordinator::UploadRun {
+struct CloudSyncUpload::UploadRun {
     const AppSettings& settings;
     bool transferAssets = false;
     bool blockCollectionDeletes = false;
@@ -113,7 +126,7 @@ struct CloudSyncCoordinator::UploadRun {
 
 // One batch ready to go: the rows as read, those that cannot go, the uploads and their push; claimed when its rows
 // were marked in flight (and the rejected ones acknowledged) as they were read.
-struct CloudSyncCoordinator::PreparedBatch {
+struct CloudSyncUpload::PreparedBatch {
     std::vector<SyncOutboxEntry> rows;
     std::vector<SyncOutboxID> rejected;
     std::vector<CoalescedOutboxUpload> uploads;
@@ -122,33 +135,33 @@ struct CloudSyncCoordinator::PreparedBatch {
 };
 
 // A batch the server took whole, with its answer.
-struct CloudSyncCoordinator::AnsweredBatch {
+struct CloudSyncUpload::AnsweredBatch {
     PreparedBatch batch;
     PersonalSyncPushResult result;
 };
 
 // What the worker beside a post did: the answer before it written (or why not), the next batch made ready.
-struct CloudSyncCoordinator::AsideWork {
+struct CloudSyncUpload::AsideWork {
     std::exception_ptr settleFailure;
     std::optional<PreparedBatch> next;
 };
 
 // What the server made of one batch, by outbox row and by record name.
-struct CloudSyncCoordinator::BatchOutcome {
+struct CloudSyncUpload::BatchOutcome {
     std::set<std::string> acknowledged;
     std::set<std::string> saved;
     bool nextHeldRows = false;
 };
 
-std::int64_t CloudSyncCoordinator::uploadPending(const AppSettings& settings, bool transferAssets,
-                                                 bool blockCollectionDeletes)
+std::int64_t CloudSyncUpload::uploadPending(const AppSettings& settings, bool transferAssets,
+                                            bool blockCollectionDeletes)
 {
     startUploadProgress();
     m_outbox.releaseDueRetryAfterOutbox(std::chrono::system_clock::now());
     UploadRun run{settings, transferAssets, blockCollectionDeletes};
     run.excluded = entitiesInOpenConflicts();
     run.probe = m_outbox.nextPermanentConfigurationEntityID();
-    if (isCancelled()) {
+    if (m_parts.live.isCancelled()) {
         return 0;
     }
     // Made ready while the batch before it was posted; used only if the read finds exactly the rows it was made of.
@@ -156,7 +169,7 @@ std::int64_t CloudSyncCoordinator::uploadPending(const AppSettings& settings, bo
     while (true) {
         auto rows = nextOutboxBatch(run);
         if (rows.empty()) {
-            if (!run.probe || isCancelled()) {
+            if (!run.probe || m_parts.live.isCancelled()) {
                 return run.uploaded;
             }
             run.probe.reset();
@@ -168,29 +181,30 @@ std::int64_t CloudSyncCoordinator::uploadPending(const AppSettings& settings, bo
             m_outbox.acknowledgeOutbox(batch.rejected);
         }
         if (batch.uploads.empty()) {
-            if (isCancelled()) {
+            if (m_parts.live.isCancelled()) {
                 return run.uploaded;
             }
             run.probe.reset();
             continue;
         }
         ahead = uploadBatch(std::move(batch), run);
-        if (isCancelled()) {
+        if (m_parts.live.isCancelled()) {
             return run.uploaded;
         }
         run.probe.reset();
     }
 }
 
-void CloudSyncCoordinator::startUploadProgress()
+void CloudSyncUpload::startUploadProgress()
 {
     const auto total = m_outbox.pendingOutboxCount();
-    std::lock_guard lock(m_mutex);
-    m_progress.uploaded = 0;
-    m_progress.uploadTotal = total;
+    m_parts.live.change([&](CloudSyncLiveState::Values& values) {
+        values.progress.uploaded = 0;
+        values.progress.uploadTotal = total;
+    });
 }
 
-std::set<std::string> CloudSyncCoordinator::entitiesInOpenConflicts()
+std::set<std::string> CloudSyncUpload::entitiesInOpenConflicts()
 {
     // A record the user is asked about stays as it is on the server until the user settles it.
     std::set<std::string> entities;
@@ -200,9 +214,9 @@ std::set<std::string> CloudSyncCoordinator::entitiesInOpenConflicts()
     return entities;
 }
 
-std::vector<SyncOutboxEntry> CloudSyncCoordinator::nextOutboxBatch(UploadRun& run)
+std::vector<SyncOutboxEntry> CloudSyncUpload::nextOutboxBatch(UploadRun& run)
 {
-    auto batch = m_outbox.pendingOutboxEntityBatch(run.probe ? 1 : uploadBatchEntities, run.excluded,
+    auto batch = m_outbox.pendingOutboxEntityBatch(run.probe ? 1 : batchEntities, run.excluded,
                                                    run.probe.has_value() || run.heldRows, run.probe);
     if (run.blockCollectionDeletes) {
         holdBackBlockedDeletes(batch, run.excluded);
@@ -210,7 +224,7 @@ std::vector<SyncOutboxEntry> CloudSyncCoordinator::nextOutboxBatch(UploadRun& ru
     return batch;
 }
 
-void CloudSyncCoordinator::holdBackBlockedDeletes(std::vector<SyncOutboxEntry>& batch, std::set<std::string>& excluded)
+void CloudSyncUpload::holdBackBlockedDeletes(std::vector<SyncOutboxEntry>& batch, std::set<std::string>& excluded)
 {
     // Owned-copy deletions wait in the outbox while the collection is empty, and so does the rest of their entity.
     std::set<std::string> blockedEntities;
@@ -226,12 +240,12 @@ void CloudSyncCoordinator::holdBackBlockedDeletes(std::vector<SyncOutboxEntry>& 
     }
     std::erase_if(batch, [&](const SyncOutboxEntry& entry) { return blockedEntities.contains(entry.entityID); });
     excluded.insert(blockedEntities.begin(), blockedEntities.end());
-    updateReport([&](CloudSyncPassReport& report) { report.destructiveBlocked += blockedDeletes; });
+    m_parts.live.updateReport([&](CloudSyncPassReport& report) { report.destructiveBlocked += blockedDeletes; });
     m_log.info("destructive_outbound_blocked count=" + std::to_string(blockedDeletes));
 }
 
-CloudSyncCoordinator::PreparedBatch CloudSyncCoordinator::prepareBatch(std::vector<SyncOutboxEntry> rows,
-                                                                       const UploadRun& run) const
+CloudSyncUpload::PreparedBatch CloudSyncUpload::prepareBatch(std::vector<SyncOutboxEntry> rows,
+                                                             const UploadRun& run) const
 {
     PreparedBatch batch;
     batch.rows = std::move(rows);
@@ -252,14 +266,14 @@ CloudSyncCoordinator::PreparedBatch CloudSyncCoordinator::prepareBatch(std::vect
     }
     batch.uploads = OutboxBatchCoalescer::coalesce(prepared);
     if (!batch.uploads.empty()) {
-        batch.push = m_options.provider->preparePush(recordsOf(batch.uploads));
+        batch.push = m_parts.provider.preparePush(recordsOf(batch.uploads));
         batch.push->storedWithAnswer = true;
     }
     return batch;
 }
 
-std::optional<CloudSyncCoordinator::PreparedBatch> CloudSyncCoordinator::prepareNextBatch(const PreparedBatch& posted,
-                                                                                          const UploadRun& run)
+std::optional<CloudSyncUpload::PreparedBatch> CloudSyncUpload::prepareNextBatch(const PreparedBatch& posted,
+                                                                                const UploadRun& run)
 {
     if (run.probe || run.blockCollectionDeletes) {
         return std::nullopt;
@@ -270,7 +284,7 @@ std::optional<CloudSyncCoordinator::PreparedBatch> CloudSyncCoordinator::prepare
         for (const auto& row : posted.rows) {
             excluded.insert(row.entityID);
         }
-        auto rows = m_outbox.pendingOutboxEntityBatch(uploadBatchEntities, excluded, run.heldRows, std::nullopt);
+        auto rows = m_outbox.pendingOutboxEntityBatch(batchEntities, excluded, run.heldRows, std::nullopt);
         if (rows.empty()) {
             return std::nullopt;
         }
@@ -290,7 +304,7 @@ std::optional<CloudSyncCoordinator::PreparedBatch> CloudSyncCoordinator::prepare
     }
 }
 
-void CloudSyncCoordinator::releaseClaim(PreparedBatch& batch)
+void CloudSyncUpload::releaseClaim(PreparedBatch& batch)
 {
     if (!batch.claimed) {
         return;
@@ -299,32 +313,34 @@ void CloudSyncCoordinator::releaseClaim(PreparedBatch& batch)
     m_outbox.releaseClaimedOutboxRows(claimRows(batch.rows, batch.uploads, batch.rejected).first);
 }
 
-std::optional<CloudSyncCoordinator::PreparedBatch> CloudSyncCoordinator::uploadBatch(PreparedBatch batch,
-                                                                                     UploadRun& run)
+std::optional<CloudSyncUpload::PreparedBatch> CloudSyncUpload::uploadBatch(PreparedBatch batch, UploadRun& run)
 {
     OutboxBatchCoalescer::enforceUniqueRecordIDs(batch.uploads);
     m_outbox.markOutboxInFlight(inFlightRows(batch.uploads));
     // A batch the server took whole, written on the worker while the batch after it travels.
     std::optional<AnsweredBatch> answered;
     while (true) {
-        // The batch travels on this thread while a worker writes the answer before it and makes the next batch
-        // ready, writing nothing else; the future's end waits for the worker on every path.
-        auto aside = std::async(std::launch::async, [&] {
-            AsideWork work;
-            if (answered) {
-                work.settleFailure = settleAside(*answered, run);
-            }
-            work.next = prepareNextBatch(batch, run);
-            return work;
-        });
+        // The batch travels on this thread while a pool worker writes the answer before it and makes the next
+        // batch ready, writing nothing else; the job ends before this scope does on every path, run here when no
+        // worker took it.
+        ClaimableJob<AsideWork> aside(
+            [&] {
+                AsideWork work;
+                if (answered) {
+                    work.settleFailure = settleAside(*answered, run);
+                }
+                work.next = prepareNextBatch(batch, run);
+                return work;
+            },
+            m_pool);
         PersonalSyncPushResult result;
         std::exception_ptr postFailure;
         try {
-            result = m_options.provider->pushPrepared(*batch.push, passCancellation());
+            result = m_parts.provider.pushPrepared(*batch.push, m_parts.live.passCancellation());
         } catch (...) {
             postFailure = std::current_exception();
         }
-        auto work = aside.get();
+        auto work = aside.wait();
         answered.reset();
         if (work.settleFailure || postFailure) {
             const auto failure = work.settleFailure ? work.settleFailure : postFailure;
@@ -365,11 +381,11 @@ std::optional<CloudSyncCoordinator::PreparedBatch> CloudSyncCoordinator::uploadB
     }
 }
 
-bool CloudSyncCoordinator::canPostBefore(const PreparedBatch& posted, const PersonalSyncPushResult& result,
-                                         const std::optional<PreparedBatch>& next, const UploadRun& run)
+bool CloudSyncUpload::canPostBefore(const PreparedBatch& posted, const PersonalSyncPushResult& result,
+                                    const std::optional<PreparedBatch>& next, const UploadRun& run)
 {
-    if (!next || !next->claimed || next->uploads.empty() || run.probe || isCancelled() || !result.conflicts.empty() ||
-        !result.failures.empty()) {
+    if (!next || !next->claimed || next->uploads.empty() || run.probe || m_parts.live.isCancelled() ||
+        !result.conflicts.empty() || !result.failures.empty()) {
         return false;
     }
     // Every record saved: writing the answer acknowledges every row and changes nothing the next read depends on.
@@ -395,7 +411,7 @@ bool CloudSyncCoordinator::canPostBefore(const PreparedBatch& posted, const Pers
     }
 }
 
-std::exception_ptr CloudSyncCoordinator::settleAside(const AnsweredBatch& answered, UploadRun& run)
+std::exception_ptr CloudSyncUpload::settleAside(const AnsweredBatch& answered, UploadRun& run)
 {
     BatchOutcome outcome;
     outcome.nextHeldRows = run.heldRows;
@@ -413,14 +429,14 @@ std::exception_ptr CloudSyncCoordinator::settleAside(const AnsweredBatch& answer
     }
 }
 
-void CloudSyncCoordinator::settleAnswer(const PreparedBatch& batch, const PersonalSyncPushResult& result,
-                                        UploadRun& run, BatchOutcome& outcome)
+void CloudSyncUpload::settleAnswer(const PreparedBatch& batch, const PersonalSyncPushResult& result, UploadRun& run,
+                                   BatchOutcome& outcome)
 {
     const auto& uploads = batch.uploads;
     // The batch's results are written together: one commit, and rows acknowledged only with their effects and the
     // revisions the server gave.
-    const auto disposition = m_options.database->transaction([&] {
-        m_options.provider->storePushedState();
+    const auto disposition = m_parts.database.transaction([&] {
+        m_parts.provider.storePushedState();
         auto settled = dispose(result, uploads, true);
         m_outbox.acknowledgeOutbox(settled.acknowledgedRowIDs);
         return settled;
@@ -441,9 +457,9 @@ void CloudSyncCoordinator::settleAnswer(const PreparedBatch& batch, const Person
     }
 }
 
-bool CloudSyncCoordinator::recordFailedUploads(const std::vector<FailedUpload>& failed,
-                                               const std::vector<CoalescedOutboxUpload>& uploads,
-                                               std::set<std::string>& excluded)
+bool CloudSyncUpload::recordFailedUploads(const std::vector<FailedUpload>& failed,
+                                          const std::vector<CoalescedOutboxUpload>& uploads,
+                                          std::set<std::string>& excluded)
 {
     std::set<SyncEntityType> held;
     for (const auto& failure : failed) {
@@ -460,11 +476,11 @@ bool CloudSyncCoordinator::recordFailedUploads(const std::vector<FailedUpload>& 
     return !held.empty();
 }
 
-void CloudSyncCoordinator::pushFollowUps(const std::vector<CoalescedOutboxUpload>& followUps, BatchOutcome& outcome,
-                                         std::set<std::string>& excluded)
+void CloudSyncUpload::pushFollowUps(const std::vector<CoalescedOutboxUpload>& followUps, BatchOutcome& outcome,
+                                    std::set<std::string>& excluded)
 {
     OutboxBatchCoalescer::enforceUniqueRecordIDs(followUps);
-    const auto second = m_options.provider->push(recordsOf(followUps), passCancellation());
+    const auto second = m_parts.provider.push(recordsOf(followUps), m_parts.live.passCancellation());
     const auto settled = dispose(second, followUps, false);
     m_outbox.acknowledgeOutbox(settled.acknowledgedRowIDs);
     for (const auto& row : settled.acknowledgedRowIDs) {
@@ -485,8 +501,8 @@ void CloudSyncCoordinator::pushFollowUps(const std::vector<CoalescedOutboxUpload
     outcome.saved.insert(second.savedRecordNames.begin(), second.savedRecordNames.end());
 }
 
-void CloudSyncCoordinator::recordUnsettledRows(const std::vector<SyncOutboxID>& inFlight,
-                                               const std::set<std::string>& acknowledged, std::exception_ptr failure)
+void CloudSyncUpload::recordUnsettledRows(const std::vector<SyncOutboxID>& inFlight,
+                                          const std::set<std::string>& acknowledged, std::exception_ptr failure)
 {
     std::string summary;
     try {
@@ -508,8 +524,8 @@ void CloudSyncCoordinator::recordUnsettledRows(const std::vector<SyncOutboxID>& 
     }
 }
 
-void CloudSyncCoordinator::reportBatch(const std::vector<CoalescedOutboxUpload>& uploads, const BatchOutcome& outcome,
-                                       UploadRun& run)
+void CloudSyncUpload::reportBatch(const std::vector<CoalescedOutboxUpload>& uploads, const BatchOutcome& outcome,
+                                  UploadRun& run)
 {
     std::int64_t succeeded = 0;
     std::int64_t deletes = 0;
@@ -526,22 +542,19 @@ void CloudSyncCoordinator::reportBatch(const std::vector<CoalescedOutboxUpload>&
     }
     const auto attempted = static_cast<std::int64_t>(uploads.size());
     run.uploaded += succeeded;
-    updateReport([&](CloudSyncPassReport& report) {
+    m_parts.live.updateReport([&](CloudSyncPassReport& report) {
         report.explicitDeletesSent += deletes;
         report.uploadsAttempted += attempted;
         report.uploadsSucceeded += succeeded;
         report.uploadsFailed += attempted - succeeded;
     });
-    {
-        std::lock_guard lock(m_mutex);
-        m_progress.uploaded = run.uploaded;
-    }
+    m_parts.live.change([&](CloudSyncLiveState::Values& values) { values.progress.uploaded = run.uploaded; });
     m_log.info("upload_batch");
 }
 
-CloudSyncCoordinator::UploadDisposition CloudSyncCoordinator::dispose(const PersonalSyncPushResult& result,
-                                                                      const std::vector<CoalescedOutboxUpload>& uploads,
-                                                                      bool allowFollowUp)
+CloudSyncUpload::UploadDisposition CloudSyncUpload::dispose(const PersonalSyncPushResult& result,
+                                                            const std::vector<CoalescedOutboxUpload>& uploads,
+                                                            bool allowFollowUp)
 {
     UploadDisposition disposition;
     if (uploads.empty()) {
@@ -585,7 +598,7 @@ CloudSyncCoordinator::UploadDisposition CloudSyncCoordinator::dispose(const Pers
         };
         if (saved.contains(name)) {
             if (upload.reconciled) {
-                applyByKind(local);
+                m_parts.applier.applyByKind(local);
             }
             appendRows(disposition.acknowledgedRowIDs, upload.representedRowIDs);
             synced.push_back({{local.recordType, name}, local.syncVersion});
@@ -622,17 +635,18 @@ CloudSyncCoordinator::UploadDisposition CloudSyncCoordinator::dispose(const Pers
             followUp(local, server);
             continue;
         }
-        const auto base = local.recordType == SyncEntityType::collectionItem
-                              ? knownBase(local, server, SyncConflictResolver::LocalEdits::present, device)
-                              : std::nullopt;
+        const auto base =
+            local.recordType == SyncEntityType::collectionItem
+                ? m_parts.agreement.knownBase(local, server, SyncConflictResolver::LocalEdits::present, device)
+                : std::nullopt;
         const auto resolution =
-            m_options.resolver.resolve(local, server, SyncConflictResolver::LocalEdits::present, base);
+            m_parts.resolver.resolve(local, server, SyncConflictResolver::LocalEdits::present, base);
         if (resolution.kind != SyncResolution::Kind::needsReview) {
             agree(server);
         }
         switch (resolution.kind) {
         case SyncResolution::Kind::applyRemote:
-            applyByKind(*resolution.record);
+            m_parts.applier.applyByKind(*resolution.record);
             appendRows(disposition.acknowledgedRowIDs, upload.representedRowIDs);
             break;
         case SyncResolution::Kind::merged:
@@ -640,7 +654,8 @@ CloudSyncCoordinator::UploadDisposition CloudSyncCoordinator::dispose(const Pers
             break;
         case SyncResolution::Kind::needsReview: {
             bool inserted = false;
-            recordReviewConflict(resolution.conflictType, *resolution.local, *resolution.remote, inserted);
+            m_parts.agreement.recordReviewConflict(resolution.conflictType, *resolution.local, *resolution.remote,
+                                                   inserted);
             disposition.failed.push_back({upload.representedRowIDs, "serverRecordChanged", local.recordType});
             break;
         }
@@ -652,24 +667,6 @@ CloudSyncCoordinator::UploadDisposition CloudSyncCoordinator::dispose(const Pers
     m_outbox.markEntitiesSynced(synced);
     m_outbox.setSyncedBases(agreed);
     return disposition;
-}
-
-void CloudSyncCoordinator::recordReviewConflict(SyncConflictType type, const PersonalSyncRecord& local,
-                                                const PersonalSyncRecord& remote, bool& inserted)
-{
-    inserted = false;
-    const auto open = m_cloudState.openConflicts();
-    const bool alreadyOpen = std::any_of(open.begin(), open.end(), [&](const SyncConflictRecord& conflict) {
-        return conflict.entityID == remote.recordName && conflict.resolution == SyncConflictResolution::unresolved;
-    });
-    if (alreadyOpen) {
-        return;
-    }
-    auto conflict = SyncConflictRecord::detected(type, local, remote);
-    conflict.entityType = remote.recordType;
-    conflict.entityID = remote.recordName;
-    m_cloudState.insertConflict(conflict);
-    inserted = true;
 }
 
 } // namespace tessavane
