@@ -50,12 +50,6 @@ constexpr std::string_view activityFilterJoins = "LEFT JOIN collection_items ci 
                                                  "LEFT JOIN rarities r ON r.id = c.rarity_id\n"
                                                  "LEFT JOIN collection_card_flags f ON f.card_id = c.id\n";
 
-std::string filteredSelect(std::string_view select, const AnalyticsSQLFilter& filter,
-                           unsigned joins = AnalyticsSQLFilter::noJoins)
-{
-    return std::string(select) + "\n" + filter.from(joins) + "\n" + filter.whereClause();
-}
-
 // Every energy type of every card, by its catalog types and by the species it shows.
 std::string cardTypeCodes()
 {
@@ -82,7 +76,7 @@ std::vector<NamedCount> AnalyticsDistributionStore::analyticsGroupedCounts(const
 {
     const auto access = m_db.exclusiveAccess();
     const AnalyticsFilteredItems items(m_db, m_clock.sqlFilter(filter), AnalyticsFilteredItems::itemsOnly);
-    auto counts = groupedCountsOfItems();
+    auto counts = groupedCountsOfItems(items);
     switch (dimension) {
     case AnalyticsGroupDimension::series:
         return std::move(counts.series);
@@ -96,8 +90,10 @@ std::vector<NamedCount> AnalyticsDistributionStore::analyticsGroupedCounts(const
     return {};
 }
 
-AnalyticsDistributionStore::GroupedCounts AnalyticsDistributionStore::groupedCountsOfItems()
+AnalyticsDistributionStore::GroupedCounts
+AnalyticsDistributionStore::groupedCountsOfItems(const AnalyticsFilteredItems& items)
 {
+    items.requireOn(m_db);
     // The four groupings in one pass over the gathered items instead of one sort of them each.
     std::array<AnalyticsGroupTally, 4> tallies;
     AnalyticsTextNumbers cards;
@@ -180,11 +176,12 @@ AnalyticsDistributionStore::analyticsStartedSetCompletions(const AnalyticsDashbo
 {
     const auto access = m_db.exclusiveAccess();
     const AnalyticsFilteredItems items(m_db, m_clock.sqlFilter(filter), AnalyticsFilteredItems::itemsOnly);
-    return CollectionProgressStore(m_db).setCompletionSummaries(setsOfItems());
+    return CollectionProgressStore(m_db).setCompletionSummaries(setsOfItems(items));
 }
 
-std::vector<SetID> AnalyticsDistributionStore::setsOfItems()
+std::vector<SetID> AnalyticsDistributionStore::setsOfItems(const AnalyticsFilteredItems& items)
 {
+    items.requireOn(m_db);
     return m_db.query("SELECT DISTINCT ci.set_id FROM temp.analytics_insight_items ci ORDER BY ci.set_id;", {},
                       [](SQLiteStatement& row) { return SetID(row.text(0).value_or("")); });
 }
@@ -193,22 +190,24 @@ std::vector<NamedCount> AnalyticsDistributionStore::analyticsTypeDistribution(co
 {
     const auto access = m_db.exclusiveAccess();
     const AnalyticsFilteredItems items(m_db, m_clock.sqlFilter(filter), AnalyticsFilteredItems::itemsOnly);
-    return typesOfItems(AnalyticsFilteredItems::GatheredRows::items);
+    return typesOfItems(items, AnalyticsFilteredItems::GatheredRows::items);
 }
 
-std::vector<NamedCount> AnalyticsDistributionStore::typesOfItems(AnalyticsFilteredItems::GatheredRows rows)
+std::vector<NamedCount> AnalyticsDistributionStore::typesOfItems(const AnalyticsFilteredItems& items,
+                                                                 AnalyticsFilteredItems::GatheredRows rows)
 {
+    items.requireOn(m_db);
     // One statement for all eighteen types: each item counts once for every type its card has. The copies are summed
     // per card first; the union holds each card and type once, so every card then meets each of its types once.
-    const auto found = readNamedCounts(m_db,
-                                       "SELECT types.code, types.code, COALESCE(SUM(owned.copies), 0), COUNT(*)\n"
-                                       "FROM (\n"
-                                       "SELECT ci.card_id AS card_id, SUM(ci.copies) AS copies\nFROM " +
-                                           AnalyticsFilteredItems::gatheredCopies(rows) +
-                                           "\nGROUP BY ci.card_id\n) owned\nJOIN (\n" + cardTypeCodes() +
-                                           "\n) types ON types.card_id = owned.card_id\nWHERE types.code IS NOT NULL\n"
-                                           "GROUP BY types.code;",
-                                       {});
+    const auto found =
+        readNamedCounts(m_db,
+                        "SELECT types.code, types.code, COALESCE(SUM(owned.copies), 0), COUNT(*)\n"
+                        "FROM (\n"
+                        "SELECT ci.card_id AS card_id, SUM(ci.copies) AS copies\nFROM " +
+                            items.gatheredCopies(rows) + "\nGROUP BY ci.card_id\n) owned\nJOIN (\n" + cardTypeCodes() +
+                            "\n) types ON types.card_id = owned.card_id\nWHERE types.code IS NOT NULL\n"
+                            "GROUP BY types.code;",
+                        {});
     std::vector<NamedCount> counts;
     for (const auto type : allPokemonTypeClassifications()) {
         const auto code = std::string(toString(type));
@@ -222,12 +221,14 @@ std::vector<NamedCount> AnalyticsDistributionStore::typesOfItems(AnalyticsFilter
     return counts;
 }
 
-std::vector<NamedCount> AnalyticsDistributionStore::topPokemonOfItems(std::int64_t limit,
+std::vector<NamedCount> AnalyticsDistributionStore::topPokemonOfItems(const AnalyticsFilteredItems& items,
+                                                                      std::int64_t limit,
                                                                       AnalyticsFilteredItems::GatheredRows rows)
 {
+    items.requireOn(m_db);
     return readNamedCounts(m_db,
                            "SELECT p.id, p.name, COALESCE(SUM(ci.copies), 0), COUNT(DISTINCT ci.card_id)\nFROM " +
-                               AnalyticsFilteredItems::gatheredCopies(rows) +
+                               items.gatheredCopies(rows) +
                                "\n"
                                "JOIN card_pokemon cp ON cp.card_id = ci.card_id\n"
                                "JOIN pokemon p ON p.id = cp.pokemon_id\n"
@@ -242,11 +243,13 @@ AnalyticsDistributionStore::analyticsTopDuplicates(const AnalyticsDashboardFilte
 {
     const auto access = m_db.exclusiveAccess();
     const AnalyticsFilteredItems items(m_db, m_clock.sqlFilter(filter), AnalyticsFilteredItems::withStacks);
-    return topDuplicatesOfStacks(limit);
+    return topDuplicatesOfStacks(items, limit);
 }
 
-std::vector<AnalyticsDuplicateRow> AnalyticsDistributionStore::topDuplicatesOfStacks(std::int64_t limit)
+std::vector<AnalyticsDuplicateRow>
+AnalyticsDistributionStore::topDuplicatesOfStacks(const AnalyticsFilteredItems& items, std::int64_t limit)
 {
+    items.requireOn(m_db, AnalyticsFilteredItems::withStacks);
     // No stack with fewer copies than the last listed one's can be listed, so only the stacks at or above that count
     // are joined to their card and sorted by name.
     return m_db.query(
@@ -278,62 +281,6 @@ std::vector<AnalyticsDuplicateRow> AnalyticsDistributionStore::topDuplicatesOfSt
             duplicate.variantName = row.text(7);
             duplicate.isForTrade = row.int64(8) > 0;
             return duplicate;
-        });
-}
-
-AnalyticsFilterOptions AnalyticsDistributionStore::analyticsFilterOptions()
-{
-    const auto access = m_db.exclusiveAccess();
-    const auto options = [this](const std::string& sql) {
-        return m_db.query(sql, {}, [](SQLiteStatement& row) {
-            return AnalyticsFilterOption{row.text(0).value_or(""), row.text(1).value_or("")};
-        });
-    };
-    AnalyticsFilterOptions result;
-    // Each set, series and rarity is tested for an owned card, stopping at the first copy found, instead of every
-    // copy being joined to its catalog rows and the pairs de-duplicated.
-    const std::string ownedInSet =
-        "EXISTS (SELECT 1 FROM cards c INDEXED BY idx_cards_set CROSS JOIN collection_items ci "
-        "INDEXED BY idx_collection_items_card_created ON ci.card_id = c.id WHERE c.set_id = "
-        "st.id)";
-    result.series = options(("SELECT s.id, s.name\n"
-                             "FROM series s\n"
-                             "WHERE EXISTS (SELECT 1 FROM sets st LEFT JOIN set_overrides ov ON ov.set_id = st.id\n"
-                             "    WHERE COALESCE(ov.series_id, st.series_id) = s.id AND " +
-                             ownedInSet +
-                             ")\n"
-                             "ORDER BY s.name COLLATE NOCASE;"));
-    result.sets = options(("SELECT st.id, COALESCE(ov.name, st.name)\n"
-                           "FROM sets st\n"
-                           "LEFT JOIN set_overrides ov ON ov.set_id = st.id\n"
-                           "WHERE " +
-                           ownedInSet +
-                           "\n"
-                           "ORDER BY COALESCE(ov.name, st.name) COLLATE NOCASE;"));
-    result.rarities = options("SELECT r.id, r.name\n"
-                              "FROM rarities r\n"
-                              "WHERE EXISTS (SELECT 1 FROM cards c INDEXED BY idx_cards_rarity CROSS JOIN "
-                              "collection_items ci INDEXED BY idx_collection_items_card_created ON ci.card_id = c.id\n"
-                              "    WHERE c.rarity_id = r.id)\n"
-                              "ORDER BY r.sort_order, r.name;");
-    return result;
-}
-
-std::vector<AnalyticsRecentCard>
-AnalyticsDistributionStore::analyticsRecentlyAdded(const AnalyticsDashboardFilter& filter, std::int64_t limit)
-{
-    const auto sql = m_clock.sqlFilter(filter);
-    const auto stamp = m_clock.now();
-    return m_db.query(
-        filteredSelect("SELECT ci.id, ci.card_id, c.name, COALESCE(ov.name, st.name), ci.created_at", sql) +
-            "\nORDER BY ci.created_at DESC\nLIMIT ?;",
-        [&](SQLiteStatement& statement) {
-            sql.bind(statement);
-            StatementBinder(statement, sql.nextIndex())(limit);
-        },
-        [stamp](SQLiteStatement& row) {
-            return AnalyticsRecentCard{CollectionItemID(row.text(0).value_or("")), CardID(row.text(1).value_or("")),
-                                       row.text(2).value_or(""), row.text(3).value_or(""), row.date(4).value_or(stamp)};
         });
 }
 

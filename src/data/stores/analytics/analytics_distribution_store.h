@@ -14,7 +14,8 @@
 
 namespace tessavane {
 
-// How the filtered collection spreads: its grouped counts, types, activity, started sets and short lists.
+// How the filtered collection spreads: its grouped counts, types, activity, started sets, top Pokémon and top
+// duplicates.
 class AnalyticsDistributionStore {
 public:
     explicit AnalyticsDistributionStore(SQLiteDatabase& database, AnalyticsClock clock = AnalyticsClock());
@@ -39,26 +40,26 @@ public:
     std::vector<NamedCount> analyticsTypeDistribution(const AnalyticsDashboardFilter& filter);
     std::vector<AnalyticsDuplicateRow> analyticsTopDuplicates(const AnalyticsDashboardFilter& filter,
                                                               std::int64_t limit);
-    // The series, sets and rarities of the whole collection.
-    AnalyticsFilterOptions analyticsFilterOptions();
-    std::vector<AnalyticsRecentCard> analyticsRecentlyAdded(const AnalyticsDashboardFilter& filter, std::int64_t limit);
 
-    // The figures of a payload load over the items an AnalyticsFilteredItems gathered on the same connection; the
-    // grouped counts, types and top duplicates are those of the calls above.
+    // The figures of a payload load over the items gathered on this store's connection (std::logic_error for a
+    // gathering on another); the grouped counts, types and top duplicates are those of the calls above.
     struct GroupedCounts {
         std::vector<NamedCount> series;
         std::vector<NamedCount> rarity;
         std::vector<NamedCount> foil;
         std::vector<NamedCount> set;
     };
-    GroupedCounts groupedCountsOfItems();
-    std::vector<NamedCount> typesOfItems(AnalyticsFilteredItems::GatheredRows rows);
-    std::vector<NamedCount> topPokemonOfItems(std::int64_t limit, AnalyticsFilteredItems::GatheredRows rows);
-    std::vector<AnalyticsDuplicateRow> topDuplicatesOfStacks(std::int64_t limit);
+    GroupedCounts groupedCountsOfItems(const AnalyticsFilteredItems& items);
+    std::vector<NamedCount> typesOfItems(const AnalyticsFilteredItems& items,
+                                         AnalyticsFilteredItems::GatheredRows rows);
+    std::vector<NamedCount> topPokemonOfItems(const AnalyticsFilteredItems& items, std::int64_t limit,
+                                              AnalyticsFilteredItems::GatheredRows rows);
+    // Needs the items gathered with their stacks.
+    std::vector<AnalyticsDuplicateRow> topDuplicatesOfStacks(const AnalyticsFilteredItems& items, std::int64_t limit);
 
 private:
     // The sets of the gathered items, by identifier.
-    std::vector<SetID> setsOfItems();
+    std::vector<SetID> setsOfItems(const AnalyticsFilteredItems& items);
 
     SQLiteDatabase& m_db;
     AnalyticsClock m_clock;

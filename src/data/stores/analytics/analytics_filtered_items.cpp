@@ -3,6 +3,7 @@
 #include "data/database/sqlite_database.h"
 #include "data/stores/analytics/analytics_sql_filter.h"
 
+#include <stdexcept>
 #include <string_view>
 
 namespace tessavane {
@@ -46,6 +47,7 @@ constexpr std::string_view insightStacks =
 AnalyticsFilteredItems::AnalyticsFilteredItems(SQLiteDatabase& database, const AnalyticsSQLFilter& filter,
                                                Gathered gathered)
     : m_db(database)
+    , m_gathered(gathered)
 {
     drop();
     m_db.run(insightItemsSQL(filter), [&filter](SQLiteStatement& statement) { filter.bind(statement); });
@@ -69,10 +71,23 @@ void AnalyticsFilteredItems::drop()
                  "DROP TABLE IF EXISTS temp.analytics_insight_stacks;");
 }
 
-std::string AnalyticsFilteredItems::gatheredCopies(GatheredRows rows)
+std::string AnalyticsFilteredItems::gatheredCopies(GatheredRows rows) const
 {
+    if (rows == GatheredRows::stacks) {
+        requireOn(m_db, withStacks);
+    }
     return rows == GatheredRows::stacks ? "(SELECT card_id, total AS copies FROM temp.analytics_insight_stacks) ci"
                                         : "(SELECT card_id, quantity AS copies FROM temp.analytics_insight_items) ci";
+}
+
+void AnalyticsFilteredItems::requireOn(const SQLiteDatabase& database, Gathered needed) const
+{
+    if (&database != &m_db) {
+        throw std::logic_error("the filtered items were gathered on another connection");
+    }
+    if (needed == withStacks && m_gathered != withStacks) {
+        throw std::logic_error("the filtered items were gathered without their stacks");
+    }
 }
 
 } // namespace tessavane

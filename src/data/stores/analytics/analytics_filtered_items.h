@@ -11,7 +11,8 @@ class SQLiteDatabase;
 // rarity, and optionally their stacks, into temporary tables (temp.analytics_insight_items and
 // temp.analytics_insight_stacks), and drops them at the end of the scope, also after a failure. A payload load
 // gathers them and their stacks once, on one connection, for its key figures, started sets, grouped counts, types,
-// top Pokémon, top duplicates and insight facts.
+// top Pokémon, top duplicates and insight facts. The statements over them take the gathering itself: the tables
+// exist only on its connection and only while it lives.
 class AnalyticsFilteredItems {
 public:
     enum Gathered {
@@ -30,12 +31,16 @@ public:
         stacks,
     };
     // Those rows as "(...) ci" with each row's card (ci.card_id) and copies (ci.copies).
-    static std::string gatheredCopies(GatheredRows rows);
+    std::string gatheredCopies(GatheredRows rows) const;
+
+    // Throws std::logic_error unless these rows were gathered on `database`, with their stacks when `needed` asks.
+    void requireOn(const SQLiteDatabase& database, Gathered needed = itemsOnly) const;
 
 private:
     void drop();
 
     SQLiteDatabase& m_db;
+    Gathered m_gathered;
 };
 
 } // namespace tessavane

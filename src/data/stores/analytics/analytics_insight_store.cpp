@@ -298,13 +298,14 @@ AnalyticsInsightFacts AnalyticsInsightStore::analyticsInsightFacts(const Analyti
     const auto access = m_db.exclusiveAccess();
     const AnalyticsFilteredItems items(m_db, m_clock.sqlFilter(filter), AnalyticsFilteredItems::withStacks);
     AnalyticsInsightFacts facts;
-    addItemInsightFacts(facts);
+    addItemInsightFacts(items, facts);
     addSetInsightFacts(facts, filter);
     return facts;
 }
 
-void AnalyticsInsightStore::addItemInsightFacts(AnalyticsInsightFacts& facts)
+void AnalyticsInsightStore::addItemInsightFacts(const AnalyticsFilteredItems& items, AnalyticsInsightFacts& facts)
 {
+    items.requireOn(m_db, AnalyticsFilteredItems::withStacks);
     const auto tradeBreakdown = [&](InventoryDimension dimension) {
         const auto group = tradeDimension(dimension);
         return readNamedCounts(m_db,

@@ -11,6 +11,8 @@
 
 namespace tessavane {
 
+class AnalyticsFilteredItems;
+
 // The insight facts of the filtered collection: its trade, duplicate, grading, wishlist and set figures.
 class AnalyticsInsightStore {
 public:
@@ -21,8 +23,9 @@ public:
     std::vector<AnalyticsSetProgress> analyticsSetMatrix(const std::optional<SeriesID>& seriesID,
                                                          const std::optional<SetID>& setID);
 
-    // The insight facts over the items and stacks an AnalyticsFilteredItems gathered on the same connection.
-    void addItemInsightFacts(AnalyticsInsightFacts& facts);
+    // The insight facts over the items and their stacks gathered on this store's connection (std::logic_error for a
+    // gathering on another or without stacks).
+    void addItemInsightFacts(const AnalyticsFilteredItems& items, AnalyticsInsightFacts& facts);
     // The set matrix with its strategy figures and the tracked sets, over the whole collection.
     void addSetInsightFacts(AnalyticsInsightFacts& facts, const AnalyticsDashboardFilter& filter);
 

@@ -3,10 +3,12 @@
 #include "data/database/sqlite_in_list.h"
 #include "data/database/statement_values.h"
 #include "data/stores/analytics/analytics_distribution_store.h"
+#include "data/stores/analytics/analytics_filter_option_store.h"
 #include "data/stores/analytics/analytics_filtered_items.h"
 #include "data/stores/analytics/analytics_group_tally.h"
 #include "data/stores/analytics/analytics_insight_store.h"
 #include "data/stores/analytics/analytics_price_mover_store.h"
+#include "data/stores/analytics/analytics_recent_card_store.h"
 #include "data/stores/analytics/analytics_sql_filter.h"
 #include "data/stores/analytics/analytics_valuation_bundle_store.h"
 #include "data/stores/analytics/analytics_valuation_pages.h"
@@ -22,6 +24,7 @@
 #include <exception>
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <unordered_set>
@@ -34,9 +37,11 @@ constexpr std::int64_t payloadListLimit = 8;
 // The value history also holds the week before the value range, so the chart's first point has a predecessor.
 constexpr auto valueHistoryLead = std::chrono::seconds(604'800);
 
-// The key figures of the gathered items; also the sets of the items, by identifier.
-AnalyticsKPIFacts kpiFactsOfItems(SQLiteDatabase& database, std::vector<SetID>* startedSets = nullptr)
+// The key figures of the gathered items and their stacks; also the sets of the items, by identifier.
+AnalyticsKPIFacts kpiFactsOfItems(SQLiteDatabase& database, const AnalyticsFilteredItems& items,
+                                  std::vector<SetID>* startedSets = nullptr)
 {
+    items.requireOn(database, AnalyticsFilteredItems::withStacks);
     // The copies, cards and sets of the gathered items in one pass, instead of one sort per distinct count; the stacks
     // are those gathered with them.
     std::int64_t copies = 0;
@@ -203,15 +208,22 @@ struct LaneFailure {
     std::exception_ptr error;
 };
 
+// `items` is the gathering of the step's lane, when its steps need one.
 void runPayloadStep(PayloadStep step, const PayloadLoad& load, AnalyticsDashboardPayload& payload,
-                    SQLiteDatabase& database, const AnalyticsClock& clock)
+                    SQLiteDatabase& database, const AnalyticsClock& clock, const AnalyticsFilteredItems* items)
 {
     const auto& filter = load.filter;
+    const auto gathered = [items]() -> const AnalyticsFilteredItems& {
+        if (!items) {
+            throw std::logic_error("a step over the filtered items runs in a lane without them");
+        }
+        return *items;
+    };
     AnalyticsDistributionStore distributions(database, clock);
     switch (step) {
     case PayloadStep::keyFigures: {
         std::vector<SetID> sets;
-        payload.facts = kpiFactsOfItems(database, &sets);
+        payload.facts = kpiFactsOfItems(database, gathered(), &sets);
         load.startedSets.set_value(std::move(sets));
         return;
     }
@@ -245,7 +257,7 @@ void runPayloadStep(PayloadStep step, const PayloadLoad& load, AnalyticsDashboar
         }
         return;
     case PayloadStep::groupedCounts: {
-        auto counts = distributions.groupedCountsOfItems();
+        auto counts = distributions.groupedCountsOfItems(gathered());
         payload.seriesCounts = std::move(counts.series);
         payload.rarityCounts = std::move(counts.rarity);
         payload.foilCounts = std::move(counts.foil);
@@ -262,30 +274,30 @@ void runPayloadStep(PayloadStep step, const PayloadLoad& load, AnalyticsDashboar
         payload.setCompletions = CollectionProgressStore(database).setCompletionSummaries(load.startedSetsReady.get());
         return;
     case PayloadStep::types:
-        payload.types = distributions.typesOfItems(AnalyticsFilteredItems::GatheredRows::stacks);
+        payload.types = distributions.typesOfItems(gathered(), AnalyticsFilteredItems::GatheredRows::stacks);
         return;
     case PayloadStep::topPokemon:
         payload.topPokemon =
-            distributions.topPokemonOfItems(payloadListLimit, AnalyticsFilteredItems::GatheredRows::stacks);
+            distributions.topPokemonOfItems(gathered(), payloadListLimit, AnalyticsFilteredItems::GatheredRows::stacks);
         return;
     case PayloadStep::topDuplicates:
-        payload.topDuplicates = distributions.topDuplicatesOfStacks(payloadListLimit);
+        payload.topDuplicates = distributions.topDuplicatesOfStacks(gathered(), payloadListLimit);
         return;
     case PayloadStep::filterOptions:
-        payload.filterOptions = distributions.analyticsFilterOptions();
+        payload.filterOptions = AnalyticsFilterOptionStore(database).analyticsFilterOptions();
         return;
     case PayloadStep::lastPricingRefresh:
         payload.lastPricingRefresh = PricingStore(database).lastCollectionRefresh();
         return;
     case PayloadStep::recent:
-        payload.recent = distributions.analyticsRecentlyAdded(filter, payloadListLimit);
+        payload.recent = AnalyticsRecentCardStore(database, clock).analyticsRecentlyAdded(filter, payloadListLimit);
         return;
     case PayloadStep::unfilteredTotal:
         payload.unfilteredPhysicalTotal =
             database.scalarInt("SELECT COALESCE(SUM(quantity), 0) FROM collection_items;");
         return;
     case PayloadStep::itemInsights:
-        AnalyticsInsightStore(database, clock).addItemInsightFacts(payload.insightFacts);
+        AnalyticsInsightStore(database, clock).addItemInsightFacts(gathered(), payload.insightFacts);
         return;
     case PayloadStep::setInsights:
         AnalyticsInsightStore(database, clock).addSetInsightFacts(payload.insightFacts, filter);
@@ -298,7 +310,7 @@ void loadPayloadInOrder(const PayloadLoad& load, AnalyticsDashboardPayload& payl
 {
     const AnalyticsFilteredItems items(database, clock.sqlFilter(load.filter), AnalyticsFilteredItems::withStacks);
     for (const auto& planned : payloadPlan) {
-        runPayloadStep(planned.step, load, payload, database, clock);
+        runPayloadStep(planned.step, load, payload, database, clock, &items);
     }
 }
 
@@ -332,7 +344,7 @@ bool loadPayloadBesideWriter(const PayloadLoad& load, AnalyticsDashboardPayload&
             for (const auto& planned : payloadPlan) {
                 if (planned.lane == lane) {
                     current = planned.step;
-                    runPayloadStep(planned.step, load, payload, laneDatabase, laneClock);
+                    runPayloadStep(planned.step, load, payload, laneDatabase, laneClock, items ? &*items : nullptr);
                 }
             }
         } catch (...) {
@@ -377,7 +389,7 @@ AnalyticsKPIFacts AnalyticsPayloadStore::analyticsKPIFacts(const AnalyticsDashbo
 {
     const auto access = m_db.exclusiveAccess();
     const AnalyticsFilteredItems items(m_db, m_clock.sqlFilter(filter), AnalyticsFilteredItems::withStacks);
-    return kpiFactsOfItems(m_db);
+    return kpiFactsOfItems(m_db, items);
 }
 
 AnalyticsDashboardPayload AnalyticsPayloadStore::analyticsDashboardPayload(

@@ -1,9 +1,11 @@
 #include "data/stores/analytics/analytics_distribution_store.h"
+#include "data/stores/analytics/analytics_sql_filter.h"
 #include "data/support/analytics_fixture.h"
 #include "foundation/localization/l10n.h"
 #include "models/catalog/pokemon_type_classification.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -219,6 +221,28 @@ TEST(AnalyticsDistributionTest, ACardTypedByItsCatalogAndItsSpeciesCountsEachOfI
     EXPECT_EQ(types[0].id, "fire");
     EXPECT_EQ(types[0].count, 3);
     EXPECT_EQ(types[0].secondary, 1);
+}
+
+TEST(AnalyticsDistributionTest, TheFiguresOfGatheredItemsRefuseAGatheringTheirStatementsCannotSee)
+{
+    testing::AnalyticsFixture fixture;
+    fixture.addOneSetCatalog(1);
+    fixture.addItem({.id = "item-1", .cardID = "card-1", .quantity = 2});
+    testing::AnalyticsFixture another;
+    another.addOneSetCatalog(1);
+    auto store = distributionStore(fixture);
+    const auto sql = AnalyticsClock().sqlFilter({});
+    using Rows = AnalyticsFilteredItems::GatheredRows;
+    {
+        const AnalyticsFilteredItems elsewhere(another.database(), sql, AnalyticsFilteredItems::withStacks);
+        EXPECT_THROW(store.groupedCountsOfItems(elsewhere), std::logic_error);
+        EXPECT_THROW(store.topPokemonOfItems(elsewhere, 8, Rows::stacks), std::logic_error);
+    }
+    const AnalyticsFilteredItems itemsOnly(fixture.database(), sql, AnalyticsFilteredItems::itemsOnly);
+    EXPECT_THROW(store.topDuplicatesOfStacks(itemsOnly, 8), std::logic_error);
+    EXPECT_THROW(store.typesOfItems(itemsOnly, Rows::stacks), std::logic_error);
+    EXPECT_EQ(store.groupedCountsOfItems(itemsOnly).set,
+              (std::vector<NamedCount>{{"set-a", "Set A", 2, 1, std::nullopt}}));
 }
 
 } // namespace
