@@ -27,6 +27,11 @@ std::string_view toString(CameraDeviceKind kind)
     return "unknown";
 }
 
+std::string_view logName(CameraDeviceKind kind)
+{
+    return kind == CameraDeviceKind::phoneCamera ? "phoneCamera" : toString(kind);
+}
+
 std::optional<CameraDeviceKind> cameraDeviceKind(std::string_view text)
 {
     for (const auto& [value, name] : cameraDeviceKindNames) {

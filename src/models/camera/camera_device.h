@@ -13,6 +13,8 @@ enum class CameraDeviceKind { builtIn, external, phoneCamera, unknown };
 std::string_view toString(CameraDeviceKind kind);
 // None for any text that is not a case name.
 std::optional<CameraDeviceKind> cameraDeviceKind(std::string_view text);
+// What log lines print: the case name, "phoneCamera" for a phone.
+std::string_view logName(CameraDeviceKind kind);
 
 // One camera as the application knows it.
 struct CameraDevice {

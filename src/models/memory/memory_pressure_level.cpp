@@ -50,6 +50,25 @@ std::optional<MemoryPressureReason> memoryPressureReason(std::string_view text)
     return reasonNames.fromString(text);
 }
 
+std::string_view logName(MemoryPressureReason reason)
+{
+    switch (reason) {
+    case MemoryPressureReason::dispatchMemoryPressure:
+        return "memory-pressure";
+    case MemoryPressureReason::systemMemoryWarning:
+        return "memory-warning";
+    case MemoryPressureReason::sceneBackground:
+        return "background";
+    case MemoryPressureReason::thermalState:
+    case MemoryPressureReason::simulated:
+    case MemoryPressureReason::cachePolicyRestore:
+    case MemoryPressureReason::routineReclaim:
+    case MemoryPressureReason::manualReclaim:
+        break;
+    }
+    return toString(reason);
+}
+
 std::optional<MemoryReclaimLevel> memoryReclaimLevel(std::int64_t rawValue)
 {
     if (rawValue < 0 || rawValue > 4) {

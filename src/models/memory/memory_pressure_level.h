@@ -13,7 +13,7 @@ enum class MemoryPressureLevel : std::int8_t { normal = 0, warning = 1, critical
 std::string_view toString(MemoryPressureLevel level);
 std::optional<MemoryPressureLevel> memoryPressureLevel(std::int64_t rawValue);
 
-// Why a level was reported; the text is what log lines print.
+// Why a level was reported.
 enum class MemoryPressureReason {
     dispatchMemoryPressure,
     systemMemoryWarning,
@@ -27,6 +27,8 @@ enum class MemoryPressureReason {
 
 std::string_view toString(MemoryPressureReason reason);
 std::optional<MemoryPressureReason> memoryPressureReason(std::string_view text);
+// What log lines print: what happened on this computer ("memory-pressure", "memory-warning", "background", ...).
+std::string_view logName(MemoryPressureReason reason);
 
 // How hard an explicit reclaim squeezes, with the level and reason it announces to the participants.
 enum class MemoryReclaimLevel : std::int8_t { routine = 0, background = 1, warning = 2, critical = 3, manual = 4 };

@@ -30,6 +30,11 @@ std::string_view toString(PersonalDataPurgeScope scope)
     return personalDataPurgeScopeNames.toString(scope);
 }
 
+std::string_view logName(PersonalDataPurgeScope scope)
+{
+    return scope == PersonalDataPurgeScope::cloudAndThisDevice ? "cloudServerAndThisComputer" : "thisComputer";
+}
+
 std::optional<PersonalDataPurgeScope> personalDataPurgeScopeFromString(std::string_view text)
 {
     return personalDataPurgeScopeNames.fromString(text);

@@ -29,10 +29,12 @@ struct PersonalDataPurgeCategories {
     friend bool operator==(const PersonalDataPurgeCategories&, const PersonalDataPurgeCategories&) = default;
 };
 
-// Where the data is erased; stored and logged as the case name.
+// Where the data is erased; stored as the case name.
 enum class PersonalDataPurgeScope { thisDevice, cloudAndThisDevice };
 
 std::string_view toString(PersonalDataPurgeScope scope);
+// What log lines call it: "thisComputer" or "cloudServerAndThisComputer".
+std::string_view logName(PersonalDataPurgeScope scope);
 // Exact case names; anything else gives none.
 std::optional<PersonalDataPurgeScope> personalDataPurgeScopeFromString(std::string_view text);
 

@@ -165,11 +165,11 @@ void CameraAvailabilityMonitor::writeRawDeviceLog(const std::vector<CameraDevice
     for (const auto& device : raw) {
         const bool phoneCamera = device.kind == CameraDeviceKind::phoneCamera;
         m_log.notice(fmt::format("[CameraDiscoveryRaw]\nname=\"{}\"\nuniqueID=\"{}\"\ndeviceType=\"{}\"\nposition=0\n"
-                                 "modelID=\"unavailable\"\nmanufacturer=\"\"\nisContinuity={}\ndiscoveredAt={}\n"
+                                 "modelID=\"unavailable\"\nmanufacturer=\"\"\nisPhoneCamera={}\ndiscoveredAt={}\n"
                                  "auth={}\nvia={}",
-                                 device.localizedName, device.uniqueID, toString(device.kind),
+                                 device.localizedName, device.uniqueID, logName(device.kind),
                                  cameraMonitorFlag(phoneCamera), timestamp, auth, reason));
-        m_log.notice(fmt::format("[CameraDiscoveryTrace] id={} stage=raw result=seen isContinuity={}", device.uniqueID,
+        m_log.notice(fmt::format("[CameraDiscoveryTrace] id={} stage=raw result=seen isPhoneCamera={}", device.uniqueID,
                                  cameraMonitorFlag(phoneCamera)));
     }
 }

@@ -21,7 +21,7 @@ std::string pickerLogText(const std::vector<CameraDevice>& entries)
     auto text = fmt::format("[CameraPicker]\ncount={}", entries.size());
     for (std::size_t index = 0; index < entries.size(); ++index) {
         text += fmt::format("\n[{}]\ntitle=\"{}\"\nsourceKind={}\nid={}", index, entries[index].localizedName,
-                            toString(entries[index].kind), entries[index].uniqueID);
+                            logName(entries[index].kind), entries[index].uniqueID);
     }
     return text;
 }

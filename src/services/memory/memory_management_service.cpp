@@ -233,7 +233,7 @@ void MemoryManagementService::runOneCleanup(MemoryPressureLevel requested, Memor
     std::string message = fmt::format(
         "[Memory]\nPressure: {}\nReason: {}\nFootprint: {} → {}\nRecognition "
         "concurrency: {} → {}\nPrefetch: {} workers={}\nCleanup duration: {:.1f} ms",
-        toString(event.level), toString(reason), footprintText(before), footprintText(after),
+        toString(event.level), logName(reason), footprintText(before), footprintText(after),
         previousPolicy.recognitionMaxInFlight, event.policy.recognitionMaxInFlight,
         event.policy.imagePrefetchEnabled ? "enabled" : "disabled", event.policy.prefetchDownloadWorkers, durationMS);
     for (const auto& report : reports) {

@@ -44,7 +44,7 @@ PersonalDataPurgeResult PersonalDataPurgeService::execute(const PersonalDataPurg
     if (m_with.collectionSync) {
         m_with.collectionSync->cancel();
     }
-    m_log.info("personal_data_purge_started scope=" + std::string(toString(request.scope)));
+    m_log.info("personal_data_purge_started scope=" + std::string(logName(request.scope)));
     const auto plan = PersonalDataPurgeStore(m_with.database)
                           .executePersonalDataPurge({request.categories.normalised(), request.scope});
     const auto records = plan.preview.counts.deletedRecordCount(plan.request.categories);
@@ -120,7 +120,7 @@ PersonalDataPurgeService::CloudStep PersonalDataPurgeService::runCloudStep(const
         if (m_with.collectionSync) {
             m_with.collectionSync->disable();
         }
-        m_log.info("personal_data_purge_cloud scope=thisDevice disabled=1 queued=0");
+        m_log.info(fmt::format("personal_data_purge_cloud scope={} disabled=1 queued=0", logName(plan.request.scope)));
         return step;
     }
     for (const auto& tombstone : plan.cloudTombstones) {
@@ -134,8 +134,8 @@ PersonalDataPurgeService::CloudStep PersonalDataPurgeService::runCloudStep(const
                              passed.kind == CollectionCloudSyncStatus::Kind::conflict;
         status = purgeStatusText(passed);
     }
-    m_log.info(
-        fmt::format("personal_data_purge_cloud scope=iCloudAndThisDevice queued={} status={}", step.queued, status));
+    m_log.info(fmt::format("personal_data_purge_cloud scope={} queued={} status={}", logName(plan.request.scope),
+                           step.queued, status));
     return step;
 }
 

@@ -3,6 +3,7 @@
 #include "services/camera/file_fed_camera_backend.h"
 #include "support/captured_log.h"
 #include "support/manual_timer_source.h"
+#include "support/other_platform_words.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ public:
     }
     // Later counts leave out what was written so far.
     void clear() { m_cleared = m_log.messages(); }
+    std::vector<std::string> lines() const { return m_log.messages(); }
 
 private:
     static std::int64_t countPrefix(const std::vector<std::string>& lines, const std::string& prefix)
@@ -172,6 +174,26 @@ TEST_F(CameraAvailabilityMonitorTest, AdoptsAccessGrantedAfterCreationOnce)
     log.clear();
     monitor->adoptAuthorizationForDiscovery();
     EXPECT_EQ(log.countStarting("discoveryRuntimeCreated"), 0);
+}
+
+TEST_F(CameraAvailabilityMonitorTest, AScanLogsAPhoneAsAPhoneCameraWhileItsKindKeepsItsName)
+{
+    backend->setDevices({device("usb-1", "Webcam"), device("phone-1", "Pixel 8", CameraDeviceKind::phoneCamera)});
+    makeMonitor();
+    attachHandler();
+    auto lines = log.lines();
+    lines.push_back(CameraDiscoveryDiagnostics::pickerLogText(monitor->cache()));
+
+    EXPECT_EQ(log.count("[CameraDiscoveryTrace] id=phone-1 stage=raw result=seen isPhoneCamera=true"), 1);
+    EXPECT_EQ(log.count("[CameraDiscoveryTrace] id=usb-1 stage=raw result=seen isPhoneCamera=false"), 1);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("uniqueID=\"phone-1\"\ndeviceType=\"phoneCamera\"") != std::string::npos;
+    }));
+    EXPECT_NE(lines.back().find("sourceKind=phoneCamera\nid=phone-1"), std::string::npos) << lines.back();
+    for (const auto& line : lines) {
+        EXPECT_FALSE(testing::namesAnotherPlatform(line)) << line;
+    }
+    EXPECT_EQ(toString(CameraDeviceKind::phoneCamera), "continuity");
 }
 
 TEST(CameraDiscoveryPickerLog, WritesOnlyWhenTheIdentifiersChange)

@@ -1,6 +1,7 @@
 #include "foundation/memory/process_memory_footprint.h"
 #include "services/memory/memory_management_service.h"
 #include "support/manual_memory_clock.h"
+#include "support/other_platform_words.h"
 
 #include <algorithm>
 #include <cstring>
@@ -217,6 +218,26 @@ TEST_F(MemoryManagementServiceTest, CleanupLogListsOnlyParticipantsThatReleasedS
     EXPECT_EQ(record->participantCount, 2);
     EXPECT_EQ(record->reports, (std::vector<std::string>{"decoded-image-cache: decoded-image-cache detail",
                                                          "url-cache: url-cache detail"}));
+}
+
+TEST_F(MemoryManagementServiceTest, AWarningIsLoggedAsWhatThisComputerReported)
+{
+    const std::pair<Reason, std::string> cases[] = {
+        {Reason::dispatchMemoryPressure, "memory-pressure"},
+        {Reason::systemMemoryWarning, "memory-warning"},
+        {Reason::sceneBackground, "background"},
+    };
+    for (const auto& [reason, logged] : cases) {
+        SCOPED_TRACE(logged);
+        logs.clear();
+        service->handle(Level::warning, reason);
+        clock->advance(400ms);
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs.front().find("\nReason: " + logged + "\n"), std::string::npos) << logs.front();
+        EXPECT_FALSE(testing::namesAnotherPlatform(logs.front())) << logs.front();
+        EXPECT_EQ(service->lastCleanupRecord()->reason, reason);
+        clock->advance(MemoryManagementService::minimumRepeatInterval);
+    }
 }
 
 TEST_F(MemoryManagementServiceTest, FailedFootprintSamplePrintsNotAvailable)

@@ -10,6 +10,7 @@
 #include "services/personal_data/personal_data_purge_service.h"
 #include "services/portability/collection_backup_service.h"
 #include "support/captured_log.h"
+#include "support/other_platform_words.h"
 #include "support/test_environment.h"
 
 #include <algorithm>
@@ -178,8 +179,8 @@ TEST_F(PersonalDataPurgeServiceTest, ThisDeviceWithoutACoordinatorSwitchesCloudS
                                                std::string(NotificationName::desktopRefresh)}));
     const auto messages = log.messages();
     for (const auto* line :
-         {"personal_data_purge_started scope=thisDevice", "personal_data_purge_committed records=4 isolation=1",
-          "personal_data_purge_cloud scope=thisDevice disabled=1 queued=0",
+         {"personal_data_purge_started scope=thisComputer", "personal_data_purge_committed records=4 isolation=1",
+          "personal_data_purge_cloud scope=thisComputer disabled=1 queued=0",
           "personal_data_purge_complete outcome=completeSuccess"}) {
         EXPECT_NE(std::find(messages.begin(), messages.end(), line), messages.end()) << line;
     }
@@ -333,6 +334,46 @@ TEST_F(PersonalDataPurgeCloudTest, ThePassAfterThePurgeLeavesTheServerHoldingEve
         EXPECT_TRUE(record.deleted) << record.recordName;
     }
     EXPECT_TRUE(device.provider().fetchCollectionSnapshot().live.empty());
+}
+
+TEST_F(PersonalDataPurgeCloudTest, ItsLinesNameTheCloudServerAndThisComputerWhileTheStoredScopeKeepsItsSpelling)
+{
+    const struct {
+        PersonalDataPurgeScope scope;
+        std::string logged;
+        std::string stored;
+    } cases[] = {
+        {PersonalDataPurgeScope::thisDevice, "thisComputer", "thisDevice"},
+        {PersonalDataPurgeScope::cloudAndThisDevice, "cloudServerAndThisComputer", "iCloudAndThisDevice"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.logged);
+        testing::SyncDevice device(*server, testing::CouchTestServer::freshDatabaseName());
+        device.addCopies(0, 2);
+        ASSERT_EQ(device.coordinator().syncNow(), CollectionCloudSyncStatus::of(CollectionCloudSyncStatus::Kind::idle));
+        testing::TemporaryDirectory images;
+        const auto cache = ImageCacheManager::create(
+            {.rootURL = images.path(),
+             .client = std::make_shared<HTTPClient>(std::make_shared<CurlHTTPTransport>(), 0ms)});
+        NotificationCenter notifications;
+        PersonalDataPurgeService purge({device.db(), *cache, &device.coordinator(), &device.provider(), notifications});
+
+        testing::CapturedLog log;
+        purge.execute({{}, testCase.scope});
+        const auto lines = log.messages();
+        for (const auto& line : {"personal_data_purge_started scope=" + testCase.logged,
+                                 "personal_data_purge_transaction_start scope=" + testCase.logged}) {
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+        }
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.starts_with("personal_data_purge_cloud scope=" + testCase.logged + " ");
+        }));
+        for (const auto& line : lines) {
+            EXPECT_FALSE(testing::namesAnotherPlatform(line)) << line;
+        }
+        EXPECT_EQ(device.text("SELECT value FROM database_metadata WHERE key = 'personal_data_purge_scope';"),
+                  testCase.stored);
+    }
 }
 
 } // namespace

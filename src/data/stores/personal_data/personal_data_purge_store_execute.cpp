@@ -37,7 +37,7 @@ PersonalDataPurgePlan PersonalDataPurgeStore::executePersonalDataPurge(const Per
     const auto lock = m_db.exclusiveAccess();
     const auto plan = personalDataPurgePlan(request);
     std::string phase = "begin";
-    m_log.info("personal_data_purge_transaction_start scope=" + std::string(toString(plan.request.scope)));
+    m_log.info("personal_data_purge_transaction_start scope=" + std::string(logName(plan.request.scope)));
     try {
         m_db.transaction([&] { runPurgeSteps(plan, phase); });
     } catch (const std::exception& error) {
