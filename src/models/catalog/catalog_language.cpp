@@ -54,17 +54,6 @@ std::string trimmedLowercase(std::string_view text)
 
 } // namespace
 
-const std::array<CatalogLanguage, 12>& allCatalogLanguages()
-{
-    static const std::array<CatalogLanguage, 12> all = [] {
-        std::array<CatalogLanguage, 12> languages{};
-        std::transform(languageCodes.entries().begin(), languageCodes.entries().end(), languages.begin(),
-                       [](const auto& entry) { return entry.value; });
-        return languages;
-    }();
-    return all;
-}
-
 const std::vector<CatalogLanguage>& tcgdexPublishedLanguages()
 {
     static const std::vector<CatalogLanguage> published{

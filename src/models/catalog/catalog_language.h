@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
@@ -28,8 +27,6 @@ enum class CatalogLanguage {
 
 inline constexpr CatalogLanguage defaultCatalogLanguage = CatalogLanguage::english;
 
-// The twelve languages in declaration order.
-const std::array<CatalogLanguage, 12>& allCatalogLanguages();
 // The ten languages the TCGdex source publishes its catalog in (no korean, no chineseSimplified).
 const std::vector<CatalogLanguage>& tcgdexPublishedLanguages();
 

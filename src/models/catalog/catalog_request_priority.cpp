@@ -2,14 +2,6 @@
 
 namespace tessavane {
 
-std::optional<CatalogRequestPriority> catalogRequestPriorityFromRawValue(int rawValue)
-{
-    if (rawValue < 0 || rawValue > 2) {
-        return std::nullopt;
-    }
-    return static_cast<CatalogRequestPriority>(rawValue);
-}
-
 bool isInteractive(CatalogRequestPriority priority)
 {
     return priority != CatalogRequestPriority::background;

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <optional>
 
 namespace tessavane {
 
@@ -16,8 +15,6 @@ enum class CatalogRequestPriority {
 // The scheduling class work runs at on this platform.
 enum class CatalogTaskPriority { utility, userInitiated };
 
-// 0 to 2 give a priority; any other raw value gives none.
-std::optional<CatalogRequestPriority> catalogRequestPriorityFromRawValue(int rawValue);
 inline int rawValue(CatalogRequestPriority priority)
 {
     return static_cast<int>(priority);

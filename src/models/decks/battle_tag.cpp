@@ -50,10 +50,6 @@ std::string_view toString(BattleTag tag)
 {
     return tagNames.toString(tag);
 }
-std::optional<BattleTag> battleTagFromString(std::string_view text)
-{
-    return tagNames.fromString(text);
-}
 void to_json(nlohmann::json& json, BattleTag tag)
 {
     json = tagNames.encode(tag);

@@ -42,8 +42,6 @@ enum class BattleTag {
 
 const std::array<BattleTag, 29>& allBattleTags();
 std::string_view toString(BattleTag tag);
-// Exact case names only; nothing maps to `unknown` by itself.
-std::optional<BattleTag> battleTagFromString(std::string_view text);
 void to_json(nlohmann::json& json, BattleTag tag);
 // Throws JSONCoding::DecodingError for any other text.
 void from_json(const nlohmann::json& json, BattleTag& tag);

@@ -2,14 +2,6 @@
 
 namespace tessavane {
 
-std::optional<EvolutionChainSlot> evolutionChainSlot(std::int64_t rawValue)
-{
-    if (rawValue < 0 || rawValue > 2) {
-        return std::nullopt;
-    }
-    return static_cast<EvolutionChainSlot>(rawValue);
-}
-
 std::string_view UserEvolutionChainError::messageKey() const
 {
     switch (m_kind) {

@@ -72,9 +72,6 @@ enum class EvolutionChainSlot {
     stage2 = 2,
 };
 
-// The slot of a raw value; none outside 0 to 2.
-std::optional<EvolutionChainSlot> evolutionChainSlot(std::int64_t rawValue);
-
 // One page of a paged list.
 template <typename Item> struct EvolutionChainPage {
     std::vector<Item> items;

@@ -27,11 +27,6 @@ std::string_view toString(VisualMatchAvailability availability)
     return visualAvailabilityNames.toString(availability);
 }
 
-std::optional<VisualMatchAvailability> visualMatchAvailabilityFromString(std::string_view text)
-{
-    return visualAvailabilityNames.fromString(text);
-}
-
 std::size_t VisualRecognitionEvidence::hashValue() const
 {
     HashCombiner combiner;

@@ -20,8 +20,6 @@ enum class VisualMatchAvailability {
 };
 
 std::string_view toString(VisualMatchAvailability availability);
-// Case-sensitive; unknown text gives none.
-std::optional<VisualMatchAvailability> visualMatchAvailabilityFromString(std::string_view text);
 
 // The similarities of one visual comparison, each 0...1 and absent when its region could not be compared.
 struct VisualRecognitionEvidence {

@@ -51,9 +51,6 @@ TEST(DeckRecordsTest, BattleTagsTravelAsTheirExactNames)
     for (const auto tag : allBattleTags()) {
         EXPECT_EQ(nlohmann::json(tag).get<BattleTag>(), tag);
     }
-    EXPECT_EQ(battleTagFromString("energyAcceleration"), BattleTag::energyAcceleration);
-    EXPECT_EQ(battleTagFromString("energy_acceleration"), std::nullopt);
-    EXPECT_EQ(battleTagFromString("EnergyAcceleration"), std::nullopt);
     EXPECT_EQ(nlohmann::json("unknown").get<BattleTag>(), BattleTag::unknown);
     EXPECT_THROW(nlohmann::json("").get<BattleTag>(), JSONCoding::DecodingError);
 }

@@ -126,9 +126,6 @@ TEST(EvolutionChainPageTest, PagesCountFromOneAndAnEmptyListHasOneEmptyPage)
 
 TEST(UserEvolutionChainTest, SlotsAndMessageKeys)
 {
-    EXPECT_EQ(evolutionChainSlot(2), EvolutionChainSlot::stage2);
-    EXPECT_FALSE(evolutionChainSlot(3));
-    EXPECT_FALSE(evolutionChainSlot(-1));
     EXPECT_EQ(UserEvolutionChainError(UserEvolutionChainError::Kind::missingStage).messageKey(),
               "evolution.stage_required");
     EXPECT_EQ(UserEvolutionChainError(UserEvolutionChainError::Kind::crossSet).messageKey(), "evolution.cross_set");

@@ -116,8 +116,6 @@ TEST(CardRecognitionCandidateTest, EnumerationsReadOnlyTheirExactTexts)
     EXPECT_EQ(recognitionReasonFromString("NameExact"), std::nullopt);
     EXPECT_EQ(candidateDiscoverySourceFromString("nameFTS"), CandidateDiscoverySource::nameFTS);
     EXPECT_EQ(candidateDiscoverySourceFromString("namefts"), std::nullopt);
-    EXPECT_EQ(visualMatchAvailabilityFromString("skipped"), VisualMatchAvailability::skipped);
-    EXPECT_EQ(visualMatchAvailabilityFromString("Skipped"), std::nullopt);
     EXPECT_EQ(nlohmann::json(CandidateDiscoverySource::onlineLookup), "onlineLookup");
     EXPECT_THROW(nlohmann::json("onlinelookup").get<CandidateDiscoverySource>(), JSONCoding::DecodingError);
 }
