@@ -321,12 +321,12 @@ std::chrono::nanoseconds processCPUTime()
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
-// Right after a file's receipt both connections expect the next file within microseconds and poll for it: a cancel or
-// the link's end in that moment still ends the next send, and a link left idle after the chain takes no CPU.
-TEST(PeerLinkCollectionFileTest, TheWaitAfterAFileStillEndsForACancelOrTheLinksEndAndAnIdleLinkTakesNoCPU)
+// Right after a file's receipt both connections expect the next file within microseconds and poll for it: the link's
+// end in that moment still ends the next send, and a link left idle after the chain takes no CPU.
+TEST(PeerLinkCollectionFileTest, TheWaitAfterAFileStillEndsForTheLinksEndAndAnIdleLinkTakesNoCPU)
 {
-    enum class Ending { cancel, disconnect, idle };
-    for (const auto ending : {Ending::cancel, Ending::disconnect, Ending::idle}) {
+    enum class Ending { disconnect, idle };
+    for (const auto ending : {Ending::disconnect, Ending::idle}) {
         SCOPED_TRACE(static_cast<int>(ending));
         ConnectedEndpoints link;
         const auto file = link.phone->storage() / "image.png";
@@ -341,11 +341,7 @@ TEST(PeerLinkCollectionFileTest, TheWaitAfterAFileStillEndsForACancelOrTheLinksE
                 }
                 link.phone->transport().sendCollectionFile(file, UUID::random(),
                                                            [&](std::exception_ptr error) { second = error; });
-                if (ending == Ending::cancel) {
-                    link.phone->transport().cancelCollectionFileTransfer();
-                } else {
-                    link.phone->transport().disconnect();
-                }
+                link.phone->transport().disconnect();
             });
         });
         ASSERT_TRUE(link.phone->waitUntil([&] { return first.has_value(); }, 10s));
@@ -358,17 +354,42 @@ TEST(PeerLinkCollectionFileTest, TheWaitAfterAFileStillEndsForACancelOrTheLinksE
             EXPECT_LT(processCPUTime() - before, 200ms);
             continue;
         }
-        ASSERT_TRUE(link.phone->waitUntil([&] { return second.has_value(); }, 10s));
         // A closing link still writes what it was handed, so a small file may go whole before the close.
-        if (ending == Ending::cancel) {
-            EXPECT_TRUE(*second);
-        }
-        if (ending == Ending::disconnect) {
-            EXPECT_TRUE(link.desktop.waitUntil([&] { return !link.desktop.session().isConnected(); }, 10s));
-        } else {
-            EXPECT_TRUE(link.phone->call([&] { return link.phone->session().isConnected(); }));
-        }
+        ASSERT_TRUE(link.phone->waitUntil([&] { return second.has_value(); }, 10s));
+        EXPECT_TRUE(link.desktop.waitUntil([&] { return !link.desktop.session().isConnected(); }, 10s));
     }
+}
+
+// The same moment for a cancel: the desktop here is the test's, which answers the first file at once and the next one
+// never, so that send is still on its way when the cancel lands however the threads are scheduled.
+TEST_F(TrustedPhoneFixture, ACancelRightAfterAFilesReceiptEndsTheNextSendAndKeepsTheLink)
+{
+    auto link = connectedDesktop();
+    ASSERT_TRUE(link);
+    const auto file = phone.storage() / "image.png";
+    testing::writeFile(file, std::string(100'000, 'i'));
+    std::optional<std::exception_ptr> first;
+    std::optional<std::exception_ptr> second;
+    phone.call([&] {
+        phone.transport().sendCollectionFile(file, UUID::random(), [&](std::exception_ptr error) {
+            first = error;
+            phone.transport().sendCollectionFile(file, UUID::random(),
+                                                 [&](std::exception_ptr error) { second = error; });
+            phone.transport().cancelCollectionFileTransfer();
+        });
+    });
+    std::optional<PeerLinkControl> ended;
+    do {
+        ended = link->readControl(10s);
+    } while (ended && ended->type != PeerLinkControl::Type::end);
+    ASSERT_TRUE(ended);
+    link->sendControl(PeerLinkControl::done(ended->resource, true), PeerLinkChannel::resource);
+
+    ASSERT_TRUE(phone.waitUntil([&] { return second.has_value(); }, 10s));
+    EXPECT_FALSE(*first);
+    EXPECT_TRUE(*second);
+    EXPECT_TRUE(phone.call([&] { return phone.session().isConnected(); }));
+    EXPECT_TRUE(linkStillCarries(*link));
 }
 
 // Four files open at once interleave their chunks on the way; each still arrives once, whole, and is logged with its
