@@ -8,8 +8,9 @@
 // values the collection once and the next page not again. Every sort's first and deep page with its count runs
 // through the store and, back to back, as one statement walking the order's index by the order terms spelled out in
 // baselines/collection_index_order.h, never the store's; ceiling: the store within 3x that statement (the median of
-// the per-iteration ratios), a case past it fails with its figures.
+// the per-iteration ratios), a case past it fails with its figures and the program exits non-zero.
 #include "baselines/collection_index_order.h"
+#include "ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/repositories/sqlite_collection_repository.h"
@@ -143,6 +144,8 @@ private:
         database->execute("CREATE INDEX bench_sets_name ON sets (name COLLATE NOCASE);"
                           "CREATE INDEX bench_series_name ON series (name COLLATE NOCASE);"
                           "CREATE INDEX bench_sets_series ON sets (series_id, name COLLATE NOCASE);");
+        // The log's thread is still copying the fill back into the file: the first case would share the core with it.
+        database->checkpointWAL();
     }
 };
 
@@ -561,6 +564,10 @@ void storeAgainstIndexedSQL(benchmark::State& state, CollectionSort sort, bool a
     };
     const auto storeSide = [&] { storePageAndCount(db, query); };
     const auto indexedSide = [&] { indexedPageAndCount(db, sort, ascending, offset); };
+    // One untimed pass of each side first: the library judges its first run on a single iteration, whose first side
+    // would otherwise load the pages the other then finds cached.
+    storeSide();
+    indexedSide();
     std::vector<double> storeSeconds;
     std::vector<double> indexedSeconds;
     std::vector<double> ratios;
@@ -584,11 +591,10 @@ void storeAgainstIndexedSQL(benchmark::State& state, CollectionSort sort, bool a
     state.counters["indexed_sql_ms"] = bench::median(indexedSeconds) * 1000;
     state.counters["store_over_indexed"] = ratio;
     if (ratio > storeOverIndexedCeiling) {
-        state.SkipWithError(fmt::format("the store took {:.2f}x the indexed statement ({:.3f} ms against {:.3f} ms), "
-                                        "over the {:.1f}x ceiling",
-                                        ratio, bench::median(storeSeconds) * 1000, bench::median(indexedSeconds) * 1000,
-                                        storeOverIndexedCeiling)
-                                .c_str());
+        bench::missCeiling(state, fmt::format("the store took {:.2f}x the indexed statement ({:.3f} ms against {:.3f} "
+                                              "ms), over the {:.1f}x ceiling",
+                                              ratio, bench::median(storeSeconds) * 1000,
+                                              bench::median(indexedSeconds) * 1000, storeOverIndexedCeiling));
     }
 }
 

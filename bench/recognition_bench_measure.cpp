@@ -1,3 +1,4 @@
+#include "ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/database/statement_values.h"
 #include "data/stores/artwork/artwork_store.h"
@@ -318,6 +319,9 @@ bool recognitionBenchPrintUpkeep(const char* rowName, const RecognitionBenchUpke
                 "scan\n",
                 rowName, upkeep.afterIndexBuild->totalMS(), afterBuild, upkeep.afterMemoryPressure->totalMS(),
                 afterPressure, recognitionBenchUpkeepCeiling, met ? "met" : "MISSED", upkeep.graphSettledMS);
+    if (!met) {
+        bench::noteMissedCeiling();
+    }
     return met;
 }
 

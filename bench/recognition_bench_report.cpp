@@ -1,3 +1,4 @@
+#include "ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_row_keys.h"
@@ -157,6 +158,9 @@ RecognitionBenchTally recognitionBenchPrintAccuracy(const std::vector<Recognitio
     std::printf("floor: top-1 exact of every condition and family with at least %zu faces at least %.0f %%: %s%s\n",
                 recognitionBenchGroupMinimumFaces, recognitionBenchGroupTopOneFloor,
                 belowFloor.empty() ? "met" : "MISSED in ", listed.c_str());
+    if (!belowFloor.empty()) {
+        bench::noteMissedCeiling();
+    }
     const auto outlines = std::count_if(samples.begin(), samples.end(), [](const auto& s) { return s.outlineFound; });
     std::printf("card outline found: %zu of %zu\n", static_cast<std::size_t>(outlines), samples.size());
     const auto withCorners =

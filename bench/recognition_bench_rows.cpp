@@ -1,3 +1,4 @@
+#include "ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/database/statement_values.h"
 #include "data/stores/artwork/artwork_store.h"
@@ -196,6 +197,9 @@ bool recognitionBenchPrintLimits(const RecognitionBenchRow& row)
                 right ? "met" : "MISSED");
     std::printf("%s: ceiling: wrong strong firsts %.1f %% (at most %.0f %%): %s\n", row.name(), wrongStrong,
                 limits.wrongStrongCeiling, sure ? "met" : "MISSED");
+    if (!(fast && right && sure)) {
+        bench::noteMissedCeiling();
+    }
     return fast && right && sure;
 }
 
@@ -238,6 +242,9 @@ void recognitionBenchPrintReadButLostRows(const std::vector<RecognitionBenchRow>
         std::printf("%s, %s: read but lost %zu (at most 0): %s; wrong strong %zu (at most 0): %s\n", title, row.name(),
                     row.verdict.readButLost, row.verdict.readButLost == 0 ? "met" : "MISSED",
                     row.verdict.tally.wrongStrong, row.verdict.tally.wrongStrong == 0 ? "met" : "MISSED");
+        if (row.verdict.readButLost != 0 || row.verdict.tally.wrongStrong != 0) {
+            bench::noteMissedCeiling();
+        }
     }
 }
 

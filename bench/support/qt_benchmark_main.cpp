@@ -1,4 +1,4 @@
-#include <benchmark/benchmark.h>
+#include "ceilings.h"
 
 // The entry point of benchmarks that drive view models: QCoro's waits and the worker results need an application
 // object and its event loop. Benchmarks that build widgets need a widget application (run them with
@@ -20,11 +20,5 @@ int main(int argc, char** argv)
     // Widgets drawn and laid out in the typeface the application draws with.
     tessavane::ApplicationTypeface::install(QApplication::font());
 #endif
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tessavane::bench::runBenchmarks(argc, argv);
 }

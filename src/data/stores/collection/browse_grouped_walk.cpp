@@ -5,11 +5,11 @@
 namespace tessavane {
 namespace {
 
-std::string joinedTerms(const BrowseGroupedWalk& walk, bool withDirections)
+std::string joinedTerms(const BrowseGroupedWalk& walk)
 {
     std::string sql;
     for (const auto& key : walk.keys) {
-        sql += (sql.empty() ? "(" : ", (") + key.term + ")" + (withDirections ? key.direction : "");
+        sql += (sql.empty() ? "(" : ", (") + key.sql + ")";
     }
     return sql;
 }
@@ -27,8 +27,8 @@ std::string whereSQL(const std::vector<std::string>& predicates)
 // by the very terms the order sorts by, so a run is exactly what the order counts as equal.
 std::string runsSQL(const BrowseGroupedWalk& walk)
 {
-    return "SELECT " + joinedTerms(walk, false) + ", COUNT(*)" + walk.from + whereSQL(walk.predicates) + " GROUP BY " +
-           joinedTerms(walk, false) + " ORDER BY " + joinedTerms(walk, true);
+    return "SELECT " + joinedTerms(walk) + ", COUNT(*)" + walk.from + whereSQL(walk.predicates) + " GROUP BY " +
+           joinedTerms(walk) + " ORDER BY " + collectionOrderTermsSQL(walk.keys, walk.ascending);
 }
 
 // The copies of one run, sorted by the tie-break. IS matches a run whose term is NULL as well. The run is sorted
@@ -38,7 +38,7 @@ std::string runPageSQL(const BrowseGroupedWalk& walk)
 {
     auto predicates = walk.predicates;
     for (const auto& key : walk.keys) {
-        predicates.push_back("(" + key.term + ") IS ?");
+        predicates.push_back("(" + key.sql + ") IS ?");
     }
     return "SELECT ci.id" + walk.from + whereSQL(predicates) + " ORDER BY " + walk.tieOrder;
 }

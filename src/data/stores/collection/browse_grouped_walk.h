@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
+#include "data/stores/collection/collection_order_terms.h"
 
 #include <cstdint>
 #include <string>
@@ -11,20 +12,15 @@ namespace tessavane {
 // A page statement in parts, for an order whose leading terms an index walk meets in order while the rest of the
 // order (the tie-break) must be sorted within each run of rows with equal leading terms.
 struct BrowseGroupedWalk {
-    struct Key {
-        // One leading term with its collation, as the order writes it ("c.name COLLATE NOCASE").
-        std::string term;
-        // " ASC" or " DESC".
-        const char* direction = " ASC";
-    };
-
     // "\nFROM ..." with every join the filters and the order read.
     std::string from;
     std::vector<std::string> predicates;
     // Binds the predicates' parameters, numbered up to `nextIndex`.
     SQLiteBinder bind;
     int nextIndex = 1;
-    std::vector<Key> keys;
+    // The leading terms the walk meets in order, and the order's direction they take.
+    std::vector<CollectionOrderTerm> keys;
+    bool ascending = true;
     // The order within one run of equal leading terms ("ci.id").
     std::string tieOrder;
 };

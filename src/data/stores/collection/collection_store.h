@@ -2,6 +2,7 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/stores/collection/collection_item_sync_source.h"
+#include "data/stores/collection/collection_order_terms.h"
 #include "data/stores/collection/removed_collection_item.h"
 #include "foundation/decimal/decimal.h"
 #include "foundation/ids/typed_id.h"
@@ -31,10 +32,6 @@ struct CollectionWriteOptions {
     bool enqueueSync = true;
     bool recordsActivity = true;
 };
-
-// The browse's ORDER BY terms for the sort, over the tables of SQL::collectionBrowseRecordSelect(); the copy's id
-// breaks ties.
-std::string collectionOrderSQL(CollectionSort sort, bool ascending);
 
 class CollectionStore {
 public:

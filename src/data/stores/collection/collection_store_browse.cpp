@@ -23,43 +23,6 @@ struct StackProjection {
     std::int64_t tradeRows = 0;
 };
 
-} // namespace
-
-std::string collectionOrderSQL(CollectionSort sort, bool ascending)
-{
-    const std::string dir = ascending ? "ASC" : "DESC";
-    switch (sort) {
-    case CollectionSort::recentlyAdded:
-        return "ci.created_at " + dir + ", ci.id";
-    case CollectionSort::name:
-    case CollectionSort::pokemon:
-        return "c.name COLLATE NOCASE " + dir + ", ci.id";
-    case CollectionSort::set:
-        return "st.name COLLATE NOCASE " + dir + ", c.name COLLATE NOCASE, ci.id";
-    case CollectionSort::series:
-        return "s.name COLLATE NOCASE " + dir + ", st.name COLLATE NOCASE, ci.id";
-    case CollectionSort::collectorNumber:
-        return "CAST(c.collector_number AS INTEGER) " + dir + ", c.collector_number, ci.id";
-    case CollectionSort::releaseDate:
-        return "c.release_date IS NULL, c.release_date " + dir + ", ci.id";
-    case CollectionSort::quantity:
-        return "ci.quantity " + dir + ", ci.id";
-    case CollectionSort::condition:
-        return "cond.sort_order " + dir + ", ci.id";
-    case CollectionSort::purchasePrice:
-        return "ci.purchase_price IS NULL, ci.purchase_price " + dir + ", ci.id";
-    case CollectionSort::estimatedValue:
-        return "ci.estimated_value IS NULL, ci.estimated_value " + dir + ", ci.id";
-    case CollectionSort::duplicateValue:
-        return "COALESCE(civ.manual_estimated_value, ci.estimated_value) IS NULL, (MAX(ci.quantity - 1, 0) * "
-               "CAST(COALESCE(civ.manual_estimated_value, ci.estimated_value) AS REAL)) " +
-               dir + ", ci.id";
-    }
-    return "ci.created_at " + dir + ", ci.id";
-}
-
-namespace {
-
 void addOrderJoins(CollectionSort sort, BrowseJoins& joins)
 {
     switch (sort) {
@@ -114,6 +77,62 @@ bool walksCards(CollectionSort sort)
            sort == CollectionSort::releaseDate || walksSets(sort);
 }
 
+// The cards index a walk of the sort's cards meets the order in; none for a sort that no card column leads.
+const char* cardsOrderIndex(CollectionSort sort, bool ascending)
+{
+    switch (sort) {
+    case CollectionSort::name:
+    case CollectionSort::pokemon:
+        return "idx_cards_name_nocase";
+    case CollectionSort::collectorNumber:
+        return "idx_cards_collector_order";
+    case CollectionSort::releaseDate:
+        return ascending ? "idx_cards_release_asc" : "idx_cards_release_desc";
+    default:
+        return nullptr;
+    }
+}
+
+// How many of the order's leading terms a walk of the cards' index or of the sets' places meets in order; the rest
+// are sorted within each run of equal leading terms. None for an order whose own index meets it whole.
+std::size_t walkedLeadingTerms(CollectionSort sort, bool ascending)
+{
+    switch (sort) {
+    case CollectionSort::name:
+    case CollectionSort::pokemon:
+    case CollectionSort::set:
+        return 1;
+    case CollectionSort::collectorNumber:
+        // Descending, the index meets equal numbers' texts backwards, so they are sorted with the copies.
+        return ascending ? 2 : 1;
+    case CollectionSort::releaseDate:
+    case CollectionSort::series:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+// The order's terms that a walk of the cards' index or the sets' places meets in order (`leading`), or the rest, by
+// which it sorts each run of equal leading terms.
+std::vector<CollectionOrderTerm> walkOrderTerms(const CollectionQuery& query, bool leading)
+{
+    auto terms = collectionOrderTerms(query.sort);
+    const auto split = terms.begin() + static_cast<std::ptrdiff_t>(
+                                           std::min(walkedLeadingTerms(query.sort, query.ascending), terms.size()));
+    if (leading) {
+        terms.erase(split, terms.end());
+    } else {
+        terms.erase(terms.begin(), split);
+    }
+    return terms;
+}
+
+std::string walkOrderSQL(const CollectionQuery& query, bool leading)
+{
+    return collectionOrderTermsSQL(walkOrderTerms(query, leading), query.ascending);
+}
+
 // The cards in an order's index, each card's copies joined to it.
 std::string cardsWalkSQL(const char* cardsIndex, const BrowseClause& clause)
 {
@@ -137,15 +156,10 @@ std::string pageFromSQL(const CollectionQuery& query, const BrowseClause& clause
     if (clause.isNarrow) {
         return "\nFROM collection_items ci" + rest;
     }
+    if (const char* index = cardsOrderIndex(query.sort, query.ascending)) {
+        return safety.cards ? cardsWalkSQL(index, clause) : "\nFROM collection_items ci" + rest;
+    }
     switch (query.sort) {
-    case CollectionSort::name:
-    case CollectionSort::pokemon:
-        return safety.cards ? cardsWalkSQL("idx_cards_name_nocase", clause) : "\nFROM collection_items ci" + rest;
-    case CollectionSort::collectorNumber:
-        return safety.cards ? cardsWalkSQL("idx_cards_collector_order", clause) : "\nFROM collection_items ci" + rest;
-    case CollectionSort::releaseDate:
-        return safety.cards ? cardsWalkSQL(query.ascending ? "idx_cards_release_asc" : "idx_cards_release_desc", clause)
-                            : "\nFROM collection_items ci" + rest;
     case CollectionSort::quantity:
         return itemsWalkSQL(
             query.ascending ? "idx_collection_items_quantity_asc" : "idx_collection_items_quantity_desc", rest);
@@ -223,10 +237,8 @@ bool placeSetsInOrder(SQLiteDatabase& database, const CollectionQuery& query)
                      "    place INTEGER NOT NULL,\n    set_id TEXT NOT NULL,\n    PRIMARY KEY (place, set_id)\n"
                      ") WITHOUT ROWID;");
     database.execute("DELETE FROM temp.browse_set_places;");
-    const std::string dir = query.ascending ? " ASC" : " DESC";
     const bool bySeries = query.sort == CollectionSort::series;
-    const std::string order =
-        bySeries ? "s.name COLLATE NOCASE" + dir + ", st.name COLLATE NOCASE" : "st.name COLLATE NOCASE" + dir;
+    const auto order = walkOrderSQL(query, true);
     database.execute("INSERT INTO temp.browse_set_places (place, set_id)\nSELECT DENSE_RANK() OVER (ORDER BY " + order +
                      "), st.id FROM sets st" + (bySeries ? " JOIN series s ON s.id = st.series_id" : "") + ";");
     return database.scalarInt("SELECT COUNT(*) = COUNT(DISTINCT place) FROM temp.browse_set_places;") != 0;
@@ -244,11 +256,9 @@ std::string setWalkFromSQL(const BrowseClause& clause)
 // With one set per place the set's cards come by name from their index, and only copies of equal names are sorted.
 PageIdentifiers setWalkPage(const CollectionQuery& query, const BrowseClause& clause, bool placesHoldOneSet)
 {
-    const std::string cardNames = query.sort != CollectionSort::set ? ""
-                                  : placesHoldOneSet                ? "sp.set_id, c.name COLLATE NOCASE, "
-                                                                    : "c.name COLLATE NOCASE, ";
-    return {"SELECT ci.id" + setWalkFromSQL(clause) + clause.whereSQL() + "\nORDER BY sp.place, " + cardNames +
-                "ci.id LIMIT ? OFFSET ?",
+    const std::string set = query.sort == CollectionSort::set && placesHoldOneSet ? "sp.set_id, " : "";
+    return {"SELECT ci.id" + setWalkFromSQL(clause) + clause.whereSQL() + "\nORDER BY sp.place, " + set +
+                walkOrderSQL(query, false) + " LIMIT ? OFFSET ?",
             withPaging(clause, query)};
 }
 
@@ -327,52 +337,31 @@ PageIdentifiers pageIdentifiers(const CollectionQuery& query, const BrowseClause
 std::optional<BrowseGroupedWalk> groupedWalk(const CollectionQuery& query, const BrowseClause& clause,
                                              WalkSafety safety)
 {
-    if (clause.isNarrow) {
+    if (clause.isNarrow || walkedLeadingTerms(query.sort, query.ascending) == 0) {
         return std::nullopt;
     }
-    const char* dir = query.ascending ? " ASC" : " DESC";
-    BrowseGroupedWalk walk{
-        .predicates = clause.predicates, .bind = clause.binder(), .nextIndex = clause.nextIndex, .tieOrder = "ci.id"};
-    auto pageClause = clause;
-    addOrderJoins(query.sort, pageClause.joins);
+    BrowseGroupedWalk walk{.predicates = clause.predicates,
+                           .bind = clause.binder(),
+                           .nextIndex = clause.nextIndex,
+                           .ascending = query.ascending,
+                           .tieOrder = walkOrderSQL(query, false)};
     if (walksSets(query.sort)) {
         if (!safety.sets) {
             return std::nullopt;
         }
+        // The sets' places stand in for the leading terms they were ranked by.
         walk.from = setWalkFromSQL(clause);
         walk.keys.push_back({"sp.place"});
-        if (query.sort == CollectionSort::set) {
-            walk.tieOrder = "c.name COLLATE NOCASE, ci.id";
-        }
         return walk;
     }
     if (!safety.cards) {
         return std::nullopt;
     }
-    switch (query.sort) {
-    case CollectionSort::name:
-    case CollectionSort::pokemon:
-        walk.from = cardsWalkSQL("idx_cards_name_nocase", pageClause);
-        walk.keys.push_back({"c.name COLLATE NOCASE", dir});
-        return walk;
-    case CollectionSort::collectorNumber:
-        walk.from = cardsWalkSQL("idx_cards_collector_order", pageClause);
-        walk.keys.push_back({"CAST(c.collector_number AS INTEGER)", dir});
-        // Descending, the index meets equal numbers' texts backwards, so they are sorted with the copies.
-        if (query.ascending) {
-            walk.keys.push_back({"c.collector_number"});
-        } else {
-            walk.tieOrder = "c.collector_number, ci.id";
-        }
-        return walk;
-    case CollectionSort::releaseDate:
-        walk.from = cardsWalkSQL(query.ascending ? "idx_cards_release_asc" : "idx_cards_release_desc", pageClause);
-        walk.keys.push_back({"c.release_date IS NULL"});
-        walk.keys.push_back({"c.release_date", dir});
-        return walk;
-    default:
-        return std::nullopt;
-    }
+    auto pageClause = clause;
+    addOrderJoins(query.sort, pageClause.joins);
+    walk.from = cardsWalkSQL(cardsOrderIndex(query.sort, query.ascending), pageClause);
+    walk.keys = walkOrderTerms(query, true);
+    return walk;
 }
 
 // Each distinct condition of the copies (found by seeking past the previous one) is a conditions row, and the
