@@ -7,7 +7,10 @@
 //   themselves, ceiling 1 ms) and "saves_per_2s" (job saves while cards are processed, per 2 s of test time,
 //   ceiling 1);
 // - ReferenceArtworkStatus: the status of 500 sets with their logos and symbols, half of them on disk (ceiling
-//   50 ms).
+//   50 ms, the median of the iterations).
+// The reconcile case times the walk beside itself in each iteration (the median of the iterations' ratios); a case
+// past a ceiling fails with its figures and the program exits non-zero.
+#include "case_ceilings.h"
 #include "data/database/statement_values.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/repositories/sqlite_catalog_repository.h"
@@ -35,6 +38,10 @@ using namespace tessavane;
 namespace fs = std::filesystem;
 
 constexpr char artworkBenchTime[] = "2024-01-01T00:00:00.000Z";
+constexpr double reconcileOverWalkCeiling = 1.5;
+constexpr double bookkeepingCeilingMillisecondsPerCard = 1;
+constexpr double savesPerTwoSecondsCeiling = 1;
+constexpr double referenceStatusCeilingMilliseconds = 50;
 
 void artworkBenchSchemaRows(SQLiteDatabase& database, int sets)
 {
@@ -109,36 +116,52 @@ private:
     }
 };
 
+// Lists the card folders, reads and hashes every file and reads its header.
+void bareWalkOfCardFolders(const ReconcileFixture& fixture)
+{
+    std::int64_t files = 0;
+    for (const auto& folder : fs::directory_iterator(fixture.scratch.folder() / "Images/Cards")) {
+        for (const auto& file : fs::directory_iterator(folder.path())) {
+            std::ifstream in(file.path(), std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+            benchmark::DoNotOptimize(Checksum::sha256(bytes));
+            benchmark::DoNotOptimize(PlatformImageCodec::pixelSize(
+                std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())));
+            ++files;
+        }
+    }
+    benchmark::DoNotOptimize(files);
+}
+
+// The iteration's time is the reconcile's, the bare walk timed beside it.
 void ReconcileCardFolders(benchmark::State& state)
 {
     auto& fixture = ReconcileFixture::shared();
+    bench::PairedTimes times;
     for (auto _ : state) {
-        const auto result = fixture.service->reconcile();
-        if (result.registered != ReconcileFixture::cards) {
-            state.SkipWithError("not every file was found registered");
-        }
-        benchmark::DoNotOptimize(result);
+        const auto reconcile = [&] {
+            const auto result = fixture.service->reconcile();
+            if (result.registered != ReconcileFixture::cards) {
+                state.SkipWithError("not every file was found registered");
+            }
+            benchmark::DoNotOptimize(result);
+        };
+        state.SetIterationTime(times.time(reconcile, [&] { bareWalkOfCardFolders(fixture); }));
     }
     state.counters["folders"] = ReconcileFixture::cards;
+    state.counters["walk_ms"] = times.baselineMilliseconds();
+    state.counters["reconcile_over_walk"] = times.ratio();
+    bench::CaseCeilings ceilings;
+    ceilings.atMost("the reconcile over the bare walk was", times.ratio(), reconcileOverWalkCeiling, "x");
+    ceilings.judge(state);
 }
-BENCHMARK(ReconcileCardFolders)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReconcileCardFolders)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 void BareWalkOfCardFolders(benchmark::State& state)
 {
     auto& fixture = ReconcileFixture::shared();
     for (auto _ : state) {
-        std::int64_t files = 0;
-        for (const auto& folder : fs::directory_iterator(fixture.scratch.folder() / "Images/Cards")) {
-            for (const auto& file : fs::directory_iterator(folder.path())) {
-                std::ifstream in(file.path(), std::ios::binary);
-                const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-                benchmark::DoNotOptimize(Checksum::sha256(bytes));
-                benchmark::DoNotOptimize(PlatformImageCodec::pixelSize(
-                    std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())));
-                ++files;
-            }
-        }
-        benchmark::DoNotOptimize(files);
+        bareWalkOfCardFolders(fixture);
     }
 }
 BENCHMARK(BareWalkOfCardFolders)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -258,6 +281,11 @@ void DownloadJobFromLoopback(benchmark::State& state)
     const double testSeconds = DownloadFixture::cards * 0.010;
     state.counters["bookkeeping_ms_per_card"] = bookkeeping * 1000.0 / DownloadFixture::cards;
     state.counters["saves_per_2s"] = static_cast<double>(saves) * 2.0 / testSeconds;
+    bench::CaseCeilings ceilings;
+    ceilings.atMost("the job's bookkeeping took", state.counters["bookkeeping_ms_per_card"].value,
+                    bookkeepingCeilingMillisecondsPerCard, " ms a card");
+    ceilings.atMost("the job saved", state.counters["saves_per_2s"].value, savesPerTwoSecondsCeiling, " times per 2 s");
+    ceilings.judge(state);
 }
 BENCHMARK(DownloadJobFromLoopback)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -281,13 +309,13 @@ void ReferenceArtworkStatus(benchmark::State& state)
     }
     ReferenceArtworkPrefetchCoordinator coordinator(
         {.database = scratch.database, .cache = host.cache, .assets = host.assets, .isConnected = [] { return true; }});
-    for (auto _ : state) {
+    bench::timeUnderCeiling(state, "the status took", referenceStatusCeilingMilliseconds, [&] {
         const auto status = coordinator.computeStatus();
         if (status.setLogos.cached != sets / 2 || status.setSymbols.missing != sets / 2) {
             state.SkipWithError("unexpected counts");
         }
         benchmark::DoNotOptimize(status);
-    }
+    });
 }
 BENCHMARK(ReferenceArtworkStatus)->Unit(benchmark::kMillisecond);
 

@@ -2,7 +2,9 @@
 // it (the count of all matches, then a page of 25 ordered by the scan's hints) for two-character queries, the
 // shortest that reach the catalog and so the ones matching the most cards ("ar" is in 15 % of real card names).
 // Card names cycle through the real names of /work/shared/fixtures/catalog-sample.json when that file exists (read
-// at run time only), else through a built-in list. Target: at most 10 ms per search.
+// at run time only), else through a built-in list. Ceiling: at most 10 ms per search (the median of the
+// iterations); a case past it fails with its figures and the program exits non-zero.
+#include "case_ceilings.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "generated_collection.h"
 #include "models/catalog/catalog_name_search.h"
@@ -20,6 +22,7 @@ namespace {
 using namespace tessavane;
 
 constexpr int matchSearchCardCount = 20'000;
+constexpr double searchCeilingMilliseconds = 10;
 
 std::vector<std::string> matchSearchNames()
 {
@@ -103,11 +106,12 @@ void twoCharacterMatchSearch(benchmark::State& state, const char* text)
     CatalogStore store(*matchSearchCatalog().database);
     const auto query = matchSearchQuery(text);
     std::int64_t matches = 0;
-    for (auto _ : state) {
+    const auto search = [&] {
         matches = store.searchCardsByNameCount(query);
         auto page = store.searchCardsByName(query);
         benchmark::DoNotOptimize(page);
-    }
+    };
+    bench::timeUnderCeiling(state, "a search took", searchCeilingMilliseconds, search);
     if (matches == 0) {
         state.SkipWithError("the query matched no card");
     }

@@ -19,6 +19,10 @@
 // over the timed span; and anon_rise_mb, how far the process's private anonymous memory (ProcessMemoryFootprint)
 // rose over the iteration (goal: at most 64 MiB in all); the install also counts each of its steps' share
 // (<step>_ms, from the import's step names).
+// Seal and VerifyAndInstall time their baselines beside themselves in each iteration (seal_baseline_ms,
+// install_baseline_ms; the medians of the iterations' ratios), the transfers their TCP copies; a case past a goal
+// fails with its figures and the program exits non-zero.
+#include "case_ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog_snapshot/catalog_snapshot_store.h"
 #include "data/stores/sync_outbox/sync_outbox_store.h"
@@ -63,6 +67,12 @@ namespace tessavane::bench {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr double sealOverBaselineCeiling = 2.0;
+constexpr double installOverBaselineCeiling = 1.5;
+constexpr double resourceOverTCPCeiling = 2.5;
+constexpr double chunksOverTCPCeiling = 3.0;
+constexpr double anonymousRiseCeilingMegabytes = 64;
 
 class NoTimers final : public TimerSource {
 public:
@@ -131,6 +141,18 @@ CatalogSnapshotService::Snapshot sealFresh(SQLiteDatabase& database, const fs::p
     return service.prepareSnapshot(database, folder, "tcgdex");
 }
 
+// One raw VACUUM INTO, one integrity_check and one SHA-256 of the file.
+void sealBaseline(SQLiteDatabase& database, const fs::path& target)
+{
+    CatalogSnapshotStore(database).vacuumInto(target);
+    SQLiteDatabase copy(target);
+    copy.open();
+    benchmark::DoNotOptimize(copy.integrityCheck());
+    copy.close();
+    benchmark::DoNotOptimize(Checksum::sha256File(target));
+}
+
+// The iteration's time is the seal's, its baseline timed beside it.
 void BM_Seal(benchmark::State& state)
 {
     auto* made = stores();
@@ -139,16 +161,28 @@ void BM_Seal(benchmark::State& state)
         return;
     }
     const auto folder = made->sender->folder() / "snapshots";
+    const auto target = made->sender->folder() / "baseline.sqlite";
     std::int64_t rise = 0;
     double megabytes = 0;
+    bench::PairedTimes times;
     for (auto _ : state) {
-        const auto before = anonymousBytes();
-        const auto snapshot = sealFresh(*made->sender->database, folder);
-        rise = std::max(rise, anonymousBytes() - before);
-        megabytes = static_cast<double>(snapshot.manifest.databaseSize) / (1 << 20);
+        const auto seal = [&] {
+            const auto before = anonymousBytes();
+            const auto snapshot = sealFresh(*made->sender->database, folder);
+            rise = std::max(rise, anonymousBytes() - before);
+            megabytes = static_cast<double>(snapshot.manifest.databaseSize) / (1 << 20);
+        };
+        state.SetIterationTime(times.time(seal, [&] { sealBaseline(*made->sender->database, target); }));
     }
     state.counters["snapshot_mb"] = megabytes;
     state.counters["anon_rise_mb"] = static_cast<double>(rise) / (1 << 20);
+    state.counters["seal_baseline_ms"] = times.baselineMilliseconds();
+    state.counters["seal_over_baseline"] = times.ratio();
+    bench::CaseCeilings ceilings;
+    ceilings.atMost("the seal over its baseline was", times.ratio(), sealOverBaselineCeiling, "x");
+    ceilings.atMost("the seal's anonymous memory rose by", state.counters["anon_rise_mb"].value,
+                    anonymousRiseCeilingMegabytes, " MiB");
+    ceilings.judge(state);
 }
 
 void BM_SealBaseline(benchmark::State& state)
@@ -160,13 +194,39 @@ void BM_SealBaseline(benchmark::State& state)
     }
     const auto target = made->sender->folder() / "baseline.sqlite";
     for (auto _ : state) {
-        CatalogSnapshotStore(*made->sender->database).vacuumInto(target);
-        SQLiteDatabase copy(target);
-        copy.open();
-        benchmark::DoNotOptimize(copy.integrityCheck());
-        copy.close();
-        benchmark::DoNotOptimize(Checksum::sha256File(target));
+        sealBaseline(*made->sender->database, target);
     }
+}
+
+// The received file as staged: the snapshot holding the receiver's personal rows, as the staging copies them in.
+fs::path stagedCopy(const fs::path& snapshot, const fs::path& receiverFile, const fs::path& target)
+{
+    fs::copy_file(snapshot, target, fs::copy_options::overwrite_existing);
+    SQLiteDatabase staged(target);
+    staged.open();
+    CatalogSnapshotStore(staged).transplantPersonalTables(receiverFile);
+    CatalogSnapshotStore(staged).checkpointFully();
+    staged.close();
+    fs::remove(target.string() + "-wal");
+    fs::remove(target.string() + "-shm");
+    return target;
+}
+
+// The install's own checks run alone on the files it checks, plus one copy of the file.
+void installBaseline(const fs::path& snapshot, const fs::path& staged, const fs::path& copy)
+{
+    SQLiteDatabase received(snapshot);
+    received.openReadOnly();
+    benchmark::DoNotOptimize(received.integrityCheck());
+    received.close();
+    // The staged file is checked before the swap and, unchanged, again once installed.
+    SQLiteDatabase stagedFile(staged);
+    stagedFile.openReadOnly();
+    benchmark::DoNotOptimize(stagedFile.integrityCheck());
+    benchmark::DoNotOptimize(stagedFile.foreignKeyViolationCount());
+    benchmark::DoNotOptimize(stagedFile.integrityCheck());
+    stagedFile.close();
+    fs::copy_file(snapshot, copy, fs::copy_options::overwrite_existing);
 }
 
 void BM_VerifyAndInstall(benchmark::State& state)
@@ -191,23 +251,30 @@ void BM_VerifyAndInstall(benchmark::State& state)
         stepStart = now;
     };
     CatalogImportService importer({.stepProbe = enterStep}, notifications);
+    const auto staged =
+        stagedCopy(snapshot.url, made->receiverTemplate, made->receiver->folder() / "baseline-staged.sqlite");
+    const auto copy = made->receiver->folder() / "baseline-copy.sqlite";
     std::int64_t rise = 0;
+    bench::PairedTimes times;
     for (auto _ : state) {
-        state.PauseTiming();
         receiver.close();
         fs::copy_file(made->receiverTemplate, receiver.filePath(), fs::copy_options::overwrite_existing);
         fs::remove(receiver.filePath().string() + "-wal");
         fs::remove(receiver.filePath().string() + "-shm");
         receiver.open();
         fs::copy_file(snapshot.url, incoming, fs::copy_options::overwrite_existing);
-        state.ResumeTiming();
-        const auto before = anonymousBytes();
-        currentStep = "validation";
-        stepStart = std::chrono::steady_clock::now();
-        importer.importSnapshot(incoming, snapshot.manifest, receiver, CatalogVersionDecision::remoteNewer);
-        enterStep("");
-        rise = std::max(rise, anonymousBytes() - before);
+        const auto install = [&] {
+            const auto before = anonymousBytes();
+            currentStep = "validation";
+            stepStart = std::chrono::steady_clock::now();
+            importer.importSnapshot(incoming, snapshot.manifest, receiver, CatalogVersionDecision::remoteNewer);
+            enterStep("");
+            rise = std::max(rise, anonymousBytes() - before);
+        };
+        state.SetIterationTime(times.time(install, [&] { installBaseline(snapshot.url, staged, copy); }));
     }
+    fs::remove(staged);
+    fs::remove(copy);
     for (const auto& [step, milliseconds] : stepMilliseconds) {
         if (!step.empty()) {
             state.counters[step + "_ms"] = benchmark::Counter(milliseconds, benchmark::Counter::kAvgIterations);
@@ -215,20 +282,6 @@ void BM_VerifyAndInstall(benchmark::State& state)
     }
     state.counters["snapshot_mb"] = static_cast<double>(snapshot.manifest.databaseSize) / (1 << 20);
     state.counters["anon_rise_mb"] = static_cast<double>(rise) / (1 << 20);
-}
-
-// The received file as staged: the snapshot holding the receiver's personal rows, as the staging copies them in.
-fs::path stagedCopy(const fs::path& snapshot, const fs::path& receiverFile, const fs::path& target)
-{
-    fs::copy_file(snapshot, target, fs::copy_options::overwrite_existing);
-    SQLiteDatabase staged(target);
-    staged.open();
-    CatalogSnapshotStore(staged).transplantPersonalTables(receiverFile);
-    CatalogSnapshotStore(staged).checkpointFully();
-    staged.close();
-    fs::remove(target.string() + "-wal");
-    fs::remove(target.string() + "-shm");
-    return target;
 }
 
 void BM_VerifyAndInstallBaseline(benchmark::State& state)
@@ -243,18 +296,7 @@ void BM_VerifyAndInstallBaseline(benchmark::State& state)
         stagedCopy(snapshot.url, made->receiverTemplate, made->receiver->folder() / "baseline-staged.sqlite");
     const auto copy = made->receiver->folder() / "baseline-copy.sqlite";
     for (auto _ : state) {
-        SQLiteDatabase received(snapshot.url);
-        received.openReadOnly();
-        benchmark::DoNotOptimize(received.integrityCheck());
-        received.close();
-        // The staged file is checked before the swap and, unchanged, again once installed.
-        SQLiteDatabase stagedFile(staged);
-        stagedFile.openReadOnly();
-        benchmark::DoNotOptimize(stagedFile.integrityCheck());
-        benchmark::DoNotOptimize(stagedFile.foreignKeyViolationCount());
-        benchmark::DoNotOptimize(stagedFile.integrityCheck());
-        stagedFile.close();
-        fs::copy_file(snapshot.url, copy, fs::copy_options::overwrite_existing);
+        installBaseline(snapshot.url, staged, copy);
     }
     fs::remove(staged);
     fs::remove(copy);
@@ -562,6 +604,12 @@ void transfer(benchmark::State& state, bool preferResource)
     state.counters["tcp_ms"] = bench::median(tcp);
     state.counters["per_tcp"] = bench::median(ratio);
     state.counters["worst_per_tcp"] = ratio.empty() ? 0 : *std::max_element(ratio.begin(), ratio.end());
+    bench::CaseCeilings ceilings;
+    ceilings.atMost("the transfer over the TCP copy was", bench::median(ratio),
+                    preferResource ? resourceOverTCPCeiling : chunksOverTCPCeiling, "x");
+    ceilings.atMost("the transfer's anonymous memory rose by", state.counters["anon_rise_mb"].value,
+                    anonymousRiseCeilingMegabytes, " MiB");
+    ceilings.judge(state);
 }
 
 void BM_TransferResource(benchmark::State& state)
@@ -593,9 +641,9 @@ void BM_TransferBaseline(benchmark::State& state)
     state.counters["snapshot_mb"] = static_cast<double>(snapshot.manifest.databaseSize) / (1 << 20);
 }
 
-BENCHMARK(BM_Seal)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Seal)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_SealBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_VerifyAndInstall)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VerifyAndInstall)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_VerifyAndInstallBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TransferResource)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_TransferChunks)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();

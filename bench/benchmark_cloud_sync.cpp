@@ -13,16 +13,20 @@
 //   other moved to: it downloads every copy, compares each with its own and sends its tenth (two_way_s, uploaded).
 //   first_peak_mb and two_way_peak_mb are the process's resident high-water mark during each pass, heap trimmed and
 //   the mark reset through /proc/self/clear_refs before it (*_rise_mb: above the size before the pass); run each
-//   size in a process of its own to compare them (the ceiling is 2, two_way_peak_mb of 100,000 over that of 1,000);
+//   size in a process of its own to compare them (the ceiling is 2, two_way_peak_mb of 100,000 over that of 1,000:
+//   the 100,000 case judges it against the 1,000 pass run in a process started afresh from this program,
+//   small_two_way_peak_mb, so run it alone for a process of its own on both sides);
 // - BM_ConflictResolverPairs: the conflict resolver over 10,000 pairs.
 //
 //     build/bench/benchmark_cloud_sync
 //     build/bench/benchmark_cloud_sync --benchmark_filter=TwoWayPass/1000/
 //     build/bench/benchmark_cloud_sync --benchmark_filter=TwoWayPass/100000/
 //
-// The scratch databases go to the system's temporary folder (TMPDIR).
+// A case past a ceiling fails with its figures and the program exits non-zero. The scratch databases go to the
+// system's temporary folder (TMPDIR).
 // Needs Node and the test server's modules (scripts/setup.sh); the pass benchmark is skipped without them.
 
+#include "case_ceilings.h"
 #include "data/providers/cloud_sync/couch_personal_sync_provider.h"
 #include "data/stores/settings/settings_store.h"
 #include "foundation/network/curl_http_transport.h"
@@ -36,17 +40,28 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 
 namespace tessavane {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr double firstOverBareCeiling = 2.0;
+constexpr double idleKilobytesCeiling = 100;
+constexpr double twoWayPeakGrowthCeiling = 2.0;
+constexpr int smallTwoWayCopies = 1'000;
+constexpr int largeTwoWayCopies = 100'000;
 
 // Every pass here talks to the project's CouchDB-protocol server; without it the benchmark says why instead.
 bool skippedWithoutServer(benchmark::State& state)
@@ -380,6 +395,10 @@ void BM_CloudSyncFirstUploadAndIdlePass(benchmark::State& state)
     state.counters["idle_requests"] = round.idleRequests;
     state.counters["first_pass_posts_s"] = round.firstPosts;
     state.counters["first_pass_client_cpu_s"] = round.firstCPU;
+    bench::CaseCeilings ceilings;
+    ceilings.atMost("the first pass over the bare upload was", round.first / round.bare, firstOverBareCeiling, "x");
+    ceilings.atMost("the idle pass read", round.idleKB, idleKilobytesCeiling, " kB");
+    ceilings.judge(state);
 }
 BENCHMARK(BM_CloudSyncFirstUploadAndIdlePass)->Arg(5'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -494,6 +513,41 @@ std::unique_ptr<bench::ScratchDatabase> computerWithCopies(const char* name, int
     return scratch;
 }
 
+// A process measuring the small two-way pass for the large one is this benchmark started again with this variable
+// set to the descriptor it writes that pass's two_way_peak_mb to.
+constexpr const char* twoWayPeakChildVariable = "TESSAVANE_BENCH_CLOUD_SYNC_TWO_WAY_PEAK_CHILD";
+
+// two_way_peak_mb of the small two-way pass, run in a process started afresh from this program's file so that
+// neither this process's heap nor its earlier cases weigh on it; nothing when that process failed.
+std::optional<double> smallTwoWayPeakInFreshProcess()
+{
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        return std::nullopt;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        ::setenv(twoWayPeakChildVariable, std::to_string(channel[1]).c_str(), 1);
+        const std::string filter =
+            "--benchmark_filter=BM_CloudSyncTwoWayPass/" + std::to_string(smallTwoWayCopies) + "/";
+        const char* arguments[] = {"benchmark_cloud_sync", filter.c_str(), nullptr};
+        ::execv("/proc/self/exe", const_cast<char* const*>(arguments));
+        ::_exit(127);
+    }
+    ::close(channel[1]);
+    double peak = 0;
+    const auto count = child > 0 ? ::read(channel[0], &peak, sizeof peak) : -1;
+    ::close(channel[0]);
+    int status = 0;
+    const bool ended =
+        child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!ended || count != sizeof peak) {
+        return std::nullopt;
+    }
+    return peak;
+}
+
 void BM_CloudSyncTwoWayPass(benchmark::State& state)
 {
     if (skippedWithoutServer(state)) {
@@ -554,8 +608,33 @@ void BM_CloudSyncTwoWayPass(benchmark::State& state)
     state.counters["two_way_peak_mb"] = twoWay.peakMB;
     state.counters["two_way_rise_mb"] = twoWay.riseMB;
     state.counters["uploaded"] = static_cast<double>(uploaded);
+    if (const char* descriptor = std::getenv(twoWayPeakChildVariable)) {
+        const int channel = std::atoi(descriptor);
+        [[maybe_unused]] const auto written = ::write(channel, &twoWay.peakMB, sizeof twoWay.peakMB);
+        ::close(channel);
+        ::_exit(0);
+    }
+    if (items != largeTwoWayCopies) {
+        return;
+    }
+    const auto smallPeak = smallTwoWayPeakInFreshProcess();
+    if (!smallPeak || *smallPeak <= 0) {
+        state.SkipWithError("the small two-way pass failed in its own process");
+        return;
+    }
+    state.counters["small_two_way_peak_mb"] = *smallPeak;
+    state.counters["two_way_peak_growth"] = twoWay.peakMB / *smallPeak;
+    bench::CaseCeilings ceilings;
+    ceilings.atMost("the two-way pass's peak over the small pass's was", twoWay.peakMB / *smallPeak,
+                    twoWayPeakGrowthCeiling, "x");
+    ceilings.judge(state);
 }
-BENCHMARK(BM_CloudSyncTwoWayPass)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_CloudSyncTwoWayPass)
+    ->Arg(smallTwoWayCopies)
+    ->Arg(largeTwoWayCopies)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 PersonalSyncRecord pairSide(int index, bool remote)
 {

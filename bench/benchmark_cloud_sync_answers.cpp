@@ -6,11 +6,13 @@
 //   that is accepted costs.
 // Counters, each the largest of the iterations:
 // - rss_rise_mb: how far the resident high-water mark rose during one fetch over the process's idle size (heap
-//   trimmed and the mark reset through /proc/self/clear_refs before it); the ceiling is 64 MB;
+//   trimmed and the mark reset through /proc/self/clear_refs before it); the ceiling is 64 MB: past it the case
+//   fails with its figures and the program exits non-zero;
 // - answer_mb: the size of the answer served; requests: change-feed requests made.
 //
 //     build/bench/benchmark_cloud_sync_answers
 
+#include "case_ceilings.h"
 #include "data/providers/cloud_sync/couch_personal_sync_provider.h"
 #include "foundation/network/curl_http_transport.h"
 #include "models/cloud_sync/sync_json.h"
@@ -26,6 +28,8 @@ namespace {
 
 using testing::LocalHTTPResponse;
 using testing::LocalHTTPServer;
+
+constexpr double residentRiseCeilingMegabytes = 64;
 
 // One row of the feed: a copy with notes of `notesBytes`, as another device would have uploaded it.
 std::string feedRow(std::size_t index, std::size_t notesBytes)
@@ -126,6 +130,9 @@ void runFeedBenchmark(benchmark::State& state, std::size_t totalBytes, std::size
     state.counters["rss_rise_mb"] = rise;
     state.counters["answer_mb"] = static_cast<double>(feed.bytes) / (1024.0 * 1024.0);
     state.counters["requests"] = static_cast<double>(requests);
+    bench::CaseCeilings ceilings;
+    ceilings.atMost("one fetch raised the resident mark by", rise, residentRiseCeilingMegabytes, " MB");
+    ceilings.judge(state);
 }
 
 void BM_ChangesAnswerOf100MB(benchmark::State& state)

@@ -16,11 +16,13 @@
 // - Two-way sync memory: 100,000 copies on each device, each of its own, the phone in a process of its own; each
 //   device's heap (malloc's bytes in use) at its peak during the sync and once it ended, over what it held linked and
 //   idle before, against the larger of the two batches (at most 2x at the peak, given back after).
+// A case past one of those ceilings fails with its figures and the program exits non-zero.
 //
 //   build/bench/benchmark_collection_peer_sync --benchmark_counters_tabular=true
 //   TESSAVANE_BENCH_PEER_SYNC_COPIES lowers the number of copies (and photos, a tenth of them) for a quicker run.
 
 #include "bench_link_device.h"
+#include "case_ceilings.h"
 #include "data/database/statement_values.h"
 #include "data/stores/phone_collection_sync/local_collection_batch_snapshot.h"
 #include "data/stores/phone_collection_sync/phone_sync_state_store.h"
@@ -75,6 +77,21 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+
+constexpr double exportOverPlainCeiling = 3.0;
+constexpr double applyOverPlainCeiling = 3.0;
+constexpr double verificationOverRawCeiling = 1.2;
+constexpr double memoryOverDecodedCeiling = 1.5;
+constexpr double firstSyncOverBaselineCeiling = 4.0;
+constexpr double twoWayPeakOverBatchCeiling = 2.0;
+
+// One figure of a case against its ceiling, judged once the case's figures are in.
+void judgeAtMost(benchmark::State& state, std::string_view figure, double measured, double ceiling)
+{
+    bench::CaseCeilings ceilings;
+    ceilings.atMost(figure, measured, ceiling, "x");
+    ceilings.judge(state);
+}
 
 int copies()
 {
@@ -201,6 +218,7 @@ void BM_Export(benchmark::State& state)
     state.counters["export_ms"] = exported * 1000;
     state.counters["plain_select_encode_ms"] = plain * 1000;
     state.counters["ratio"] = exported / plain;
+    judgeAtMost(state, "the export over the plain SELECT and encoding was", exported / plain, exportOverPlainCeiling);
 }
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -304,6 +322,7 @@ void BM_Apply(benchmark::State& state)
     state.counters["apply_cpu_ms"] = appliedCPU * 1000;
     state.counters["plain_insert_cpu_ms"] = plainCPU * 1000;
     state.counters["cpu_ratio"] = appliedCPU / plainCPU;
+    judgeAtMost(state, "the apply over the plain insert was", applied / plain, applyOverPlainCeiling);
 }
 BENCHMARK(BM_Apply)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -343,6 +362,7 @@ void BM_ImageVerification(benchmark::State& state)
     state.counters["verify_ms"] = verified * 1000;
     state.counters["raw_sha256_ms"] = raw * 1000;
     state.counters["ratio"] = verified / raw;
+    judgeAtMost(state, "the verification over raw SHA-256 was", verified / raw, verificationOverRawCeiling);
 }
 BENCHMARK(BM_ImageVerification)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -486,6 +506,8 @@ void BM_Memory(benchmark::State& state)
     state.counters["peak_ratio"] = recordsAlone.residentPeakRiseMegabytes > 0
                                        ? whole.residentPeakRiseMegabytes / recordsAlone.residentPeakRiseMegabytes
                                        : 0;
+    judgeAtMost(state, "the memory of verify, decode and apply over the decoded records was",
+                state.counters["ratio"].value, memoryOverDecodedCeiling);
 }
 BENCHMARK(BM_Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -668,6 +690,7 @@ void BM_FirstSync(benchmark::State& state)
     state.counters["plain_tcp_copy_ms"] = copied * 1000;
     state.counters["baseline_sum_ms"] = baseline * 1000;
     state.counters["ratio"] = synced / baseline;
+    judgeAtMost(state, "the first sync over the plain baselines was", synced / baseline, firstSyncOverBaselineCeiling);
 }
 BENCHMARK(BM_FirstSync)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -825,6 +848,7 @@ void BM_TwoWaySyncMemory(benchmark::State& state)
     }
     const double mib = 1 << 20;
     const auto larger = double(std::max(desktopHeap.batchBytes, phoneHeap.batchBytes));
+    bench::CaseCeilings ceilings;
     state.counters["copies_each"] = twoWayCopies();
     state.counters["desktop_batch_mib"] = double(desktopHeap.batchBytes) / mib;
     state.counters["phone_batch_mib"] = double(phoneHeap.batchBytes) / mib;
@@ -834,7 +858,10 @@ void BM_TwoWaySyncMemory(benchmark::State& state)
         state.counters[name + "_peak_over_idle_mib"] = double(heap.peak - heap.idle) / mib;
         state.counters[name + "_after_over_idle_mib"] = double(heap.after - heap.idle) / mib;
         state.counters[name + "_peak_ratio"] = double(heap.peak - heap.idle) / larger;
+        ceilings.atMost("the " + name + "'s heap peak over the larger batch was",
+                        double(heap.peak - heap.idle) / larger, twoWayPeakOverBatchCeiling, "x");
     }
+    ceilings.judge(state);
 }
 BENCHMARK(BM_TwoWaySyncMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

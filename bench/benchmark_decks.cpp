@@ -4,8 +4,11 @@
 // 1 ms; Standard eligibility of the whole catalog through the format's SQL condition within 2x a bare COUNT over the
 // same joins; the Standard candidates of the whole catalog within 3x a bare read of the same rows; the deck list of
 // 50 decks with 5,000 owned cards under 50 ms and the decks holding one card under 5 ms; 1500 simulated openings
-// under 50 ms; one recommendation run over the Standard candidates of the whole catalog under 1 s.
+// under 50 ms; one recommendation run over the Standard candidates of the whole catalog under 1 s. Times are the
+// medians of the iterations, ratios those of the run's totals; a case past a ceiling fails with its figures and the
+// program exits non-zero.
 #include "bare_rows.h"
+#include "case_ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/database/statement_values.h"
 #include "data/stores/decks/deck_store.h"
@@ -35,6 +38,28 @@ DeckStatusRule rulesStatus()
 
 using bench::DeckCatalog;
 
+constexpr double legalityCeilingMilliseconds = 5;
+constexpr double validationCeilingMilliseconds = 1;
+constexpr double eligibilityOverBareCountCeiling = 2.0;
+constexpr double candidatesOverBareRowsCeiling = 3.0;
+constexpr double summariesCeilingMilliseconds = 50;
+constexpr double decksContainingCeilingMilliseconds = 5;
+constexpr double simulationCeilingMilliseconds = 50;
+constexpr double recommendationCeilingMilliseconds = 1000;
+
+// The store's time against the bare read's, from the counters of bench::timeStoreAgainstRaw.
+void judgeStoreOverRaw(benchmark::State& state, const char* what, double ceiling)
+{
+    const auto iterations = static_cast<std::size_t>(state.iterations());
+    if (state.counters.find("ratio") == state.counters.end() ||
+        bench::probingRun(iterations, state.counters["store_ms"].value * static_cast<double>(iterations) / 1000)) {
+        return;
+    }
+    bench::CaseCeilings ceilings;
+    ceilings.atMost(what, state.counters["ratio"].value, ceiling, "x");
+    ceilings.judge(state);
+}
+
 DeckCatalog* catalog(benchmark::State& state)
 {
     static DeckCatalog data;
@@ -54,9 +79,9 @@ void BM_StandardDeckLegality(benchmark::State& state)
     DeckStore store(*data->database);
     const auto format = *store.battleFormat(BattleFormatID("standard"));
     BattleDeckStatus status{};
-    for (auto _ : state) {
+    bench::timeUnderCeiling(state, "the deck's legality took", legalityCeilingMilliseconds, [&] {
         status = DeckRulesEngine().validate(*store.battleDeck(data->standardDeck), format).status;
-    }
+    });
     state.counters["legal"] = status == BattleDeckStatus::legal ? 1 : 0;
 }
 BENCHMARK(BM_StandardDeckLegality)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -70,9 +95,8 @@ void BM_StandardDeckValidation(benchmark::State& state)
     DeckStore store(*data->database);
     const auto format = *store.battleFormat(BattleFormatID("standard"));
     const auto deck = *store.battleDeck(data->standardDeck);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(DeckRulesEngine().validate(deck, format));
-    }
+    bench::timeUnderCeiling(state, "the validation took", validationCeilingMilliseconds,
+                            [&] { benchmark::DoNotOptimize(DeckRulesEngine().validate(deck, format)); });
     state.counters["cards"] = static_cast<double>(deck.totalCards());
 }
 BENCHMARK(BM_StandardDeckValidation)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -103,6 +127,7 @@ void BM_StandardEligibilityAgainstBareCount(benchmark::State& state)
             return static_cast<std::size_t>(eligible);
         },
         "eligible");
+    judgeStoreOverRaw(state, "the format's condition over the bare count was", eligibilityOverBareCountCeiling);
 }
 BENCHMARK(BM_StandardEligibilityAgainstBareCount)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -139,6 +164,7 @@ void BM_StandardCandidatesAgainstBareRows(benchmark::State& state)
         },
         [&] { return store.loadDeckRecommendationCandidates(format, DeckCandidatePool::eligibleCatalog, {}).size(); },
         "candidates");
+    judgeStoreOverRaw(state, "the candidates over the bare rows were", candidatesOverBareRowsCeiling);
 }
 BENCHMARK(BM_StandardCandidatesAgainstBareRows)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -151,9 +177,8 @@ void BM_SavedDeckSummaries(benchmark::State& state)
     DeckStore store(*data->database);
     const auto status = rulesStatus();
     std::size_t decks = 0;
-    for (auto _ : state) {
-        decks = store.battleDeckSummaries(status).size();
-    }
+    bench::timeUnderCeiling(state, "the deck list took", summariesCeilingMilliseconds,
+                            [&] { decks = store.battleDeckSummaries(status).size(); });
     state.counters["decks"] = static_cast<double>(decks);
 }
 BENCHMARK(BM_SavedDeckSummaries)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -167,9 +192,8 @@ void BM_DecksContainingACard(benchmark::State& state)
     DeckStore store(*data->database);
     const auto status = rulesStatus();
     std::size_t decks = 0;
-    for (auto _ : state) {
-        decks = store.decksContaining(data->probeCard, status).size();
-    }
+    bench::timeUnderCeiling(state, "the decks holding the card took", decksContainingCeilingMilliseconds,
+                            [&] { decks = store.decksContaining(data->probeCard, status).size(); });
     state.counters["decks"] = static_cast<double>(decks);
 }
 BENCHMARK(BM_DecksContainingACard)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -182,9 +206,9 @@ void BM_OpeningSimulation(benchmark::State& state)
     }
     const auto deck = *DeckStore(*data->database).battleDeck(data->standardDeck);
     const DeckSetupSimulator simulator{1500, 42};
-    for (auto _ : state) {
+    bench::timeUnderCeiling(state, "the openings took", simulationCeilingMilliseconds, [&] {
         benchmark::DoNotOptimize(simulator.simulate(deck, deck.cards.front().gameplayIdentityID));
-    }
+    });
 }
 BENCHMARK(BM_OpeningSimulation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -204,9 +228,9 @@ void BM_RecommendFromTheWholeCatalog(benchmark::State& state)
     const auto candidates =
         store.loadDeckRecommendationCandidates(format, request.candidatePool, {*request.buildAroundCardID});
     std::size_t decks = 0;
-    for (auto _ : state) {
+    bench::timeUnderCeiling(state, "the recommendation took", recommendationCeilingMilliseconds, [&] {
         decks = DeckRecommendationEngine::recommend(request, format, candidates, {}, {}).size();
-    }
+    });
     state.counters["candidates"] = static_cast<double>(candidates.size());
     state.counters["decks"] = static_cast<double>(decks);
 }

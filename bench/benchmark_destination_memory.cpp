@@ -4,10 +4,12 @@
 // page of an owned card. Counters: rss_mb_at_rest after the launch, rss_mb_<page> after each page of the first tour,
 // rss_mb_tour_<n> after each tour (each at most 350 MB, tour 4 within 10 % of tour 1), rss_mb_peak the highest
 // resident size of the run (below 400 MB) and rss_mb_in_background once the window is minimised.
-// Run with QT_QPA_PLATFORM=offscreen. Skips without the real catalog fixture.
+// A run past one of those ceilings fails with its figures and the program exits non-zero. Run with
+// QT_QPA_PLATFORM=offscreen. Skips without the real catalog fixture.
 #include "app/app_dependencies.h"
 #include "app/application_window.h"
 #include "app/tessavane_desktop_app.h"
+#include "case_ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/evolution/evolution_store.h"
@@ -174,6 +176,9 @@ double peakResidentMegabytes()
 }
 
 constexpr int tours = 4;
+constexpr double tourCeilingMegabytes = 350;
+constexpr double tourGrowthCeilingPercent = 10;
+constexpr double peakCeilingMegabytes = 400;
 
 // Every sidebar destination in order, each given a few seconds to load, then a Home quick look, a set page and a card
 // page. The size after each page is printed; the first tour's are the counters.
@@ -236,6 +241,7 @@ void walkEveryDestination(benchmark::State& state)
     LicenseAcceptanceStore license(defaults, std::string(64, 'b'), 10);
     license.recordAcceptance(LicenseAgreement::current(), std::chrono::system_clock::now(), {});
 
+    bench::CaseCeilings ceilings;
     for (auto _ : state) {
         TessavaneDesktopAppOptions options;
         options.store = license;
@@ -271,6 +277,10 @@ void walkEveryDestination(benchmark::State& state)
         std::printf("tour %d against tour 1: %+.1f %% (budget 10 %%); highest %.1f MB (budget 350); peak %.1f MB "
                     "(budget below 400)\n",
                     tours, state.counters["tour_growth_percent"].value, highestTour, peakResidentMegabytes());
+        ceilings.atMost("the highest tour's resident size was", highestTour, tourCeilingMegabytes, " MB");
+        ceilings.atMost("the last tour grew over the first by", state.counters["tour_growth_percent"].value,
+                        tourGrowthCeilingPercent, " %");
+        ceilings.atMost("the resident peak was", peakResidentMegabytes(), peakCeilingMegabytes, " MB");
         // Minimised: the application goes to the background and its memory is reclaimed.
         app.window().showMinimized();
         pumpEvents(std::chrono::seconds(6));
@@ -281,6 +291,7 @@ void walkEveryDestination(benchmark::State& state)
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
+    ceilings.judge(state);
 }
 
 // Registered only when the real catalog can be read, so the program runs without it.

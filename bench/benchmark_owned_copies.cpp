@@ -2,7 +2,10 @@
 // upright decode of the same file in the same run (at most 2×); the first page and count of a card with 10,000
 // copies through the owned copies list (under 20 ms, at most 3× a raw SQL page and count in the same run); and one
 // load of the owned-copy model behind the quick detail rail (under 30 ms), on a 25,000-card catalog with 100,000
-// owned copies.
+// owned copies. The export's ratio is that of the run's totals, the page's figures the medians of the iterations (its
+// ratio that of each iteration's), the model's load the median; a case past a ceiling fails with its figures and the
+// program exits non-zero.
+#include "case_ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "features/owned_copies/card_image_crop_editor.h"
@@ -22,6 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace tessavane {
 namespace {
@@ -30,6 +34,10 @@ constexpr int ownedCopiesBenchCards = 25'000;
 constexpr int ownedCopiesBenchItems = 100'000;
 constexpr int manyCopies = 10'000;
 const CardID manyCopiesCard("card-7");
+constexpr double exportOverDecodeCeiling = 2.0;
+constexpr double pageCeilingMilliseconds = 20;
+constexpr double pageOverRawCeiling = 3.0;
+constexpr double itemLoadCeilingMilliseconds = 30;
 
 enum class OwnedCopiesPhotoFormat { jpeg, heic };
 
@@ -75,6 +83,10 @@ void BM_OwnedCopiesCropExportVersusDecode(benchmark::State& state)
     state.counters["export_ms"] = exportTotal / iterations;
     state.counters["export_per_decode"] = decodeTotal > 0 ? exportTotal / decodeTotal : 0;
     state.SetLabel(format == OwnedCopiesPhotoFormat::jpeg ? "12MP JPEG" : "12MP HEIC");
+    bench::CaseCeilings ceilings;
+    ceilings.atMost("the export over the decode was", state.counters["export_per_decode"].value,
+                    exportOverDecodeCeiling, "x");
+    ceilings.judge(state);
 }
 BENCHMARK(BM_OwnedCopiesCropExportVersusDecode)
     ->Arg(static_cast<int>(OwnedCopiesPhotoFormat::jpeg))
@@ -129,10 +141,16 @@ void BM_OwnedCopiesFirstPageVersusRawSQL(benchmark::State& state)
     double rawTotal = 0;
     double storeTotal = 0;
     double pageTotal = 0;
+    std::vector<double> pageRatios;
+    std::vector<double> pages;
+    // Untimed first, so the first timed iteration meets warm caches.
+    benchmark::DoNotOptimize(rawPageAndCount(*data.database));
+    QCoro::waitFor(model.loadInitial());
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(rawPageAndCount(*data.database));
-        rawTotal += millisecondsSince(start);
+        const double rawMS = millisecondsSince(start);
+        rawTotal += rawMS;
         // The list's two reads alone, on this thread.
         start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(store.ownedCopyCount(manyCopiesCard, std::nullopt));
@@ -143,6 +161,8 @@ void BM_OwnedCopiesFirstPageVersusRawSQL(benchmark::State& state)
         QCoro::waitFor(model.loadInitial());
         const double pageMS = millisecondsSince(start);
         pageTotal += pageMS;
+        pages.push_back(pageMS);
+        pageRatios.push_back(pageMS / rawMS);
         state.SetIterationTime(pageMS / 1000);
     }
     if (model.records().size() != 50 || model.totalCount() < manyCopies) {
@@ -155,6 +175,14 @@ void BM_OwnedCopiesFirstPageVersusRawSQL(benchmark::State& state)
     state.counters["store_ms"] = storeTotal / iterations;
     state.counters["page_per_raw"] = rawTotal > 0 ? pageTotal / rawTotal : 0;
     state.counters["copies"] = static_cast<double>(model.totalCount());
+    if (bench::probingRun(static_cast<std::size_t>(state.iterations()), pageTotal / 1000)) {
+        return;
+    }
+    // Judged on the medians: a run of a few dozen sub-millisecond iterations has its mean set by one preempted wait.
+    bench::CaseCeilings ceilings;
+    ceilings.atMost("the median first page took", bench::median(pages), pageCeilingMilliseconds, " ms");
+    ceilings.atMost("the median first page over the raw SQL was", bench::median(pageRatios), pageOverRawCeiling, "x");
+    ceilings.judge(state);
 }
 BENCHMARK(BM_OwnedCopiesFirstPageVersusRawSQL)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
@@ -165,9 +193,8 @@ void BM_CollectionItemViewModelLoad(benchmark::State& state)
     NotificationCenter notifications;
     auto store = std::make_shared<SQLiteCardRepository>(data.database, notifications);
     CollectionItemViewModel model(CollectionItemID("item-012345"), {.store = store, .database = data.database});
-    for (auto _ : state) {
-        QCoro::waitFor(model.load());
-    }
+    bench::timeUnderCeiling(state, "the copy's load took", itemLoadCeilingMilliseconds,
+                            [&] { QCoro::waitFor(model.load()); });
     if (!model.record() || !model.catalog() || !model.valuation()) {
         state.SkipWithError("the copy did not load");
     }

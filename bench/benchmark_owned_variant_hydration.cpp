@@ -4,7 +4,9 @@
 // - HydrationBatchFromLoopback: the whole drain, transfer included;
 // - HydrationTransferOnly: the same 200 documents fetched three at a time and nothing else;
 // - HydrationBookkeeping: the drain over documents fetched beforehand, so its counter "ms_per_card" is the work the
-//   hydration adds past the transfer (ceiling 2 ms a card).
+//   hydration adds past the transfer (ceiling 2 ms a card, on the median drain: past it the case fails with its
+//   figures and the program exits non-zero).
+#include "case_ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/providers/tcgdex/provider/tcgdex_provider.h"
 #include "data/providers/tcgdex/scheduling/http_tcgdex_transport.h"
@@ -36,6 +38,7 @@ namespace {
 using namespace tessavane;
 
 constexpr int hydrationBenchCards = 200;
+constexpr double bookkeepingCeilingMillisecondsPerCard = 2;
 const Timestamp hydrationBenchNow = *ISO8601::date("2026-03-01T12:00:00.000Z");
 
 std::string hydrationBenchDocument(int index)
@@ -178,14 +181,19 @@ void BM_HydrationBookkeeping(benchmark::State& state)
         documents.emplace(id, bench.source->fetchOwnedCardDetail(id, CancellationToken()));
     }
     const auto prefetched = std::make_shared<PrefetchedOwnedCardDetails>(std::move(documents));
+    bench::IterationTimes drains;
     for (auto _ : state) {
         state.PauseTiming();
         bench.resetQueue();
         state.ResumeTiming();
-        requireEveryCard(state, bench.drain(prefetched));
+        drains.time([&] { requireEveryCard(state, bench.drain(prefetched)); });
     }
     state.counters["ms_per_card"] = benchmark::Counter(
         hydrationBenchCards / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    bench::CaseCeilings ceilings;
+    ceilings.atMost("the median drain's bookkeeping took", drains.medianMilliseconds() / hydrationBenchCards,
+                    bookkeepingCeilingMillisecondsPerCard, " ms a card");
+    ceilings.judge(state);
 }
 BENCHMARK(BM_HydrationBookkeeping)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

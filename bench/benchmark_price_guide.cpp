@@ -1,5 +1,8 @@
 // The price guide's work for one group: decoding its products and price documents and finding one card's finish,
-// against a bare parse of the same two documents. Ceilings: under 20 ms, and within 2x the bare parse.
+// against a bare parse of the same two documents. Ceilings: under 20 ms, and within 2x the bare parse, which the
+// decoding case times back to back with its own work in each iteration (the medians of the iterations); a case past
+// either fails with its figures and the program exits non-zero.
+#include "case_ceilings.h"
 #include "data/providers/pricing/tcgplayer_guide_records.h"
 #include "data/providers/pricing/tcgplayer_price_guide_matching.h"
 
@@ -14,6 +17,8 @@ using namespace tessavane;
 
 constexpr int priceGuideProductCount = 500;
 constexpr int priceGuideRowsPerProduct = 3;
+constexpr double guideCeilingMilliseconds = 20;
+constexpr double guideOverBareParseCeiling = 2.0;
 
 // A group as the export sends it: every product with its link, stamp and the card's attributes.
 std::string priceGuideProductsDocument()
@@ -85,31 +90,55 @@ const std::string& priceGuidePrices()
     return document;
 }
 
+void bareParse()
+{
+    auto products = nlohmann::json::parse(priceGuideProducts());
+    auto prices = nlohmann::json::parse(priceGuidePrices());
+    benchmark::DoNotOptimize(products);
+    benchmark::DoNotOptimize(prices);
+}
+
 void BM_PriceGuideBareParse(benchmark::State& state)
 {
     for (auto _ : state) {
-        auto products = nlohmann::json::parse(priceGuideProducts());
-        auto prices = nlohmann::json::parse(priceGuidePrices());
-        benchmark::DoNotOptimize(products);
-        benchmark::DoNotOptimize(prices);
+        bareParse();
     }
     state.counters["bytes"] = static_cast<double>(priceGuideProducts().size() + priceGuidePrices().size());
 }
 BENCHMARK(BM_PriceGuideBareParse)->Unit(benchmark::kMillisecond);
 
+bool decodeAndMatch()
+{
+    const auto products = TCGplayerGuideDocument::products(priceGuideProducts());
+    const auto prices = TCGplayerGuideDocument::prices(priceGuidePrices());
+    auto match = TCGplayerFinishSelection::select(products, prices, 250, "holo");
+    benchmark::DoNotOptimize(match);
+    return std::holds_alternative<TCGplayerFinishSelection::SelectedQuote>(match);
+}
+
+// The iteration's time is the guide's, the bare parse timed beside it.
 void BM_PriceGuideDecodeAndMatch(benchmark::State& state)
 {
-    for (auto _ : state) {
-        const auto products = TCGplayerGuideDocument::products(priceGuideProducts());
-        const auto prices = TCGplayerGuideDocument::prices(priceGuidePrices());
-        auto match = TCGplayerFinishSelection::select(products, prices, 250, "holo");
-        if (!std::holds_alternative<TCGplayerFinishSelection::SelectedQuote>(match)) {
-            state.SkipWithError("the card was not priced");
-            return;
-        }
-        benchmark::DoNotOptimize(match);
+    if (!decodeAndMatch()) {
+        state.SkipWithError("the card was not priced");
+        return;
     }
+    bareParse();
+    bench::PairedTimes times;
+    for (auto _ : state) {
+        state.SetIterationTime(times.time(decodeAndMatch, bareParse));
+    }
+    state.counters["guide_ms"] = times.workMilliseconds();
+    state.counters["bare_parse_ms"] = times.baselineMilliseconds();
+    state.counters["guide_over_bare"] = times.ratio();
+    if (times.probing()) {
+        return;
+    }
+    bench::CaseCeilings ceilings;
+    ceilings.atMost("the guide's work took", times.workMilliseconds(), guideCeilingMilliseconds, " ms");
+    ceilings.atMost("the guide's work over the bare parse was", times.ratio(), guideOverBareParseCeiling, "x");
+    ceilings.judge(state);
 }
-BENCHMARK(BM_PriceGuideDecodeAndMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PriceGuideDecodeAndMatch)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

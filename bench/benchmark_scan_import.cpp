@@ -6,6 +6,8 @@
 //   only its scan row is opened meanwhile, as on a real drop;
 // - loadPersistedQueue over 10,000 stored scans, each with a draft and three candidates, must take at most twice the
 //   raw SQL read of the same rows (the pending rows with their candidate counts, every column stepped).
+// Ratios are those of the run's totals; a case past a ceiling fails with its figures and the program exits non-zero.
+#include "case_ceilings.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "data/stores/scanning/scan_store.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
@@ -43,6 +45,9 @@ using ScanImportBenchBytes = std::vector<std::uint8_t>;
 constexpr int scanImportBenchPhotos = 200;
 constexpr int scanImportBenchDistinctPhotos = 8;
 constexpr int scanImportBenchStoredScans = 10'000;
+constexpr double intakeOverDecodesCeiling = 2.0;
+constexpr double longestStallCeilingMilliseconds = 50;
+constexpr double restoreOverRawCeiling = 2.0;
 
 // Keeps the first recognition waiting until the benchmark lets it go, so the drop is measured beside one opened
 // scan rather than a run of recognitions.
@@ -167,6 +172,11 @@ void BM_ScanImportDropOf200PhotosVersusScaledDecodes(benchmark::State& state)
     state.counters["intake_per_decodes"] = decodeTotal > 0 ? intakeTotal / decodeTotal : 0;
     state.counters["longest_stall_ms"] = longestStall;
     state.counters["workers"] = QThread::idealThreadCount();
+    bench::CaseCeilings ceilings;
+    ceilings.atMost("the drop over the scaled decodes was", state.counters["intake_per_decodes"].value,
+                    intakeOverDecodesCeiling, "x");
+    ceilings.atMost("the main thread stalled for", longestStall, longestStallCeilingMilliseconds, " ms");
+    ceilings.judge(state);
 }
 BENCHMARK(BM_ScanImportDropOf200PhotosVersusScaledDecodes)
     ->UseManualTime()
@@ -216,6 +226,10 @@ void BM_ScanImportRestoreOf10000ScansVersusRawSQL(benchmark::State& state)
     state.counters["restore_ms"] = restoreTotal / iterations;
     state.counters["restore_per_raw"] = rawTotal > 0 ? restoreTotal / rawTotal : 0;
     state.counters["jobs"] = static_cast<double>(restored);
+    bench::CaseCeilings ceilings;
+    ceilings.atMost("the restore over the raw read was", state.counters["restore_per_raw"].value, restoreOverRawCeiling,
+                    "x");
+    ceilings.judge(state);
 }
 BENCHMARK(BM_ScanImportRestoreOf10000ScansVersusRawSQL)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
