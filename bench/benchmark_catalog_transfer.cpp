@@ -282,6 +282,13 @@ void BM_VerifyAndInstall(benchmark::State& state)
     }
     state.counters["snapshot_mb"] = static_cast<double>(snapshot.manifest.databaseSize) / (1 << 20);
     state.counters["anon_rise_mb"] = static_cast<double>(rise) / (1 << 20);
+    state.counters["install_baseline_ms"] = times.baselineMilliseconds();
+    state.counters["install_over_baseline"] = times.ratio();
+    bench::CaseCeilings ceilings;
+    ceilings.atMost("the install over its baseline was", times.ratio(), installOverBaselineCeiling, "x");
+    ceilings.atMost("the install's anonymous memory rose by", state.counters["anon_rise_mb"].value,
+                    anonymousRiseCeilingMegabytes, " MiB");
+    ceilings.judge(state);
 }
 
 void BM_VerifyAndInstallBaseline(benchmark::State& state)
