@@ -12,8 +12,8 @@
 
 namespace tessavane::bench {
 
-// The ceilings one case judges once its iterations have run: every figure past its own is named, with both numbers,
-// in the case's error when the verdict goes out of scope.
+// The ceilings one case judges once its iterations have run: when a figure is past its own, the case fails with every
+// missed figure and, since a failed case prints no counters, the figures that kept within theirs.
 class CeilingVerdict {
 public:
     explicit CeilingVerdict(benchmark::State& state)
@@ -25,7 +25,7 @@ public:
     ~CeilingVerdict()
     {
         if (!misses.empty()) {
-            missCeiling(state, misses);
+            missCeiling(state, passes.empty() ? misses : misses + " (within: " + passes + ")");
         }
     }
 
@@ -33,15 +33,18 @@ public:
     void atMost(std::string_view name, double figure, double ceiling, std::string_view unit)
     {
         if (figure > ceiling) {
-            add(fmt::format("{} {:.3f}{} over the {:.3f}{} ceiling", name, figure, unit, ceiling, unit));
+            append(misses, fmt::format("{} {:.3f}{} over the {:.3f}{} ceiling", name, figure, unit, ceiling, unit));
+        } else {
+            append(passes, fmt::format("{} {:.3f}{} of {:.3f}{}", name, figure, unit, ceiling, unit));
         }
     }
 
-    void add(const std::string& miss) { misses += (misses.empty() ? "" : "; ") + miss; }
-
 private:
+    static void append(std::string& list, const std::string& entry) { list += (list.empty() ? "" : "; ") + entry; }
+
     benchmark::State& state;
     std::string misses;
+    std::string passes;
 };
 
 // The seconds `work` took on the steady clock.
