@@ -5,6 +5,7 @@
 // mapping or valuation) on the same connection, back to back in each iteration.
 // Ceilings: the bundle within 1.5x its bare page statements; the payload load with its assembly under 1 s at
 // 100,000 copies on two cores, with the valuation kept for the content.
+#include "ceiling_verdict.h"
 #include "data/database/sqlite_database.h"
 #include "data/database/sqlite_in_list.h"
 #include "data/stores/analytics/analytics_payload_store.h"
@@ -16,6 +17,7 @@
 #include "data/stores/pricing/pricing_store.h"
 #include "generated_collection.h"
 #include "models/analytics/analytics_dashboard_assembler.h"
+#include "sample_median.h"
 #include "scratch_database.h"
 
 #include <benchmark/benchmark.h>
@@ -24,6 +26,7 @@
 #include <memory>
 #include <sqlite3.h>
 #include <string>
+#include <time.h>
 #include <unordered_set>
 
 namespace {
@@ -32,6 +35,9 @@ using namespace tessavane;
 
 constexpr int analyticsCardCount = 25'000;
 constexpr std::int64_t pageRows = analyticsValuationChunkSize;
+constexpr double bundlePerBareCeiling = 1.5;
+// Under a second of the load's wall time on two cores: the CPU time of all its lanes.
+constexpr double keptPayloadCPUSecondsCeiling = 2.0;
 
 class AnalyticsDatabase : public bench::ScratchDatabase {
 public:
@@ -187,13 +193,22 @@ void BM_AnalyticsValuationBundleBesideBarePages(benchmark::State& state)
     }
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["bare_ms"] = benchmark::Counter(bareSeconds * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["bundle_per_bare"] = bareSeconds > 0 ? bundleSeconds / bareSeconds : 0;
+    const double bundlePerBare = bareSeconds > 0 ? bundleSeconds / bareSeconds : 0;
+    state.counters["bundle_per_bare"] = bundlePerBare;
+    bench::CeilingVerdict(state).atMost("the bundle over its bare pages", bundlePerBare, bundlePerBareCeiling, "x");
 }
 BENCHMARK(BM_AnalyticsValuationBundleBesideBarePages)
     ->Arg(20'000)
     ->Arg(100'000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
+
+double processCPUSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 // The payload with its assembly: with the valuation the collection keeps for its content (second argument 1, kept by
 // a load before timing, as the page finds it once it has been shown or its value read), and valuing every copy in the
@@ -211,7 +226,9 @@ void BM_AnalyticsPayloadWithAssembly(benchmark::State& state)
     if (kept) {
         benchmark::DoNotOptimize(load());
     }
+    std::vector<double> cpuSeconds;
     for (auto _ : state) {
+        const double start = processCPUSeconds();
         if (!kept) {
             store = std::make_unique<AnalyticsPayloadStore>(*data.database);
         }
@@ -219,6 +236,11 @@ void BM_AnalyticsPayloadWithAssembly(benchmark::State& state)
         benchmark::DoNotOptimize(
             AnalyticsDashboardAssembler::assemble(payload, {}, service, AnalyticsActivityRange::thirtyDays,
                                                   AnalyticsValueRange::ninetyDays, std::chrono::system_clock::now()));
+        cpuSeconds.push_back(processCPUSeconds() - start);
+    }
+    if (kept && state.range(0) == 100'000) {
+        bench::CeilingVerdict(state).atMost("the kept payload's CPU time of all lanes", bench::median(cpuSeconds),
+                                            keptPayloadCPUSecondsCeiling, " s");
     }
 }
 BENCHMARK(BM_AnalyticsPayloadWithAssembly)

@@ -6,6 +6,7 @@
 // distribution strip of 500 rows with its legend, each rendered into an image at its laid-out size: whole (argument 0)
 // and as far as a 900-point window shows of it (argument 900).
 // Ceilings: publishing under 5 ms of main-thread time; each painting under 16 ms.
+#include "ceiling_verdict.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/repositories/sqlite_pricing_repository.h"
 #include "data/repositories/sqlite_settings_repository.h"
@@ -18,6 +19,7 @@
 #include "foundation/preferences/preference_store.h"
 #include "generated_collection.h"
 #include "replayed_analytics_payload.h"
+#include "sample_median.h"
 #include "scratch_database.h"
 
 #include <QCoreApplication>
@@ -36,6 +38,8 @@ using namespace tessavane;
 
 constexpr int dashboardCardCount = 25'000;
 constexpr int dashboardCopyCount = 100'000;
+constexpr double publishingMillisecondsCeiling = 5;
+constexpr double paintingMillisecondsCeiling = 16;
 
 class DashboardDatabase : public bench::ScratchDatabase {
 public:
@@ -70,13 +74,17 @@ void BM_AnalyticsSnapshotPublishing(benchmark::State& state)
     });
     // The first read fills the replayed payload.
     QCoro::waitFor(model.load());
+    std::vector<double> mainThreadSeconds;
     for (auto _ : state) {
         const double start = threadCpuSeconds();
         QCoro::waitFor(model.load());
-        state.SetIterationTime(threadCpuSeconds() - start);
+        mainThreadSeconds.push_back(threadCpuSeconds() - start);
+        state.SetIterationTime(mainThreadSeconds.back());
     }
     benchmark::DoNotOptimize(seen);
     state.counters["copies"] = model.snapshot() ? static_cast<double>(model.snapshot()->kpis.totalPhysical) : 0;
+    bench::CeilingVerdict(state).atMost("publishing's main-thread time", bench::median(mainThreadSeconds) * 1000,
+                                        publishingMillisecondsCeiling, " ms");
 }
 BENCHMARK(BM_AnalyticsSnapshotPublishing)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
@@ -90,16 +98,21 @@ void paintRounds(benchmark::State& state, QWidget& widget, int width)
     QCoreApplication::processEvents();
     const QRect painted(0, 0, width, viewportHeight > 0 ? std::min(viewportHeight, widget.height()) : widget.height());
     QImage image(painted.size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> paintSeconds;
     for (auto _ : state) {
         // Clearing the benchmark's own image is no part of the widget's paint.
         state.PauseTiming();
         image.fill(Qt::transparent);
         state.ResumeTiming();
-        QPainter painter(&image);
-        widget.render(&painter, QPoint(), QRegion(painted));
+        paintSeconds.push_back(bench::secondsTaken([&] {
+            QPainter painter(&image);
+            widget.render(&painter, QPoint(), QRegion(painted));
+        }));
     }
     state.counters["content_height"] = widget.height();
     state.counters["painted_height"] = painted.height();
+    bench::CeilingVerdict(state).atMost("the painting", bench::median(paintSeconds) * 1000, paintingMillisecondsCeiling,
+                                        " ms");
 }
 
 void BM_AnalyticsTreemapPainting(benchmark::State& state)

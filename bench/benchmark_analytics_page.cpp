@@ -5,6 +5,7 @@
 // Switching: from another section to the one named by the argument (0 overview ... 5 goals), the section built, laid
 // out and painted; main-thread CPU time.
 // Ceilings: building under 150 ms; each switch under 50 ms.
+#include "ceiling_verdict.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/repositories/sqlite_pricing_repository.h"
 #include "data/repositories/sqlite_settings_repository.h"
@@ -16,6 +17,7 @@
 #include "foundation/preferences/preference_store.h"
 #include "generated_collection.h"
 #include "replayed_analytics_payload.h"
+#include "sample_median.h"
 #include "scratch_database.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -30,6 +33,8 @@ using namespace tessavane;
 
 constexpr int pageCardCount = 25'000;
 constexpr int pageCopyCount = 100'000;
+constexpr double buildingMillisecondsCeiling = 150;
+constexpr double switchingMillisecondsCeiling = 50;
 
 // One database, payload and defaults for every benchmark of the program.
 struct PageData {
@@ -110,12 +115,14 @@ void BM_AnalyticsPageBuilding(benchmark::State& state)
     // The first read fills the replayed payload.
     waitForSnapshot(*shownPage(data));
     std::int64_t copies = 0;
+    std::vector<double> mainThreadSeconds;
     for (auto _ : state) {
         const double start = threadCpuSeconds();
         auto page = shownPage(data);
         waitForSnapshot(*page);
         QCoreApplication::processEvents();
-        state.SetIterationTime(threadCpuSeconds() - start);
+        mainThreadSeconds.push_back(threadCpuSeconds() - start);
+        state.SetIterationTime(mainThreadSeconds.back());
         copies = page->model()->snapshot()->kpis.totalPhysical;
         state.PauseTiming();
         page.reset();
@@ -123,6 +130,8 @@ void BM_AnalyticsPageBuilding(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["copies"] = static_cast<double>(copies);
+    bench::CeilingVerdict(state).atMost("building's main-thread time", bench::median(mainThreadSeconds) * 1000,
+                                        buildingMillisecondsCeiling, " ms");
 }
 BENCHMARK(BM_AnalyticsPageBuilding)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
@@ -135,16 +144,20 @@ void BM_AnalyticsSectionSwitching(benchmark::State& state)
     const auto target = allAnalyticsDashboardSections[static_cast<std::size_t>(state.range(0))];
     const auto before = target == AnalyticsDashboardSection::overview ? AnalyticsDashboardSection::activity
                                                                       : AnalyticsDashboardSection::overview;
+    std::vector<double> mainThreadSeconds;
     for (auto _ : state) {
         page->model()->setSection(before);
         QCoreApplication::processEvents();
         const double start = threadCpuSeconds();
         page->model()->setSection(target);
         QCoreApplication::processEvents();
-        state.SetIterationTime(threadCpuSeconds() - start);
+        mainThreadSeconds.push_back(threadCpuSeconds() - start);
+        state.SetIterationTime(mainThreadSeconds.back());
     }
     state.SetLabel(std::string(toString(target)));
     state.counters["priced"] = static_cast<double>(page->model()->snapshot()->pricing.cardsWithPricing);
+    bench::CeilingVerdict(state).atMost("the switch's main-thread time", bench::median(mainThreadSeconds) * 1000,
+                                        switchingMillisecondsCeiling, " ms");
 }
 BENCHMARK(BM_AnalyticsSectionSwitching)
     ->DenseRange(0, 5)

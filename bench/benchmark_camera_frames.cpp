@@ -1,6 +1,8 @@
 // The camera frame path at 1080p BGRA: handing a frame to the capture runtime (budget 1 ms), analysing every 8th
 // frame on its worker (budget 20 ms, well inside eight frame periods at 30 fps) and the still fallback's JPEG encode
 // of a frame (budget twice one decode of that JPEG, measured in the same run). Run with taskset -c 1.
+#include "ceiling_verdict.h"
+#include "sample_median.h"
 #include "services/camera/desktop_capture_session_runtime.h"
 #include "services/camera/file_fed_camera_backend.h"
 #include "services/images/codec/platform_image_codec.h"
@@ -10,11 +12,15 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
 constexpr int cameraBenchWidth = 1920;
 constexpr int cameraBenchHeight = 1080;
+constexpr double handOffMillisecondsCeiling = 1;
+constexpr double analysisCycleMillisecondsCeiling = 20;
+constexpr double encodePerDecodeCeiling = 2;
 
 // A grainy table with a light card-shaped rectangle 80 % of the frame high in the middle.
 tessavane::SharedCameraFrame cameraBenchFrame()
@@ -56,10 +62,13 @@ void BM_CameraFrameHandOff(benchmark::State& state)
 {
     const auto frame = cameraBenchFrame();
     tessavane::DesktopCaptureSessionRuntime runtime(cameraBenchBackend());
+    std::vector<double> handOffSeconds;
     for (auto _ : state) {
-        runtime.handleFrame(frame);
+        handOffSeconds.push_back(tessavane::bench::secondsTaken([&] { runtime.handleFrame(frame); }));
     }
     benchmark::DoNotOptimize(runtime.latestFrame());
+    tessavane::bench::CeilingVerdict(state).atMost("the hand-off", tessavane::bench::median(handOffSeconds) * 1000,
+                                                   handOffMillisecondsCeiling, " ms");
 }
 BENCHMARK(BM_CameraFrameHandOff)->Unit(benchmark::kMicrosecond);
 
@@ -75,29 +84,50 @@ void BM_CameraFrameEvery8thAnalysis(benchmark::State& state)
         ++observations;
     });
     runtime.setAnalyzeFrames(true);
+    std::vector<double> cycleSeconds;
     for (auto _ : state) {
-        for (int index = 0; index < 8; ++index) {
-            runtime.handleFrame(frame);
-        }
-        runtime.waitUntilIdle();
+        cycleSeconds.push_back(tessavane::bench::secondsTaken([&] {
+            for (int index = 0; index < 8; ++index) {
+                runtime.handleFrame(frame);
+            }
+            runtime.waitUntilIdle();
+        }));
     }
     state.counters["analyses"] = static_cast<double>(observations.load());
     state.counters["coverage"] = coverage;
+    tessavane::bench::CeilingVerdict(state).atMost("the analysis cycle", tessavane::bench::median(cycleSeconds) * 1000,
+                                                   analysisCycleMillisecondsCeiling, " ms");
 }
 BENCHMARK(BM_CameraFrameEvery8thAnalysis)->Unit(benchmark::kMillisecond);
 
+// Beside each encode, one decode of the JPEG it makes, in turns first and second; the iteration's time is the encode's.
 void BM_CameraFallbackJPEGEncode(benchmark::State& state)
 {
     const auto frame = cameraBenchFrame();
+    const auto made = tessavane::DesktopCaptureSessionRuntime::jpegFromFrame(*frame);
+    if (!made) {
+        state.SkipWithError("the frame could not be encoded");
+        return;
+    }
     std::size_t bytes = 0;
-    for (auto _ : state) {
+    std::vector<double> ratios;
+    const auto encode = [&] {
         const auto jpeg = tessavane::DesktopCaptureSessionRuntime::jpegFromFrame(*frame);
         bytes = jpeg ? jpeg->size() : 0;
         benchmark::DoNotOptimize(jpeg);
+    };
+    const auto decode = [&] { benchmark::DoNotOptimize(tessavane::PlatformImageCodec::orientedImage(*made)); };
+    for (auto _ : state) {
+        const auto seconds = tessavane::bench::timedInTurns(ratios.size(), encode, decode);
+        ratios.push_back(seconds.measured / seconds.baseline);
+        state.SetIterationTime(seconds.measured);
     }
     state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["encode_per_decode"] = tessavane::bench::median(ratios);
+    tessavane::bench::CeilingVerdict(state).atMost("the encode over one decode", tessavane::bench::median(ratios),
+                                                   encodePerDecodeCeiling, "x");
 }
-BENCHMARK(BM_CameraFallbackJPEGEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CameraFallbackJPEGEncode)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The yardstick of the encode: one full-size decode of the JPEG it made.
 void BM_CameraFallbackJPEGDecode(benchmark::State& state)

@@ -1,5 +1,6 @@
 // Processing a 12 MP card photo (JPEG and HEIC) against one plain decode of the same file in the same run: the
 // photo must be processed within a second and within four decodes.
+#include "ceiling_verdict.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/time/elapsed_milliseconds.h"
 #include "services/images/codec/platform_image_codec.h"
@@ -12,6 +13,9 @@
 
 namespace tessavane {
 namespace {
+
+constexpr double processMillisecondsCeiling = 1000;
+constexpr double processPerDecodeCeiling = 4;
 
 enum class CardImageBenchFormat { jpeg, heic };
 
@@ -49,8 +53,12 @@ void BM_CardImageProcessVersusDecode(benchmark::State& state)
     state.counters["decode_stage_ms"] = stages.preparationMS / iterations;
     state.counters["detection_stage_ms"] = stages.detectionMS / iterations;
     state.counters["correction_stage_ms"] = stages.correctionMS / iterations;
-    state.counters["process_per_decode"] = decodeTotal > 0 ? processTotal / decodeTotal : 0;
+    const double processPerDecode = decodeTotal > 0 ? processTotal / decodeTotal : 0;
+    state.counters["process_per_decode"] = processPerDecode;
     state.SetLabel(state.range(0) == 0 ? "12MP JPEG" : "12MP HEIC");
+    bench::CeilingVerdict verdict(state);
+    verdict.atMost("the processing", processTotal / iterations, processMillisecondsCeiling, " ms");
+    verdict.atMost("the processing over one decode", processPerDecode, processPerDecodeCeiling, "x");
 }
 BENCHMARK(BM_CardImageProcessVersusDecode)
     ->Arg(static_cast<int>(CardImageBenchFormat::jpeg))

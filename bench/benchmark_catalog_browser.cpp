@@ -1,6 +1,7 @@
 // The catalog browser's two costs per control change: the engine's snapshot on the UI thread over 200 series and
 // 1,000 sets with a 100-card page (target: well under a 16 ms frame), and the card search's count and page read
 // through the browser's repository on a generated catalog of 25,000 cards in 300 sets.
+#include "ceiling_verdict.h"
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/repositories/sqlite_catalog_repository.h"
@@ -9,6 +10,7 @@
 #include "data/stores/settings/settings_store.h"
 #include "foundation/text/localized_comparison.h"
 #include "generated_catalog_rows.h"
+#include "sample_median.h"
 #include "scratch_database.h"
 #include "services/catalog_browser/artwork_store_offline_artwork_status_source.h"
 #include "services/catalog_browser/catalog_browser_engine.h"
@@ -81,6 +83,8 @@ const BrowserInput& browserInput()
     return input;
 }
 
+constexpr double snapshotFrameMillisecondsCeiling = 16;
+
 // Arguments: 0 no search (the set list by year), 1 a search that matches the page's cards, 2 a year query,
 // 3 a year filter with a title sort, 4 no search with both lists by title.
 void engineSnapshot(benchmark::State& state)
@@ -106,9 +110,15 @@ void engineSnapshot(benchmark::State& state)
     default:
         break;
     }
+    std::vector<double> snapshotSeconds;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(CatalogBrowserEngine::snapshot(input.series, input.sets, input.cards, request));
+        snapshotSeconds.push_back(bench::secondsTaken([&] {
+            benchmark::DoNotOptimize(CatalogBrowserEngine::snapshot(input.series, input.sets, input.cards, request));
+        }));
     }
+    // A frame is the most it may take.
+    bench::CeilingVerdict(state).atMost("the snapshot", bench::median(snapshotSeconds) * 1000,
+                                        snapshotFrameMillisecondsCeiling, " ms");
 }
 BENCHMARK(engineSnapshot)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 

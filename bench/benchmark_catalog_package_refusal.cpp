@@ -11,6 +11,7 @@
 //   took, and budget_over_largest, SQLiteStepBudget::operationSteps over it (the margin a hostile file runs to).
 // New hostile cases go into hostileCases(): each builds the bytes of one package and the catalog hash its release
 // announces. The catalog cases alter the real catalog and are skipped with it.
+#include "ceiling_verdict.h"
 #include "data/catalog_distribution/catalog_package_validator.h"
 #include "data/catalog_distribution/zip_package_writer.h"
 #include "data/database/sqlite_database.h"
@@ -105,6 +106,8 @@ namespace {
 using namespace tessavane;
 
 constexpr double megabyte = 1024.0 * 1024.0;
+constexpr double refusalSecondsCeiling = 2;
+constexpr double refusalExtraMegabytesCeiling = 64;
 
 // ---- Peak memory of one call ----
 
@@ -379,6 +382,7 @@ CatalogSelectableRelease releaseFor(const std::filesystem::path& package, std::s
 struct Peaks {
     double resident = 0;
     double heap = 0;
+    double seconds = 0;
 };
 
 // Runs validatePackage once, timing only the call; returns its refusal's text, or none when the package passed.
@@ -390,14 +394,17 @@ std::optional<std::string> validateOnce(benchmark::State& state, const std::file
     std::optional<std::string> refusal;
     const MemoryWatch watch;
     state.ResumeTiming();
-    try {
-        benchmark::DoNotOptimize(CatalogPackageValidator::validatePackage(package, release, extractionParent));
-    } catch (const std::exception& error) {
-        refusal = error.what();
-    }
+    const double seconds = bench::secondsTaken([&] {
+        try {
+            benchmark::DoNotOptimize(CatalogPackageValidator::validatePackage(package, release, extractionParent));
+        } catch (const std::exception& error) {
+            refusal = error.what();
+        }
+    });
     state.PauseTiming();
     peaks.resident = std::max(peaks.resident, watch.residentRiseMegabytes());
     peaks.heap = std::max(peaks.heap, watch.heapRiseMegabytes());
+    peaks.seconds = std::max(peaks.seconds, seconds);
     state.ResumeTiming();
     return refusal;
 }
@@ -438,6 +445,10 @@ void hostileRefusal(benchmark::State& state, const HostileCase& hostile)
     }
     state.SetLabel(refusal);
     reportPeaks(state, package, peaks);
+    bench::CeilingVerdict verdict(state);
+    verdict.atMost("the longest refusal", peaks.seconds, refusalSecondsCeiling, " s");
+    verdict.atMost("the refusal's resident rise beyond the package", state.counters["rss_extra_mb"],
+                   refusalExtraMegabytesCeiling, " MB");
 }
 
 // The real English catalog as a release package: the catalog zipped with its manifest.

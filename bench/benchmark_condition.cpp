@@ -1,8 +1,10 @@
 // The condition analysis of a front and a back 12 MP photo against the two plain decodes of the same files in the same
 // run (at most three times as long), with its stage times; and the condition buffer of a straightened 1500 × 2100 card
 // (under 15 ms).
+#include "ceiling_verdict.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/time/elapsed_milliseconds.h"
+#include "sample_median.h"
 #include "services/condition/condition_image_buffer.h"
 #include "services/condition/local_card_condition_analysis_service.h"
 #include "services/images/codec/platform_image_codec.h"
@@ -14,6 +16,9 @@
 
 namespace tessavane {
 namespace {
+
+constexpr double analysisPerDecodesCeiling = 3;
+constexpr double bufferMillisecondsCeiling = 15;
 
 const Bytes& conditionBenchPhoto(int side)
 {
@@ -64,7 +69,8 @@ void BM_ConditionAnalysisVersusDecodes(benchmark::State& state)
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["decodes_ms"] = decodeTotal / iterations;
     state.counters["analysis_ms"] = analysisTotal / iterations;
-    state.counters["analysis_per_decodes"] = decodeTotal > 0 ? analysisTotal / decodeTotal : 0;
+    const double analysisPerDecodes = decodeTotal > 0 ? analysisTotal / decodeTotal : 0;
+    state.counters["analysis_per_decodes"] = analysisPerDecodes;
     state.counters["normalization_ms"] = stages.normalizationMS / iterations;
     state.counters["centering_ms"] = stages.centeringMS / iterations;
     state.counters["corners_ms"] = stages.cornersMS / iterations;
@@ -74,6 +80,8 @@ void BM_ConditionAnalysisVersusDecodes(benchmark::State& state)
     state.counters["total_ms"] = stages.totalMS / iterations;
     state.SetLabel(asThePage ? "front and back 12MP JPEG, prepared first as the page does"
                              : "front and back 12MP JPEG");
+    bench::CeilingVerdict(state).atMost("the analysis over the two decodes", analysisPerDecodes,
+                                        analysisPerDecodesCeiling, "x");
 }
 BENCHMARK(BM_ConditionAnalysisVersusDecodes)
     ->Arg(0)
@@ -86,11 +94,16 @@ void BM_ConditionImageBufferFromStraightenedCard(benchmark::State& state)
 {
     const auto straightened =
         PlatformImageCodec::redraw(*PlatformImageCodec::orientedImage(conditionBenchPhoto(0)), 1500, 2100);
+    std::vector<double> bufferSeconds;
     for (auto _ : state) {
-        auto buffer = ConditionImageBuffer::from(*straightened);
-        benchmark::DoNotOptimize(buffer);
+        bufferSeconds.push_back(bench::secondsTaken([&] {
+            auto buffer = ConditionImageBuffer::from(*straightened);
+            benchmark::DoNotOptimize(buffer);
+        }));
     }
     state.SetLabel("1500 x 2100 to 900 x 1260");
+    bench::CeilingVerdict(state).atMost("the buffer", bench::median(bufferSeconds) * 1000, bufferMillisecondsCeiling,
+                                        " ms");
 }
 BENCHMARK(BM_ConditionImageBufferFromStraightenedCard)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 // series): the store's raw read of the evolution card rows against the whole evolution load (facts, graph, prepared
 // cards, set chains, merge, index; ceiling 4x the raw read and 1 s), a board query with a two-letter search text
 // (ceiling 10 ms, it runs per keystroke) and the set summaries of a 20-set series (ceiling 20 ms).
+#include "ceiling_verdict.h"
 #include "data/database/sqlite_database.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "evolution_lines_catalog.h"
@@ -9,6 +10,7 @@
 #include "models/evolution/evolution_graph_builder.h"
 #include "models/evolution/evolution_records.h"
 #include "models/evolution/evolution_set_chain_builder.h"
+#include "sample_median.h"
 #include "scratch_database.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +21,11 @@
 namespace {
 
 using namespace tessavane;
+
+constexpr double loadPerRawReadCeiling = 4;
+constexpr double loadMillisecondsCeiling = 1000;
+constexpr double boardsMillisecondsCeiling = 10;
+constexpr double setSummariesMillisecondsCeiling = 20;
 
 class EvolutionCatalog : public bench::ScratchDatabase {
 public:
@@ -71,18 +78,32 @@ void rawCardRead(benchmark::State& state)
 }
 BENCHMARK(rawCardRead)->Unit(benchmark::kMillisecond);
 
+// Beside each load, the raw read of its cards, in turns first and second; the iteration's time is the load's.
 void wholeEvolutionLoad(benchmark::State& state)
 {
     auto& evolution = catalog();
     std::size_t families = 0;
-    for (auto _ : state) {
+    const auto load = [&] {
         families = evolution.store->loadEvolutionCatalog().families().size();
         benchmark::DoNotOptimize(families);
+    };
+    const auto rawRead = [&] { benchmark::DoNotOptimize(evolution.store->evolutionCardRecords().size()); };
+    std::vector<double> loadSeconds;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const auto seconds = bench::timedInTurns(ratios.size(), load, rawRead);
+        loadSeconds.push_back(seconds.measured);
+        ratios.push_back(seconds.measured / seconds.baseline);
+        state.SetIterationTime(seconds.measured);
     }
     state.counters["families"] = static_cast<double>(families);
     state.counters["cards"] = static_cast<double>(evolution.index.cards().size());
+    state.counters["load_per_raw_read"] = bench::median(ratios);
+    bench::CeilingVerdict verdict(state);
+    verdict.atMost("the load over the raw read", bench::median(ratios), loadPerRawReadCeiling, "x");
+    verdict.atMost("the load", bench::median(loadSeconds) * 1000, loadMillisecondsCeiling, " ms");
 }
-BENCHMARK(wholeEvolutionLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(wholeEvolutionLoad)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The load's steps one by one, over the raw read's cards: 0 facts and graph, 1 prepared cards, 2 set chains,
 // 3 index.
@@ -119,12 +140,17 @@ void boardsWithTwoLetterSearch(benchmark::State& state)
     EvolutionBrowserQuery query;
     query.text = state.range(0) == 0 ? "ar" : "ch";
     std::size_t boards = 0;
+    std::vector<double> querySeconds;
     for (auto _ : state) {
-        boards = index.boards(query).size();
-        benchmark::DoNotOptimize(boards);
+        querySeconds.push_back(bench::secondsTaken([&] {
+            boards = index.boards(query).size();
+            benchmark::DoNotOptimize(boards);
+        }));
     }
     state.counters["boards"] = static_cast<double>(boards);
     state.counters["families"] = static_cast<double>(index.families().size());
+    bench::CeilingVerdict(state).atMost("the board query", bench::median(querySeconds) * 1000,
+                                        boardsMillisecondsCeiling, " ms");
 }
 BENCHMARK(boardsWithTwoLetterSearch)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
@@ -144,11 +170,16 @@ void setSummariesOfASeries(benchmark::State& state)
 {
     const auto& index = catalog().index;
     std::size_t sets = 0;
+    std::vector<double> summarySeconds;
     for (auto _ : state) {
-        sets = index.setSummaries(SeriesID("series.3")).size();
-        benchmark::DoNotOptimize(sets);
+        summarySeconds.push_back(bench::secondsTaken([&] {
+            sets = index.setSummaries(SeriesID("series.3")).size();
+            benchmark::DoNotOptimize(sets);
+        }));
     }
     state.counters["sets"] = static_cast<double>(sets);
+    bench::CeilingVerdict(state).atMost("the set summaries", bench::median(summarySeconds) * 1000,
+                                        setSummariesMillisecondsCeiling, " ms");
 }
 BENCHMARK(setSummariesOfASeries)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,8 @@
 // One 1080p camera preview frame through the live analysis: the grey-copy sharpness and brightness and the search for
 // one card outline. A rendered card lies turned on a grainy table, as a preview shows it; a frame without a card is
 // the other case. Budget: 20 ms a frame on one core (run with taskset -c 1).
+#include "ceiling_verdict.h"
+#include "sample_median.h"
 #include "services/recognition/image_processing/card_frame_analyzer.h"
 #include "support/encoded_pictures/encoded_pictures.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
@@ -8,10 +10,12 @@
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <vector>
 
 namespace {
 
 const cv::Size liveFrameBenchmarkSize(1920, 1080);
+constexpr double frameMillisecondsCeiling = 20;
 
 cv::Mat liveFrameBenchmarkTable()
 {
@@ -47,16 +51,28 @@ tessavane::LiveCameraFrame liveFrameBenchmarkFrame(const cv::Mat& rgb, tessavane
     return {rgb.cols, rgb.rows, static_cast<int>(rgb.step[0]), {rgb.data, rgb.total() * rgb.elemSize()}, orientation};
 }
 
+// The frame analysed once an iteration, judged by the median frame; the last analysis.
+tessavane::CardFrameObservation analysedEveryIteration(benchmark::State& state, const tessavane::LiveCameraFrame& frame)
+{
+    tessavane::CardFrameObservation observation;
+    std::vector<double> frameSeconds;
+    for (auto _ : state) {
+        frameSeconds.push_back(tessavane::bench::secondsTaken([&] {
+            observation = tessavane::CardFrameAnalyzer::analyze(frame);
+            benchmark::DoNotOptimize(observation);
+        }));
+    }
+    tessavane::bench::CeilingVerdict(state).atMost("the frame", tessavane::bench::median(frameSeconds) * 1000,
+                                                   frameMillisecondsCeiling, " ms");
+    return observation;
+}
+
 void BM_LiveFrameWithCard(benchmark::State& state)
 {
     const cv::Mat rgb =
         liveFrameBenchmarkCardFrame(static_cast<std::uint64_t>(state.range(0)), static_cast<double>(state.range(1)));
     const auto frame = liveFrameBenchmarkFrame(rgb, tessavane::ImageOrientation::up);
-    tessavane::CardFrameObservation observation;
-    for (auto _ : state) {
-        observation = tessavane::CardFrameAnalyzer::analyze(frame);
-        benchmark::DoNotOptimize(observation);
-    }
+    const auto observation = analysedEveryIteration(state, frame);
     state.counters["coverage"] = observation.coverage;
     state.counters["confidence"] = observation.rectangleConfidence;
     state.counters["sharpness"] = observation.sharpness;
@@ -67,9 +83,7 @@ void BM_LiveFrameWithoutCard(benchmark::State& state)
 {
     const cv::Mat rgb = liveFrameBenchmarkTable();
     const auto frame = liveFrameBenchmarkFrame(rgb, tessavane::ImageOrientation::right);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(tessavane::CardFrameAnalyzer::analyze(frame));
-    }
+    benchmark::DoNotOptimize(analysedEveryIteration(state, frame));
 }
 BENCHMARK(BM_LiveFrameWithoutCard)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 // 100 MB and 1 s.
 // Counters, each the largest of the iterations: line_kb, the line's length; peak_mb, how far the resident high-water
 // mark rose during one parse.
+#include "ceiling_verdict.h"
 #include "resident_peak_watch.h"
 #include "services/recognition/ocr/card_metadata_parser.h"
 #include "services/recognition/ocr/energy_footer_parser.h"
@@ -17,6 +18,11 @@
 namespace {
 
 using namespace tessavane;
+
+// What the longest line may take: linear paths stay far inside both.
+constexpr std::size_t judgedLineKilobytes = 100;
+constexpr double judgedLinePeakMegabytesCeiling = 100;
+constexpr double judgedLineMillisecondsCeiling = 1000;
 
 std::string repeatedWords(std::size_t kilobytes)
 {
@@ -52,17 +58,24 @@ void parseLongLine(benchmark::State& state, const Parse& parse)
 {
     const auto line = repeatedWords(static_cast<std::size_t>(state.range(0)));
     double peak = 0;
+    double longest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const bench::ResidentPeakWatch watch;
         state.ResumeTiming();
-        parse(line);
+        const double seconds = bench::secondsTaken([&] { parse(line); });
         state.PauseTiming();
         peak = std::max(peak, watch.riseMegabytes());
+        longest = std::max(longest, seconds);
         state.ResumeTiming();
     }
     state.counters["line_kb"] = static_cast<double>(line.size()) / 1024.0;
     state.counters["peak_mb"] = peak;
+    if (static_cast<std::size_t>(state.range(0)) == judgedLineKilobytes) {
+        bench::CeilingVerdict verdict(state);
+        verdict.atMost("the parse's resident rise", peak, judgedLinePeakMegabytesCeiling, " MB");
+        verdict.atMost("the longest parse", longest * 1000, judgedLineMillisecondsCeiling, " ms");
+    }
 }
 
 void metadataAt(const std::string& line, double topDownCentreY)

@@ -9,6 +9,7 @@
 // Ceilings: both reads within 1.5x their bare statements and within 40 % of the earlier statements' time. On a shared
 // machine the load moves between two benchmarks, so BM_OwnedValuationReadsAgainstBareSQL times every side in every
 // iteration, one right after the other, and reports the medians of the per-iteration ratios.
+#include "ceiling_verdict.h"
 #include "data/database/sqlite_database.h"
 #include "data/stores/pricing/owned_valuation_sql.h"
 #include "data/stores/pricing/pricing_store.h"
@@ -34,6 +35,8 @@ using namespace tessavane;
 
 constexpr int ownedCardCount = 25'000;
 constexpr int ownedItemCount = 50'000;
+constexpr double overBareCeiling = 1.5;
+constexpr double ofEarlierBareCeiling = 0.4;
 
 class OwnedValuationDatabase : public bench::ScratchDatabase {
 public:
@@ -225,6 +228,9 @@ void BM_OwnedValuationReadsAgainstBareSQL(benchmark::State& state)
     state.counters["earlierBareMedianMs"] = bench::median(earlierSeconds) * 1000;
     state.counters["ratioMedian"] = bench::median(ratios);
     state.counters["ofEarlierBareMedian"] = bench::median(earlierRatios);
+    bench::CeilingVerdict verdict(state);
+    verdict.atMost("the reads over their bare statements", bench::median(ratios), overBareCeiling, "x");
+    verdict.atMost("the reads against the earlier statements", bench::median(earlierRatios), ofEarlierBareCeiling, "x");
 }
 BENCHMARK(BM_OwnedValuationReadsAgainstBareSQL)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(5);
 

@@ -7,7 +7,9 @@
 // - peak_mb: how far the resident high-water mark rose during one decode;
 // - beyond_picture_mb: that rise less the returned picture's own pixels, the decoder's working set at its peak (a
 //   16384 x 8192 picture asked for at 8192 px comes out 8192 x 4096, 128 MiB of RGBA whatever its file holds);
-// - decoded: 1 when a picture came out, 0 when the codec refused the file.
+// - decoded: 1 when a picture came out, 0 when the codec refused the file;
+// - photo_peak_mb: for a hostile picture, the photo's peak_mb at the same size, decoded beside it.
+#include "ceiling_verdict.h"
 #include "resident_peak_watch.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "support/hostile_pictures.h"
@@ -51,14 +53,32 @@ const std::vector<PictureCase>& pictureCases()
     return cases;
 }
 
+// How far one decode of the picture raised the resident high-water mark.
+double decodeRise(const Bytes& bytes, double maxPixel)
+{
+    const bench::ResidentPeakWatch watch;
+    benchmark::DoNotOptimize(PlatformImageCodec::thumbnail(bytes, maxPixel));
+    return watch.riseMegabytes();
+}
+
+// A hostile picture's decode beside the photo's at the same size, untimed, in every iteration: its peak may rise at
+// most this far above the photo's.
+constexpr double beyondPhotoMegabytesCeiling = 64;
+
 void decodePicture(benchmark::State& state, const PictureCase& picture, double maxPixel)
 {
     const Bytes bytes = picture.make();
+    const bool hostile = &picture != &pictureCases().front();
     double peak = 0;
+    double photoPeak = 0;
     double beyondPicture = 0;
     bool decoded = false;
     for (auto _ : state) {
         state.PauseTiming();
+        if (hostile) {
+            static const Bytes photo = pictureCases().front().make();
+            photoPeak = std::max(photoPeak, decodeRise(photo, maxPixel));
+        }
         const bench::ResidentPeakWatch watch;
         state.ResumeTiming();
         auto bitmap = PlatformImageCodec::thumbnail(bytes, maxPixel);
@@ -75,6 +95,11 @@ void decodePicture(benchmark::State& state, const PictureCase& picture, double m
     state.counters["peak_mb"] = peak;
     state.counters["beyond_picture_mb"] = beyondPicture;
     state.counters["decoded"] = decoded ? 1 : 0;
+    if (hostile) {
+        state.counters["photo_peak_mb"] = photoPeak;
+        bench::CeilingVerdict(state).atMost("the peak over the photo's", peak - photoPeak, beyondPhotoMegabytesCeiling,
+                                            " MB");
+    }
 }
 
 [[maybe_unused]] const bool registered = [] {

@@ -4,6 +4,7 @@
 // sort and page change on the loaded rows (ceiling 5 ms each); one evolution browser filter change with its boards,
 // metrics and set summaries (ceiling 15 ms).
 #include "bare_rows.h"
+#include "ceiling_verdict.h"
 #include "data/database/sqlite_database.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/stores/evolution/evolution_store.h"
@@ -11,6 +12,7 @@
 #include "features/evolution/evolved_pokemon_view_model.h"
 #include "features/pokedex/pokedex_view_model.h"
 #include "models/evolution/evolution_catalog_load_coordinator.h"
+#include "sample_median.h"
 #include "scratch_database.h"
 
 #include <QCoroTask>
@@ -18,12 +20,16 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace tessavane;
 
 constexpr int pokedexItems = 20'000;
+constexpr double coveragePerRawCeiling = 2;
+constexpr double stateChangeMillisecondsCeiling = 5;
+constexpr double browserFilterChangeMillisecondsCeiling = 15;
 
 class PokedexCatalog : public bench::ScratchDatabase {
 public:
@@ -90,10 +96,11 @@ void BM_PokemonCoverage(benchmark::State& state)
     CollectionProgressStore store(*catalog.database);
     sqlite3* connection = nullptr;
     sqlite3_open_v2(catalog.database->filePath().c_str(), &connection, SQLITE_OPEN_READONLY, nullptr);
-    bench::timeStoreAgainstRaw(
+    const double ratio = bench::timeStoreAgainstRaw(
         state, [&] { benchmark::DoNotOptimize(rawCoverageAggregate(connection)); },
         [&] { return store.pokemonCoverage().size(); }, "species");
     sqlite3_close_v2(connection);
+    bench::CeilingVerdict(state).atMost("the coverage over the raw aggregate", ratio, coveragePerRawCeiling, "x");
 }
 BENCHMARK(BM_PokemonCoverage)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
@@ -122,30 +129,35 @@ void BM_PokedexStateChange(benchmark::State& state)
     const auto change = state.range(0);
     const char* const searches[] = {"pi", "pik", "#25", "07", "chu"};
     std::size_t step = 0;
+    std::vector<double> changeSeconds;
     for (auto _ : state) {
         ++step;
-        switch (change) {
-        case 0:
-            model.setSearchText(searches[step % 5]);
-            model.syncPage(true);
-            break;
-        case 1:
-            model.setFilter(step % 2 ? PokedexFilter::represented : PokedexFilter::missing);
-            model.syncPage(true);
-            break;
-        case 2:
-            model.setSort(step % 2 ? PokedexSort::name : PokedexSort::cardCount);
-            model.syncPage(true);
-            break;
-        default: {
-            PageWindow page = model.page();
-            page.goToPage(static_cast<std::int64_t>(step % 3) + 1);
-            model.setPage(page);
-            break;
-        }
-        }
-        benchmark::DoNotOptimize(model.visibleRows().data());
+        changeSeconds.push_back(bench::secondsTaken([&] {
+            switch (change) {
+            case 0:
+                model.setSearchText(searches[step % 5]);
+                model.syncPage(true);
+                break;
+            case 1:
+                model.setFilter(step % 2 ? PokedexFilter::represented : PokedexFilter::missing);
+                model.syncPage(true);
+                break;
+            case 2:
+                model.setSort(step % 2 ? PokedexSort::name : PokedexSort::cardCount);
+                model.syncPage(true);
+                break;
+            default: {
+                PageWindow page = model.page();
+                page.goToPage(static_cast<std::int64_t>(step % 3) + 1);
+                model.setPage(page);
+                break;
+            }
+            }
+            benchmark::DoNotOptimize(model.visibleRows().data());
+        }));
     }
+    bench::CeilingVerdict(state).atMost("the state change", bench::median(changeSeconds) * 1000,
+                                        stateChangeMillisecondsCeiling, " ms");
     state.SetLabel(change == 0 ? "search" : change == 1 ? "filter" : change == 2 ? "sort" : "page");
     state.counters["species"] = static_cast<double>(model.rows().size());
     state.counters["visible"] = static_cast<double>(model.filteredCount());
@@ -174,18 +186,23 @@ void BM_EvolutionBrowserFilterChange(benchmark::State& state)
     QCoro::waitFor(model.load());
     const bool bySet = state.range(0) == 1;
     std::size_t step = 0;
+    std::vector<double> changeSeconds;
     for (auto _ : state) {
         ++step;
-        if (bySet) {
-            model.setSetID(SetID("set." + std::to_string(step % 2 ? 40 : 41)));
-        } else {
-            model.setSeriesID(SeriesID("series." + std::to_string(step % 2 ? 1 : 2)));
-            model.setSetID(std::nullopt);
-        }
-        model.setPage(1);
-        model.refreshFilters();
-        benchmark::DoNotOptimize(model.currentPage().items.data());
+        changeSeconds.push_back(bench::secondsTaken([&] {
+            if (bySet) {
+                model.setSetID(SetID("set." + std::to_string(step % 2 ? 40 : 41)));
+            } else {
+                model.setSeriesID(SeriesID("series." + std::to_string(step % 2 ? 1 : 2)));
+                model.setSetID(std::nullopt);
+            }
+            model.setPage(1);
+            model.refreshFilters();
+            benchmark::DoNotOptimize(model.currentPage().items.data());
+        }));
     }
+    bench::CeilingVerdict(state).atMost("the filter change", bench::median(changeSeconds) * 1000,
+                                        browserFilterChangeMillisecondsCeiling, " ms");
     state.SetLabel(bySet ? "set" : "series");
     state.counters["families"] = static_cast<double>(model.families().size());
     state.counters["summaries"] = static_cast<double>(model.setSummaries().size());

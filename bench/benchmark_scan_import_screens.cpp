@@ -4,6 +4,7 @@
 //   thumbnails decoded on workers) and a full repaint of the list: the median frame must take at most 8 ms and the
 //   longest at most 16 ms, with no picture decoded on the UI thread;
 // - beside it, one repaint of the same panel holding 10 jobs.
+#include "ceiling_verdict.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/desktop_scan_picture_cache.h"
 #include "features/scanner/desktop_scan_queue_panel.h"
@@ -31,6 +32,8 @@ constexpr int scanScreensBenchManyJobs = 500;
 constexpr int scanScreensBenchFewJobs = 10;
 constexpr int scanScreensBenchDistinctPhotos = 16;
 constexpr QSize scanScreensBenchPanelSize(320, 760);
+constexpr double medianFrameMillisecondsCeiling = 8;
+constexpr double longestFrameMillisecondsCeiling = 16;
 
 ScanScreensBenchBytes scanScreensBenchPhoto(int index)
 {
@@ -138,11 +141,16 @@ void BM_ScanQueuePanelScroll500(benchmark::State& state)
         scanScreensBenchSettle();
         state.ResumeTiming();
     }
+    const double longest = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+    const auto uiThreadDecodes = DesktopScanPictureCache::uiThreadDecodeCount() - decodesBefore;
     state.counters["frames"] = static_cast<double>(frames.size());
     state.counters["medianFrameMs"] = bench::median(frames);
-    state.counters["longestFrameMs"] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
-    state.counters["uiThreadDecodes"] =
-        static_cast<double>(DesktopScanPictureCache::uiThreadDecodeCount() - decodesBefore);
+    state.counters["longestFrameMs"] = longest;
+    state.counters["uiThreadDecodes"] = static_cast<double>(uiThreadDecodes);
+    bench::CeilingVerdict verdict(state);
+    verdict.atMost("the median frame", bench::median(frames), medianFrameMillisecondsCeiling, " ms");
+    verdict.atMost("the longest frame", longest, longestFrameMillisecondsCeiling, " ms");
+    verdict.atMost("pictures decoded on the UI thread", static_cast<double>(uiThreadDecodes), 0, "");
 }
 BENCHMARK(BM_ScanQueuePanelScroll500)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

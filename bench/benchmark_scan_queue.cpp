@@ -4,6 +4,7 @@
 // - the capture re-encoding of a 12 MP photo (1575 px, quality 0.88) at most twice one decode of it;
 // - (for comparison, the same read row by row: a candidate read and a draft decode per scan);
 // - the 160 px queue preview of the same photo, reported beside the decode.
+#include "ceiling_verdict.h"
 #include "data/stores/scanning/scan_store.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/network/curl_http_transport.h"
@@ -28,6 +29,8 @@ namespace tessavane {
 namespace {
 
 constexpr int scanQueueBenchScans = 10'000;
+constexpr double pendingQueuePerRawCeiling = 2;
+constexpr double reencodingPerDecodeCeiling = 2;
 
 // 10,000 pending scans, each with a full draft and three candidates, and the service over them.
 struct ScanQueueBenchStore {
@@ -65,8 +68,11 @@ void BM_ScanQueuePendingQueueVersusRawSQL(benchmark::State& state)
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["raw_sql_ms"] = rawTotal / iterations;
     state.counters["pending_queue_ms"] = queueTotal / iterations;
-    state.counters["queue_per_raw"] = rawTotal > 0 ? queueTotal / rawTotal : 0;
+    const double queuePerRaw = rawTotal > 0 ? queueTotal / rawTotal : 0;
+    state.counters["queue_per_raw"] = queuePerRaw;
     state.counters["items"] = static_cast<double>(listed);
+    bench::CeilingVerdict(state).atMost("the pending queue over its raw SQL", queuePerRaw, pendingQueuePerRawCeiling,
+                                        "x");
 }
 BENCHMARK(BM_ScanQueuePendingQueueVersusRawSQL)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -120,9 +126,15 @@ void BM_ScanQueuePhotoVersusDecode(benchmark::State& state)
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["decode_ms"] = decodeTotal / iterations;
     state.counters["work_ms"] = workTotal / iterations;
-    state.counters["work_per_decode"] = decodeTotal > 0 ? workTotal / decodeTotal : 0;
+    const double workPerDecode = decodeTotal > 0 ? workTotal / decodeTotal : 0;
+    state.counters["work_per_decode"] = workPerDecode;
     state.counters["output_bytes"] = static_cast<double>(outputBytes);
     state.SetLabel(preview ? "160 px preview of a 12 MP JPEG" : "capture re-encoding of a 12 MP JPEG");
+    // The preview is reported beside the decode, with no ceiling of its own.
+    if (!preview) {
+        bench::CeilingVerdict(state).atMost("the re-encoding over one decode", workPerDecode,
+                                            reencodingPerDecodeCeiling, "x");
+    }
 }
 BENCHMARK(BM_ScanQueuePhotoVersusDecode)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -3,6 +3,7 @@
 // the same run (ceiling 1.5x); the set page model's load over a collection of 20,000 copies, about 300 of them in the
 // set (ceiling 100 ms).
 #include "bare_rows.h"
+#include "ceiling_verdict.h"
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/repositories/sqlite_catalog_repository.h"
@@ -13,6 +14,7 @@
 #include "features/catalog/set_detail_view_model.h"
 #include "foundation/notifications/notification_center.h"
 #include "generated_collection.h"
+#include "sample_median.h"
 #include "scratch_database.h"
 #include "services/catalog/set_card_browse_engine.h"
 
@@ -21,10 +23,15 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace tessavane;
+
+constexpr double snapshotMillisecondsCeiling = 5;
+constexpr double missingCardsPerRawCeiling = 1.5;
+constexpr double setPageLoadMillisecondsCeiling = 100;
 
 // 1,000 cards with names, numbers (some prefixed), one or two types, rarities, HP, finishes and some owned.
 std::vector<CatalogCardSummary> generatedSetCards()
@@ -71,13 +78,18 @@ void BM_SetCardBrowseSnapshot(benchmark::State& state)
     request.sort = allSetCardSorts[state.range(0)];
     request.ascending = state.range(0) % 2 == 0;
     std::int64_t visible = 0;
+    std::vector<double> snapshotSeconds;
     for (auto _ : state) {
-        const auto snapshot = SetCardBrowseEngine::snapshot(cards, request);
-        visible = snapshot.visibleCount;
-        benchmark::DoNotOptimize(snapshot);
+        snapshotSeconds.push_back(bench::secondsTaken([&] {
+            const auto snapshot = SetCardBrowseEngine::snapshot(cards, request);
+            visible = snapshot.visibleCount;
+            benchmark::DoNotOptimize(snapshot);
+        }));
     }
     state.SetLabel(std::string(toString(request.sort)));
     state.counters["visible"] = static_cast<double>(visible);
+    bench::CeilingVerdict(state).atMost("the snapshot", bench::median(snapshotSeconds) * 1000,
+                                        snapshotMillisecondsCeiling, " ms");
 }
 BENCHMARK(BM_SetCardBrowseSnapshot)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
@@ -148,10 +160,12 @@ void BM_MissingCardRecords(benchmark::State& state)
     CollectionProgressStore store(*catalog.database);
     sqlite3* connection = nullptr;
     sqlite3_open_v2(catalog.database->filePath().c_str(), &connection, SQLITE_OPEN_READONLY, nullptr);
-    bench::timeStoreAgainstRaw(
+    const double ratio = bench::timeStoreAgainstRaw(
         state, [&] { benchmark::DoNotOptimize(rawMissingCards(connection)); },
         [&] { return store.missingCardRecords(SetID("set-300"), MissingCardFilter{}).size(); }, "records");
     sqlite3_close_v2(connection);
+    bench::CeilingVerdict(state).atMost("the missing cards over the bare statement", ratio, missingCardsPerRawCeiling,
+                                        "x");
 }
 BENCHMARK(BM_MissingCardRecords)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
 
@@ -179,13 +193,18 @@ void BM_SetPageLoad(benchmark::State& state)
         "SELECT COALESCE(SUM(1), 0) FROM collection_items ci JOIN cards c ON c.id = ci.card_id "
         "WHERE c.set_id = 'set-1';");
     std::size_t cards = 0;
+    std::vector<double> loadSeconds;
     for (auto _ : state) {
-        SetDetailViewModel model(services, SetID("set-1"));
-        QCoro::waitFor(model.load());
-        cards = model.cards().size();
+        loadSeconds.push_back(bench::secondsTaken([&] {
+            SetDetailViewModel model(services, SetID("set-1"));
+            QCoro::waitFor(model.load());
+            cards = model.cards().size();
+        }));
     }
     state.counters["cards"] = static_cast<double>(cards);
     state.counters["set_copies"] = static_cast<double>(copies);
+    bench::CeilingVerdict(state).atMost("the set page's load", bench::median(loadSeconds) * 1000,
+                                        setPageLoadMillisecondsCeiling, " ms");
 }
 BENCHMARK(BM_SetPageLoad)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 

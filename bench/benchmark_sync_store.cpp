@@ -11,6 +11,7 @@
 //   sync_outbox and its indexes (dbstat) against the summed payload lengths plus 600 bytes a row, beside the file's
 //   size. TESSAVANE_BENCH_SYNC_COPIES lowers the number of copies for a quicker run.
 #include "bare_rows.h"
+#include "ceiling_verdict.h"
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync_outbox/collection_sync_record_store.h"
@@ -20,6 +21,7 @@
 #include "foundation/time/elapsed_milliseconds.h"
 #include "generated_collection.h"
 #include "models/cloud_sync/sync_json.h"
+#include "sample_median.h"
 #include "scratch_database.h"
 
 #include <benchmark/benchmark.h>
@@ -34,6 +36,12 @@ namespace {
 
 using namespace tessavane;
 using Clock = std::chrono::steady_clock;
+
+constexpr double lastOverFirstTenthCeiling = 1.5;
+constexpr double enqueueOverBarePairCeiling = 3;
+constexpr double outboxReadMillisecondsCeiling = 50;
+constexpr double syncRecordsPerBareSelectCeiling = 3;
+constexpr std::int64_t outboxBytesPerRowBeyondPayload = 600;
 
 int copiesToAdd()
 {
@@ -102,6 +110,7 @@ template <typename Call> Tenths timeTenths(int count, Call&& call)
 void BM_EnqueueOutbox(benchmark::State& state)
 {
     const int rows = static_cast<int>(state.range(0));
+    bench::CeilingVerdict verdict(state);
     for (auto _ : state) {
         bench::ScratchDatabase queued("sync-enqueue");
         SyncOutboxStore outbox(*queued.database);
@@ -136,6 +145,8 @@ void BM_EnqueueOutbox(benchmark::State& state)
         state.counters["last_over_first"] = enqueue.last / enqueue.first;
         state.counters["raw_us"] = rawMean;
         state.counters["over_raw"] = enqueueMean / rawMean;
+        verdict.atMost("the last tenth over the first", enqueue.last / enqueue.first, lastOverFirstTenthCeiling, "x");
+        verdict.atMost("the enqueue over the bare pair", enqueueMean / rawMean, enqueueOverBarePairCeiling, "x");
     }
 }
 BENCHMARK(BM_EnqueueOutbox)->Arg(10'000)->Arg(100'000)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -163,10 +174,13 @@ void BM_EntityBatch(benchmark::State& state)
     fillMixedOutbox(*scratch.database);
     SyncOutboxStore outbox(*scratch.database);
     std::size_t rows = 0;
+    std::vector<double> batchSeconds;
     for (auto _ : state) {
-        rows = outbox.pendingOutboxEntityBatch(100).size();
+        batchSeconds.push_back(bench::secondsTaken([&] { rows = outbox.pendingOutboxEntityBatch(100).size(); }));
     }
     state.counters["rows"] = static_cast<double>(rows);
+    bench::CeilingVerdict(state).atMost("the entity batch", bench::median(batchSeconds) * 1000,
+                                        outboxReadMillisecondsCeiling, " ms");
 }
 BENCHMARK(BM_EntityBatch)->Unit(benchmark::kMillisecond);
 
@@ -185,11 +199,16 @@ void BM_OutboxCensus(benchmark::State& state)
     SyncOutboxStore outbox(*scratch.database);
     state.counters["first_census_ms"] = firstCensusMilliseconds(outbox);
     std::int64_t outstanding = 0;
+    std::vector<double> censusSeconds;
     for (auto _ : state) {
-        const auto census = outbox.syncOutboxCensus();
-        outstanding = census.actionablePending + census.schemaBlocked + census.inFlight;
+        censusSeconds.push_back(bench::secondsTaken([&] {
+            const auto census = outbox.syncOutboxCensus();
+            outstanding = census.actionablePending + census.schemaBlocked + census.inFlight;
+        }));
     }
     state.counters["outstanding"] = static_cast<double>(outstanding);
+    bench::CeilingVerdict(state).atMost("the census", bench::median(censusSeconds) * 1000,
+                                        outboxReadMillisecondsCeiling, " ms");
 }
 BENCHMARK(BM_OutboxCensus)->Unit(benchmark::kMillisecond);
 
@@ -249,15 +268,18 @@ void BM_LocalCollectionSyncRecords(benchmark::State& state)
                            -1, &statement, nullptr);
         benchmark::DoNotOptimize(bench::readEveryRowAsText(statement));
     };
-    bench::timeStoreAgainstRaw(
+    const double ratio = bench::timeStoreAgainstRaw(
         state, raw, [&] { return sync.localCollectionSyncRecords().size(); }, "records");
     sqlite3_close_v2(handle);
+    bench::CeilingVerdict(state).atMost("the records over the bare select", ratio, syncRecordsPerBareSelectCeiling,
+                                        "x");
 }
 BENCHMARK(BM_LocalCollectionSyncRecords)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_CopiesAddedWithSyncOff(benchmark::State& state)
 {
     const int copies = copiesToAdd();
+    bench::CeilingVerdict verdict(state);
     for (auto _ : state) {
         bench::ScratchDatabase scratch("sync-off");
         auto& db = *scratch.database;
@@ -291,7 +313,8 @@ void BM_CopiesAddedWithSyncOff(benchmark::State& state)
         state.counters["outstanding"] = static_cast<double>(outstanding);
         state.counters["activity_rows"] = static_cast<double>(activity);
         state.counters["outbox_bytes"] = static_cast<double>(tableBytes);
-        state.counters["allowed_bytes"] = static_cast<double>(payloadBytes + 600 * outstanding);
+        const auto allowedBytes = payloadBytes + outboxBytesPerRowBeyondPayload * outstanding;
+        state.counters["allowed_bytes"] = static_cast<double>(allowedBytes);
         state.counters["bytes_per_row_beyond_payload"] =
             outstanding > 0 ? static_cast<double>(tableBytes - payloadBytes) / static_cast<double>(outstanding) : 0;
         // The file with its write-ahead log, which holds what no checkpoint has copied back yet.
@@ -300,6 +323,9 @@ void BM_CopiesAddedWithSyncOff(benchmark::State& state)
             fileBytes += std::filesystem::file_size(wal);
         }
         state.counters["file_bytes"] = static_cast<double>(fileBytes);
+        verdict.atMost("activity entries in the outbox", static_cast<double>(activity), 0, "");
+        verdict.atMost("the outbox's pages", static_cast<double>(tableBytes), static_cast<double>(allowedBytes),
+                       " bytes");
     }
 }
 BENCHMARK(BM_CopiesAddedWithSyncOff)->Iterations(1)->Unit(benchmark::kMillisecond);

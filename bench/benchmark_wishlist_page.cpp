@@ -3,11 +3,13 @@
 // whole load (the page built and shown, both lists applied) as counters: the last load's, and the median, 90th and 95th
 // percentiles and maximum of all loads of the run (ceiling 16 ms per load); the raw reads of each tab's first page; and
 // the raw reads of the whole lists, together and in their two parts.
+#include "ceiling_verdict.h"
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "features/wishlist/wishlist_view.h"
 #include "foundation/notifications/notification_center.h"
 #include "generated_collection.h"
+#include "sample_median.h"
 #include "scratch_database.h"
 #include "services/wishlist/wishlist_tracked_repository.h"
 
@@ -31,6 +33,9 @@ using namespace tessavane;
 
 constexpr int wishlistEntries = 10'000;
 constexpr int trackedSets = 100;
+constexpr double firstPageMillisecondsCeiling = 100;
+constexpr double firstPagePerRawReadsCeiling = 3;
+constexpr double mainThreadMillisecondsPerLoadCeiling = 16;
 
 class WishlistCollection : public bench::ScratchDatabase {
 public:
@@ -152,22 +157,30 @@ void BM_TrackedRowsRead(benchmark::State& state)
 }
 BENCHMARK(BM_TrackedRowsRead)->Unit(benchmark::kMillisecond)->MinTime(1);
 
-// The reads that put one tab's first page on screen, the comparison for that tab's first page; argument 0: the
-// settings and the page of entries with their count; 1: the settings, the goals and the page's sets and completions.
+// The reads that put one tab's first page on screen, the comparison for that tab's first page: for the wishlist tab the
+// settings and the page of entries with their count; for the tracked sets the settings, the goals and the page's sets
+// and completions.
+void readFirstPage(WishlistTrackedRepository& repository, WishlistTrackedTab tab)
+{
+    const std::int64_t size = PageWindow::defaultPageSize;
+    benchmark::DoNotOptimize(repository.loadSettings());
+    if (tab == WishlistTrackedTab::wishlist) {
+        benchmark::DoNotOptimize(repository.wishlistItemsPage(0, size));
+        return;
+    }
+    auto ids = goalSets(repository.setGoals());
+    ids.resize(std::min(ids.size(), static_cast<std::size_t>(size)));
+    benchmark::DoNotOptimize(repository.sets(ids));
+    benchmark::DoNotOptimize(repository.setCompletionSummaries(ids));
+}
+
+// Argument 0: the wishlist tab's; 1: the tracked-sets tab's.
 void BM_FirstPageRawReads(benchmark::State& state)
 {
     auto& repository = *collection().repository;
-    const std::int64_t size = PageWindow::defaultPageSize;
+    const auto tab = state.range(0) == 0 ? WishlistTrackedTab::wishlist : WishlistTrackedTab::tracked;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(repository.loadSettings());
-        if (state.range(0) == 0) {
-            benchmark::DoNotOptimize(repository.wishlistItemsPage(0, size));
-            continue;
-        }
-        auto ids = goalSets(repository.setGoals());
-        ids.resize(std::min(ids.size(), static_cast<std::size_t>(size)));
-        benchmark::DoNotOptimize(repository.sets(ids));
-        benchmark::DoNotOptimize(repository.setCompletionSummaries(ids));
+        readFirstPage(repository, tab);
     }
 }
 BENCHMARK(BM_FirstPageRawReads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1);
@@ -217,8 +230,14 @@ void BM_WishlistPageFirstShown(benchmark::State& state)
     double mainThreadMilliseconds = 0;
     // Every load's own: one load's figure swings with what else the machine runs, and the ceiling is every load's.
     std::vector<double> mainThreadLoads;
+    // Each later load's time to its first page, and that over the raw reads of the page timed beside it, in turns
+    // before and after the load.
+    std::vector<double> shownSeconds;
+    std::vector<double> overRawReads;
     std::size_t cells = 0;
     for (auto _ : state) {
+        const bool rawReadsFirst = overRawReads.size() % 2 == 0;
+        double rawReadsSeconds = rawReadsFirst ? bench::secondsTaken([&] { readFirstPage(*repository, tab); }) : 0;
         WishlistTrackedSession::setSelectedTab(tab);
         const double cpuBefore = threadCPUMilliseconds();
         const auto started = std::chrono::steady_clock::now();
@@ -227,16 +246,21 @@ void BM_WishlistPageFirstShown(benchmark::State& state)
         view.show();
         double checking =
             runUntil([&] { return view.content() && !view.content()->findChildren<QWidget*>(shownCell).isEmpty(); });
-        const auto elapsed = std::chrono::steady_clock::now() - started;
-        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+        const double shown = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        state.SetIterationTime(shown);
         // The rest of the load (the other tab's list, the prefetch model) counts as main-thread work too.
         checking += runUntil([&] { return !view.isLoading(); });
         QApplication::processEvents();
         mainThreadMilliseconds = threadCPUMilliseconds() - cpuBefore - checking;
+        if (!rawReadsFirst) {
+            rawReadsSeconds = bench::secondsTaken([&] { readFirstPage(*repository, tab); });
+        }
         if (!firstLoad()) {
             firstLoad() = FirstLoad{tab, mainThreadMilliseconds};
         } else {
             mainThreadLoads.push_back(mainThreadMilliseconds);
+            shownSeconds.push_back(shown);
+            overRawReads.push_back(shown / rawReadsSeconds);
         }
         cells = static_cast<std::size_t>(view.content()->findChildren<QWidget*>(shownCell).size());
     }
@@ -245,6 +269,15 @@ void BM_WishlistPageFirstShown(benchmark::State& state)
     state.counters["main_thread_ms"] = mainThreadMilliseconds;
     if (firstLoad()->tab == tab) {
         state.counters["main_thread_ms_first"] = firstLoad()->milliseconds;
+    }
+    state.counters["first_page_per_raw_reads"] = bench::median(overRawReads);
+    bench::CeilingVerdict verdict(state);
+    verdict.atMost("the first page", bench::median(shownSeconds) * 1000, firstPageMillisecondsCeiling, " ms");
+    verdict.atMost("the first page over its raw reads", bench::median(overRawReads), firstPagePerRawReadsCeiling, "x");
+    if (!mainThreadLoads.empty()) {
+        verdict.atMost("the longest load's main-thread time",
+                       *std::max_element(mainThreadLoads.begin(), mainThreadLoads.end()),
+                       mainThreadMillisecondsPerLoadCeiling, " ms");
     }
     reportLoads(state, std::move(mainThreadLoads));
     state.counters["cells"] = static_cast<double>(cells);

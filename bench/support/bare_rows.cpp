@@ -21,8 +21,8 @@ std::int64_t readEveryRowAsText(sqlite3_stmt* statement)
     return rows;
 }
 
-void timeStoreAgainstRaw(benchmark::State& state, const std::function<void()>& raw,
-                         const std::function<std::size_t()>& store, const char* rowsCounter)
+double timeStoreAgainstRaw(benchmark::State& state, const std::function<void()>& raw,
+                           const std::function<std::size_t()>& store, const char* rowsCounter)
 {
     double storeTotal = 0;
     double rawTotal = 0;
@@ -42,7 +42,9 @@ void timeStoreAgainstRaw(benchmark::State& state, const std::function<void()>& r
     state.counters[rowsCounter] = static_cast<double>(rows);
     state.counters["store_ms"] = storeTotal / iterations;
     state.counters["raw_ms"] = rawTotal / iterations;
-    state.counters["ratio"] = rawTotal > 0 ? storeTotal / rawTotal : 0;
+    const double ratio = rawTotal > 0 ? storeTotal / rawTotal : 0;
+    state.counters["ratio"] = ratio;
+    return ratio;
 }
 
 } // namespace tessavane::bench
