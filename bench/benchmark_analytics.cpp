@@ -5,7 +5,7 @@
 // mapping or valuation) on the same connection, back to back in each iteration.
 // Ceilings: the bundle within 1.5x its bare page statements; the payload load with its assembly under 1 s at
 // 100,000 copies on two cores, with the valuation kept for the content.
-#include "ceiling_verdict.h"
+#include "case_ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/database/sqlite_in_list.h"
 #include "data/stores/analytics/analytics_payload_store.h"

@@ -6,7 +6,7 @@
 // distribution strip of 500 rows with its legend, each rendered into an image at its laid-out size: whole (argument 0)
 // and as far as a 900-point window shows of it (argument 900).
 // Ceilings: publishing under 5 ms of main-thread time; each painting under 16 ms.
-#include "ceiling_verdict.h"
+#include "case_ceilings.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/repositories/sqlite_pricing_repository.h"
 #include "data/repositories/sqlite_settings_repository.h"

@@ -5,7 +5,7 @@
 // Switching: from another section to the one named by the argument (0 overview ... 5 goals), the section built, laid
 // out and painted; main-thread CPU time.
 // Ceilings: building under 150 ms; each switch under 50 ms.
-#include "ceiling_verdict.h"
+#include "case_ceilings.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/repositories/sqlite_pricing_repository.h"
 #include "data/repositories/sqlite_settings_repository.h"

@@ -1,7 +1,7 @@
 // The camera frame path at 1080p BGRA: handing a frame to the capture runtime (budget 1 ms), analysing every 8th
 // frame on its worker (budget 20 ms, well inside eight frame periods at 30 fps) and the still fallback's JPEG encode
 // of a frame (budget twice one decode of that JPEG, measured in the same run). Run with taskset -c 1.
-#include "ceiling_verdict.h"
+#include "case_ceilings.h"
 #include "sample_median.h"
 #include "services/camera/desktop_capture_session_runtime.h"
 #include "services/camera/file_fed_camera_backend.h"

@@ -1,6 +1,6 @@
 // Processing a 12 MP card photo (JPEG and HEIC) against one plain decode of the same file in the same run: the
 // photo must be processed within a second and within four decodes.
-#include "ceiling_verdict.h"
+#include "case_ceilings.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/time/elapsed_milliseconds.h"
 #include "services/images/codec/platform_image_codec.h"

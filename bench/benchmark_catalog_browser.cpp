@@ -1,7 +1,7 @@
 // The catalog browser's two costs per control change: the engine's snapshot on the UI thread over 200 series and
 // 1,000 sets with a 100-card page (target: well under a 16 ms frame), and the card search's count and page read
 // through the browser's repository on a generated catalog of 25,000 cards in 300 sets.
-#include "ceiling_verdict.h"
+#include "case_ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/repositories/sqlite_catalog_repository.h"

@@ -11,7 +11,7 @@
 //   took, and budget_over_largest, SQLiteStepBudget::operationSteps over it (the margin a hostile file runs to).
 // New hostile cases go into hostileCases(): each builds the bytes of one package and the catalog hash its release
 // announces. The catalog cases alter the real catalog and are skipped with it.
-#include "ceiling_verdict.h"
+#include "case_ceilings.h"
 #include "data/catalog_distribution/catalog_package_validator.h"
 #include "data/catalog_distribution/zip_package_writer.h"
 #include "data/database/sqlite_database.h"

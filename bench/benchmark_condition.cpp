@@ -1,7 +1,7 @@
 // The condition analysis of a front and a back 12 MP photo against the two plain decodes of the same files in the same
 // run (at most three times as long), with its stage times; and the condition buffer of a straightened 1500 × 2100 card
 // (under 15 ms).
-#include "ceiling_verdict.h"
+#include "case_ceilings.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/time/elapsed_milliseconds.h"
 #include "sample_median.h"

@@ -2,7 +2,7 @@
 // series): the store's raw read of the evolution card rows against the whole evolution load (facts, graph, prepared
 // cards, set chains, merge, index; ceiling 4x the raw read and 1 s), a board query with a two-letter search text
 // (ceiling 10 ms, it runs per keystroke) and the set summaries of a 20-set series (ceiling 20 ms).
-#include "ceiling_verdict.h"
+#include "case_ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/stores/evolution/evolution_store.h"
 #include "evolution_lines_catalog.h"

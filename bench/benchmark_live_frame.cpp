@@ -1,7 +1,7 @@
 // One 1080p camera preview frame through the live analysis: the grey-copy sharpness and brightness and the search for
 // one card outline. A rendered card lies turned on a grainy table, as a preview shows it; a frame without a card is
 // the other case. Budget: 20 ms a frame on one core (run with taskset -c 1).
-#include "ceiling_verdict.h"
+#include "case_ceilings.h"
 #include "sample_median.h"
 #include "services/recognition/image_processing/card_frame_analyzer.h"
 #include "support/encoded_pictures/encoded_pictures.h"

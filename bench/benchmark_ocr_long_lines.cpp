@@ -4,7 +4,7 @@
 // 100 MB and 1 s.
 // Counters, each the largest of the iterations: line_kb, the line's length; peak_mb, how far the resident high-water
 // mark rose during one parse.
-#include "ceiling_verdict.h"
+#include "case_ceilings.h"
 #include "resident_peak_watch.h"
 #include "services/recognition/ocr/card_metadata_parser.h"
 #include "services/recognition/ocr/energy_footer_parser.h"

@@ -9,7 +9,7 @@
 // Ceilings: both reads within 1.5x their bare statements and within 40 % of the earlier statements' time. On a shared
 // machine the load moves between two benchmarks, so BM_OwnedValuationReadsAgainstBareSQL times every side in every
 // iteration, one right after the other, and reports the medians of the per-iteration ratios.
-#include "ceiling_verdict.h"
+#include "case_ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/stores/pricing/owned_valuation_sql.h"
 #include "data/stores/pricing/pricing_store.h"

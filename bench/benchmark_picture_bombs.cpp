@@ -9,7 +9,7 @@
 //   16384 x 8192 picture asked for at 8192 px comes out 8192 x 4096, 128 MiB of RGBA whatever its file holds);
 // - decoded: 1 when a picture came out, 0 when the codec refused the file;
 // - photo_peak_mb: for a hostile picture, the photo's peak_mb at the same size, decoded beside it.
-#include "ceiling_verdict.h"
+#include "case_ceilings.h"
 #include "resident_peak_watch.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "support/hostile_pictures.h"

@@ -4,7 +4,7 @@
 // sort and page change on the loaded rows (ceiling 5 ms each); one evolution browser filter change with its boards,
 // metrics and set summaries (ceiling 15 ms).
 #include "bare_rows.h"
-#include "ceiling_verdict.h"
+#include "case_ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/stores/collection_progress/collection_progress_store.h"
 #include "data/stores/evolution/evolution_store.h"

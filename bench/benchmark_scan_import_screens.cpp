@@ -4,7 +4,7 @@
 //   thumbnails decoded on workers) and a full repaint of the list: the median frame must take at most 8 ms and the
 //   longest at most 16 ms, with no picture decoded on the UI thread;
 // - beside it, one repaint of the same panel holding 10 jobs.
-#include "ceiling_verdict.h"
+#include "case_ceilings.h"
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/desktop_scan_picture_cache.h"
 #include "features/scanner/desktop_scan_queue_panel.h"

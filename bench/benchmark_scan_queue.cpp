@@ -4,7 +4,7 @@
 // - the capture re-encoding of a 12 MP photo (1575 px, quality 0.88) at most twice one decode of it;
 // - (for comparison, the same read row by row: a candidate read and a draft decode per scan);
 // - the 160 px queue preview of the same photo, reported beside the decode.
-#include "ceiling_verdict.h"
+#include "case_ceilings.h"
 #include "data/stores/scanning/scan_store.h"
 #include "foundation/logging/app_logger.h"
 #include "foundation/network/curl_http_transport.h"

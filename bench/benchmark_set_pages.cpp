@@ -3,7 +3,7 @@
 // the same run (ceiling 1.5x); the set page model's load over a collection of 20,000 copies, about 300 of them in the
 // set (ceiling 100 ms).
 #include "bare_rows.h"
-#include "ceiling_verdict.h"
+#include "case_ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/repositories/sqlite_catalog_repository.h"

@@ -11,7 +11,7 @@
 //   sync_outbox and its indexes (dbstat) against the summed payload lengths plus 600 bytes a row, beside the file's
 //   size. TESSAVANE_BENCH_SYNC_COPIES lowers the number of copies for a quicker run.
 #include "bare_rows.h"
-#include "ceiling_verdict.h"
+#include "case_ceilings.h"
 #include "data/database/statement_values.h"
 #include "data/stores/collection/collection_store.h"
 #include "data/stores/sync_outbox/collection_sync_record_store.h"

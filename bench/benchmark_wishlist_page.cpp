@@ -3,7 +3,7 @@
 // whole load (the page built and shown, both lists applied) as counters: the last load's, and the median, 90th and 95th
 // percentiles and maximum of all loads of the run (ceiling 16 ms per load); the raw reads of each tab's first page; and
 // the raw reads of the whole lists, together and in their two parts.
-#include "ceiling_verdict.h"
+#include "case_ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "features/wishlist/wishlist_view.h"
