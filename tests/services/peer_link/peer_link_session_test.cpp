@@ -440,7 +440,8 @@ TEST_F(PeerLinkSessionTest, TheDesktopDecodesPreviewFramesOffTheExecutorAndShows
     connectPhone();
     deliver(Events::PreviewFrame{{1, jpegPicture(320, 240)}});
     ASSERT_TRUE(session->camera().latestPreviewJPEG());
-    EXPECT_TRUE(executor.runUntil([&] { return session->camera().latestPreviewImage() != nullptr; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(
+        executor.runUntil([&] { return session->camera().latestPreviewImage() != nullptr; }, std::chrono::seconds(10)));
     EXPECT_EQ(session->camera().latestPreviewImage()->width(), 320);
     EXPECT_EQ(session->diagnostics().previewFramesReceived, 1);
     EXPECT_EQ(session->diagnostics().previewFramesDecoded, 1);
