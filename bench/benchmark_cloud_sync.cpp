@@ -22,6 +22,8 @@
 //     build/bench/benchmark_cloud_sync --benchmark_filter=TwoWayPass/1000/
 //     build/bench/benchmark_cloud_sync --benchmark_filter=TwoWayPass/100000/
 //
+// The collector's server is another computer: run pinned to fewer cores than the machine has (taskset -c N), the test
+// server is started on the others, so its work neither takes the pass's core nor counts in the pass's wall time.
 // A case past a ceiling fails with its figures and the program exits non-zero. The scratch databases go to the
 // system's temporary folder (TMPDIR).
 // Needs Node and the test server's modules (scripts/setup.sh); the pass benchmark is skipped without them.
@@ -38,15 +40,18 @@
 #include "services/cloud_sync/sync_conflict_resolver.h"
 #include "support/couch_test_server.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sched.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,6 +76,31 @@ bool skippedWithoutServer(benchmark::State& state)
     }
     state.SkipWithError("the CouchDB-protocol test server is not installed (scripts/setup.sh)");
     return true;
+}
+
+// The test server, started on the cores this run was not given where there are such cores: the process it forks
+// inherits the calling thread's affinity, which is set back at once.
+std::unique_ptr<testing::CouchTestServer> serverOffTheRunsCores()
+{
+    cpu_set_t given;
+    CPU_ZERO(&given);
+    if (::sched_getaffinity(0, sizeof given, &given) != 0) {
+        return std::make_unique<testing::CouchTestServer>();
+    }
+    cpu_set_t others;
+    CPU_ZERO(&others);
+    const long cores = std::min<long>(::sysconf(_SC_NPROCESSORS_ONLN), CPU_SETSIZE);
+    for (int core = 0; core < cores; ++core) {
+        if (!CPU_ISSET(core, &given)) {
+            CPU_SET(core, &others);
+        }
+    }
+    if (CPU_COUNT(&others) == 0 || ::sched_setaffinity(0, sizeof others, &others) != 0) {
+        return std::make_unique<testing::CouchTestServer>();
+    }
+    auto server = std::make_unique<testing::CouchTestServer>();
+    ::sched_setaffinity(0, sizeof given, &given);
+    return server;
 }
 
 double secondsSince(Clock::time_point start)
@@ -197,7 +227,8 @@ void BM_CloudSyncFullPass(benchmark::State& state)
     bench::ScratchDatabase scratch("cloud-sync");
     bench::fillGeneratedCollection(*scratch.database, {.cards = 2'000, .items = items, .ownedInTurn = true});
     SettingsStore(*scratch.database).setSetting("cloud_sync_enabled", "1");
-    testing::CouchTestServer server;
+    const auto serverProcess = serverOffTheRunsCores();
+    const auto& server = *serverProcess;
     NotificationCenter notifications;
     double upload = 0;
     double uploadCPU = 0;
@@ -373,7 +404,8 @@ void BM_CloudSyncFirstUploadAndIdlePass(benchmark::State& state)
     if (skippedWithoutServer(state)) {
         return;
     }
-    testing::CouchTestServer server;
+    const auto serverProcess = serverOffTheRunsCores();
+    const auto& server = *serverProcess;
     // A smaller round first, so neither side of the comparison meets the server's code still unoptimised.
     if (const auto warm = firstUploadRound(server, 1'000); !warm.failure.empty()) {
         state.SkipWithError(warm.failure.c_str());
@@ -555,7 +587,8 @@ void BM_CloudSyncTwoWayPass(benchmark::State& state)
     }
     const int items = static_cast<int>(state.range(0));
     const auto idle = CollectionCloudSyncStatus::of(CollectionCloudSyncStatus::Kind::idle);
-    testing::CouchTestServer server;
+    const auto serverProcess = serverOffTheRunsCores();
+    const auto& server = *serverProcess;
     NotificationCenter notifications;
     MeasuredPass first;
     MeasuredPass twoWay;
