@@ -79,7 +79,7 @@ bool skippedWithoutServer(benchmark::State& state)
 }
 
 // The test server, started on the cores this run was not given where there are such cores: the process it forks
-// inherits the calling thread's affinity, which is set back at once.
+// inherits the calling thread's affinity, which is set back once it has started, or failed to.
 std::unique_ptr<testing::CouchTestServer> serverOffTheRunsCores()
 {
     cpu_set_t given;
@@ -98,9 +98,9 @@ std::unique_ptr<testing::CouchTestServer> serverOffTheRunsCores()
     if (CPU_COUNT(&others) == 0 || ::sched_setaffinity(0, sizeof others, &others) != 0) {
         return std::make_unique<testing::CouchTestServer>();
     }
-    auto server = std::make_unique<testing::CouchTestServer>();
-    ::sched_setaffinity(0, sizeof given, &given);
-    return server;
+    const std::unique_ptr<cpu_set_t, void (*)(cpu_set_t*)> restore(
+        &given, [](cpu_set_t* cores) { ::sched_setaffinity(0, sizeof *cores, cores); });
+    return std::make_unique<testing::CouchTestServer>();
 }
 
 double secondsSince(Clock::time_point start)
