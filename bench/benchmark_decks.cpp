@@ -1,12 +1,12 @@
 // The deck engine and store over the real English catalog (stored card by card, as a sync stores it; every
 // benchmark skips when the file is absent). Ceilings: the legality of a 60-card Standard deck of real prints, its
 // lines read with marks, set legality and identities and then validated, under 5 ms, the validation alone under
-// 1 ms; Standard eligibility of the whole catalog through the format's SQL condition within 2x a bare COUNT over the
-// same joins; the Standard candidates of the whole catalog within 3x a bare read of the same rows; the deck list of
-// 50 decks with 5,000 owned cards under 50 ms and the decks holding one card under 5 ms; 1500 simulated openings
-// under 50 ms; one recommendation run over the Standard candidates of the whole catalog under 1 s. Times are the
-// medians of the iterations, ratios those of the run's totals; a case past a ceiling fails with its figures and the
-// program exits non-zero.
+// 1 ms; Standard eligibility of the whole catalog through the format's SQL condition within 2x a bare COUNT, over
+// the same joins, of the columns the condition tests; the Standard candidates of the whole catalog within 3x a bare
+// read of the same rows; the deck list of 50 decks with 5,000 owned cards under 50 ms and the decks holding one card
+// under 5 ms; 1500 simulated openings under 50 ms; one recommendation run over the Standard candidates of the whole
+// catalog under 1 s. Times are the medians of the iterations, ratios those of the run's totals; a case past a
+// ceiling fails with its figures and the program exits non-zero.
 #include "bare_rows.h"
 #include "case_ceilings.h"
 #include "data/database/sqlite_database.h"
@@ -117,13 +117,17 @@ void BM_StandardEligibilityAgainstBareCount(benchmark::State& state)
     }
     const auto condition =
         DeckFormatEligibility::sqlPredicate(*DeckStore(*data->database).battleFormat(BattleFormatID("standard")));
-    const std::string joins = "SELECT COUNT(*) FROM cards c LEFT JOIN sets st ON st.id = c.set_id "
+    const std::string joins = " FROM cards c LEFT JOIN sets st ON st.id = c.set_id "
                               "LEFT JOIN regulation_marks rm ON rm.id = c.regulation_mark_id";
+    // The bare count reads the columns the condition tests: a COUNT(*) alone is answered from the sets' and marks'
+    // key indexes and never visits their rows, which the condition must read.
+    const std::string bare = "SELECT COUNT(rm.code), COUNT(c.standard_legal), COUNT(st.standard_legal)" + joins + ";";
     std::int64_t eligible = 0;
     bench::timeStoreAgainstRaw(
-        state, [&] { benchmark::DoNotOptimize(bareCount(*data->database, joins + ";", {})); },
+        state, [&] { benchmark::DoNotOptimize(bareCount(*data->database, bare, {})); },
         [&] {
-            eligible = bareCount(*data->database, joins + " WHERE " + condition.sql + ";", condition.marks);
+            eligible = bareCount(*data->database, "SELECT COUNT(*)" + joins + " WHERE " + condition.sql + ";",
+                                 condition.marks);
             return static_cast<std::size_t>(eligible);
         },
         "eligible");

@@ -8,7 +8,8 @@
 // observation found among all observations (the pricing page's ledger still reads the full rows, from the kept ones).
 // Ceilings: both reads within 1.5x their bare statements and within 40 % of the earlier statements' time. On a shared
 // machine the load moves between two benchmarks, so BM_OwnedValuationReadsAgainstBareSQL times every side in every
-// iteration, one right after the other, and reports the medians of the per-iteration ratios.
+// iteration, one right after the other, on the thread's CPU clock (what another process runs on the same core is not
+// the reads' time), and reports the medians of the per-iteration ratios.
 #include "case_ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/stores/pricing/owned_valuation_sql.h"
@@ -23,7 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <ctime>
 #include <functional>
 #include <sqlite3.h>
 #include <string>
@@ -183,15 +184,20 @@ BENCHMARK(BM_OwnedValuationBareSQL)->Unit(benchmark::kMillisecond)->UseRealTime(
 // The owned valuation as the home page's value card has it made (the store's two reads, valued card by card), the
 // same two statements bare and the earlier bare statements (the owned items with their names and every column of
 // the newest observations found among all observations), timed back to back in each iteration
-// (rotating which goes first), so every side sees the same load. The reported time is the store's.
+// (rotating which goes first), so every side sees the same caches. The reported time is the store's CPU time.
 void BM_OwnedValuationReadsAgainstBareSQL(benchmark::State& state)
 {
     auto& data = shared();
     PricingStore store(*data.database);
-    const auto elapsed = [](auto&& work) {
-        const auto start = std::chrono::steady_clock::now();
+    const auto threadSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    };
+    const auto elapsed = [&](auto&& work) {
+        const auto start = threadSeconds();
         work();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return threadSeconds() - start;
     };
     const CardValuationService service(PreferredPricingMarket::automatic, "USD", {});
     const auto storeReads = [&] { benchmark::DoNotOptimize(store.ownedValuationSummary(service)); };
