@@ -26,6 +26,9 @@ namespace {
 
 constexpr std::array requiredTables = {"database_metadata", "series", "sets", "cards", "card_images"};
 constexpr const char* fullTextTable = "cards_fts";
+// The integrity check's page cache. The file was just extracted and sits in the system's file cache, so a page the
+// check reads again costs little; a cache the size of the catalog would only add to what a hostile package holds.
+constexpr std::int64_t integrityCheckCacheKiB = 16384;
 struct RequiredIndex {
     const char* name;
     const char* table;
@@ -165,7 +168,7 @@ void CatalogPackageValidator::validateOpenCatalog(SQLiteDatabase& catalog, std::
     if (release != expectedRelease || !CatalogReleaseIdentifier::isValid(release)) {
         throw CatalogDistributionError::corruptArchive();
     }
-    if (catalog.integrityCheck() != "ok") {
+    if (catalog.integrityCheck(integrityCheckCacheKiB) != "ok") {
         throw CatalogDistributionError::integrityFailed();
     }
     for (const char* table : requiredTables) {
