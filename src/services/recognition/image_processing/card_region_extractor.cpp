@@ -73,6 +73,17 @@ CardRegionSet extract(std::span<const std::uint8_t> imageData, CardLayoutProfile
     return set;
 }
 
+CardRegionSet comparedRegions(const ImageBitmap& image, CardLayoutProfile profile)
+{
+    const auto layout = regions(profile);
+    CardRegionSet set;
+    set.header = regionExtractorEncoded(image, layout.header);
+    set.artwork = regionExtractorEncoded(image, layout.artwork);
+    set.footer = regionExtractorEncoded(image, layout.footer);
+    set.symbol = regionExtractorEncoded(image, layout.symbol);
+    return set;
+}
+
 SharedImageBitmap crop(const ImageBitmap& image, const NormalizedRect& rect)
 {
     const double width = image.width();

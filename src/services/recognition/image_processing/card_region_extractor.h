@@ -43,6 +43,10 @@ CardLayoutRegions regions(CardLayoutProfile profile);
 // or encoded is absent, and every region is absent when the bytes do not decode. Never throws.
 CardRegionSet extract(std::span<const std::uint8_t> imageData, CardLayoutProfile profile);
 
+// The regions whose prints are compared (header, artwork, footer and set symbol) of an upright, normalized card,
+// encoded as `extract` encodes them; body and edition are left out, as nothing compares them. Never throws.
+CardRegionSet comparedRegions(const ImageBitmap& image, CardLayoutProfile profile);
+
 } // namespace CardRegionExtractor
 
 } // namespace tessavane

@@ -7,9 +7,9 @@ namespace tessavane {
 
 CardRegionCutter cardLayoutRegionCutter()
 {
-    return [](const std::vector<std::uint8_t>& image, const std::string& seriesName, const std::string& setName,
+    return [](const ImageBitmap& image, const std::string& seriesName, const std::string& setName,
               const std::optional<std::string>& supertype) {
-        return CardRegionExtractor::extract(image, resolveCardLayoutProfile(seriesName, setName, supertype));
+        return CardRegionExtractor::comparedRegions(image, resolveCardLayoutProfile(seriesName, setName, supertype));
     };
 }
 

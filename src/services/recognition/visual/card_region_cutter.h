@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/recognition/card_region_set.h"
+#include "services/images/codec/image_bitmap.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,13 +11,13 @@
 
 namespace tessavane {
 
-// Cuts the layout regions of a card picture with the layout of the card's series, set and supertype, the same way
-// for catalog artwork and scans so that their regions compare.
+// Cuts the compared layout regions of a decoded card picture with the layout of the card's series, set and supertype,
+// the same way for catalog artwork and scans so that their regions compare.
 using CardRegionCutter =
-    std::function<CardRegionSet(const std::vector<std::uint8_t>& image, const std::string& seriesName,
-                                const std::string& setName, const std::optional<std::string>& supertype)>;
+    std::function<CardRegionSet(const ImageBitmap& image, const std::string& seriesName, const std::string& setName,
+                                const std::optional<std::string>& supertype)>;
 
-// The cutter of the card layouts: the profile resolved from series, set and supertype, then its regions.
+// The cutter of the card layouts: the profile resolved from series, set and supertype, then its compared regions.
 CardRegionCutter cardLayoutRegionCutter();
 
 } // namespace tessavane

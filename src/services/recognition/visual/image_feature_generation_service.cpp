@@ -203,7 +203,12 @@ void ImageFeatureGenerationService::fillRegionPrints(StoredImageFeature& feature
     if (!m_regions) {
         return;
     }
-    const auto regions = m_regions(reference, row.seriesName, row.setName, row.supertype);
+    // Artwork carries no orientation, so the upright decode is the picture as stored.
+    const auto picture = PlatformImageCodec::orientedImage(reference);
+    if (!picture) {
+        return;
+    }
+    const auto regions = m_regions(*picture, row.seriesName, row.setName, row.supertype);
     const auto fill = [&](std::optional<std::vector<std::uint8_t>>& print, const CardRegionSet::Crop& crop) {
         if (print || !crop) {
             return;

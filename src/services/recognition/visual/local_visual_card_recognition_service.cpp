@@ -17,9 +17,16 @@ namespace {
 
 using VisualCompareClock = std::chrono::steady_clock;
 
-std::optional<std::uint64_t> visualCompareScanHash(const std::vector<std::uint8_t>& image)
+constexpr int visualCompareHashedSide = 4096;
+
+// The scan's hash, of the picture the comparison decoded when it lies within the hashed size.
+std::optional<std::uint64_t> visualCompareScanHash(const std::vector<std::uint8_t>& image,
+                                                   const SharedImageBitmap& decoded)
 {
-    const auto bitmap = PlatformImageCodec::thumbnail(image, 4096);
+    if (decoded && std::max(decoded->width(), decoded->height()) <= visualCompareHashedSide) {
+        return PerceptualHash::dHash(*decoded);
+    }
+    const auto bitmap = PlatformImageCodec::thumbnail(image, visualCompareHashedSide);
     return bitmap ? PerceptualHash::dHash(*bitmap) : std::nullopt;
 }
 
@@ -90,7 +97,7 @@ std::optional<ImageFeatureVector> LocalVisualCardRecognitionService::print(const
 }
 
 LocalVisualCardRecognitionService::ScanPrints
-LocalVisualCardRecognitionService::scanPrints(const RecognizedCardImage& scannedImage,
+LocalVisualCardRecognitionService::scanPrints(const RecognizedCardImage& scannedImage, const SharedImageBitmap& decoded,
                                               const std::vector<Entry>& compared,
                                               const std::optional<ImageFeatureVector>& wholePrint) const
 {
@@ -99,7 +106,7 @@ LocalVisualCardRecognitionService::scanPrints(const RecognizedCardImage& scanned
     const bool madeHere = wholePrint && wholePrint->algorithm == m_similarity->algorithm() &&
                           wholePrint->version == m_similarity->version();
     scan.whole = madeHere ? wholePrint : print(scannedImage.normalizedData);
-    if (!m_regions) {
+    if (!m_regions || !decoded) {
         return scan;
     }
     for (const auto& entry : compared) {
@@ -107,9 +114,7 @@ LocalVisualCardRecognitionService::scanPrints(const RecognizedCardImage& scanned
         if (!entry.feature || scan.regionsFor(rectangles)) {
             continue;
         }
-        const auto regions =
-            m_regions(scannedImage.normalizedData, entry.row->seriesName, entry.row->setName, entry.row->supertype);
-        // No edition print: catalog records hold none to compare it with.
+        const auto regions = m_regions(*decoded, entry.row->seriesName, entry.row->setName, entry.row->supertype);
         scan.regions.emplace_back(rectangles, RegionPrints{print(regions.artwork), print(regions.header),
                                                            print(regions.footer), print(regions.symbol)});
     }
@@ -210,7 +215,9 @@ VisualComparison LocalVisualCardRecognitionService::compare(
 {
     VisualComparison comparison;
     auto started = VisualCompareClock::now();
-    const auto scanHash = visualCompareScanHash(scannedImage.normalizedData);
+    // Decoded once for its hash and every rectangle set's regions; normalized pictures carry no orientation.
+    const auto decoded = PlatformImageCodec::orientedImage(scannedImage.normalizedData);
+    const auto scanHash = visualCompareScanHash(scannedImage.normalizedData, decoded);
     comparison.metrics.phashMS = millisecondsSince(started);
 
     started = VisualCompareClock::now();
@@ -240,7 +247,7 @@ VisualComparison LocalVisualCardRecognitionService::compare(
     keepComparedEntries(entries, metadataCandidates);
 
     started = VisualCompareClock::now();
-    const auto scan = scanPrints(scannedImage, entries, wholePrint);
+    const auto scan = scanPrints(scannedImage, decoded, entries, wholePrint);
     comparison.metrics.featurePrintMS = millisecondsSince(started);
 
     started = VisualCompareClock::now();

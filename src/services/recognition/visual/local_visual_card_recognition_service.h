@@ -44,7 +44,8 @@ private:
     static void keepComparedEntries(std::vector<Entry>& entries,
                                     const std::vector<CardRecognitionCandidate>& metadataCandidates);
     std::optional<ImageFeatureVector> print(const CardRegionSet::Crop& bytes) const;
-    ScanPrints scanPrints(const RecognizedCardImage& scannedImage, const std::vector<Entry>& compared,
+    ScanPrints scanPrints(const RecognizedCardImage& scannedImage, const SharedImageBitmap& decoded,
+                          const std::vector<Entry>& compared,
                           const std::optional<ImageFeatureVector>& wholePrint) const;
     VisualRecognitionResult compareEntry(const Entry& entry, const ScanPrints& scan, bool& compared) const;
 

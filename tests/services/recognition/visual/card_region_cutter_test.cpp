@@ -1,3 +1,6 @@
+#include "services/images/codec/platform_image_codec.h"
+#include "services/recognition/image_processing/card_layout_profile.h"
+#include "services/recognition/image_processing/card_region_extractor.h"
 #include "services/recognition/visual/card_region_cutter.h"
 #include "support/rendered_cards/card_photo_scene.h"
 #include "support/rendered_cards/rendered_card_design.h"
@@ -9,22 +12,32 @@ namespace {
 
 TEST(CardRegionCutterTest, CutsByTheLayoutOfTheCardsSupertypeAndEra)
 {
-    const auto picture = catalogPicture(renderedCardDesign(3));
+    const auto picture = PlatformImageCodec::orientedImage(catalogPicture(renderedCardDesign(3)));
+    ASSERT_TRUE(picture);
     const auto cut = cardLayoutRegionCutter();
 
-    const auto pokemon = cut(picture, "Scarlet & Violet", "Paldea Evolved", std::string("Pokémon"));
-    EXPECT_TRUE(pokemon.header && pokemon.artwork && pokemon.body && pokemon.footer && pokemon.symbol);
-    EXPECT_TRUE(pokemon.edition);
+    const auto pokemon = cut(*picture, "Scarlet & Violet", "Paldea Evolved", std::string("Pokémon"));
+    EXPECT_TRUE(pokemon.header && pokemon.artwork && pokemon.footer && pokemon.symbol);
 
-    const auto trainer = cut(picture, "Scarlet & Violet", "Paldea Evolved", std::string("Trainer"));
+    const auto trainer = cut(*picture, "Scarlet & Violet", "Paldea Evolved", std::string("Trainer"));
     EXPECT_TRUE(trainer.header && trainer.footer);
-    EXPECT_FALSE(trainer.edition);
     EXPECT_NE(trainer.header, pokemon.header);
 }
 
-TEST(CardRegionCutterTest, BytesThatAreNoPictureGiveNoRegions)
+// Only the regions whose prints are compared are cut: each region cut costs an encoding.
+TEST(CardRegionCutterTest, TheBodyAndEditionNothingComparesAreLeftUncut)
 {
-    EXPECT_EQ(cardLayoutRegionCutter()({1, 2, 3}, "Base", "Base Set", std::nullopt), CardRegionSet{});
+    const auto picture = PlatformImageCodec::orientedImage(catalogPicture(renderedCardDesign(3)));
+    ASSERT_TRUE(picture);
+    const auto regions = cardLayoutRegionCutter()(*picture, "Base", "Base Set", std::nullopt);
+    EXPECT_TRUE(regions.header && regions.artwork && regions.footer && regions.symbol);
+    EXPECT_FALSE(regions.body);
+    EXPECT_FALSE(regions.edition);
+    // Cut as the six-region extraction cuts them, so catalog and scan prints stay comparable.
+    const auto six = CardRegionExtractor::extract(catalogPicture(renderedCardDesign(3)),
+                                                  resolveCardLayoutProfile("Base", "Base Set", std::nullopt));
+    EXPECT_EQ(regions.artwork, six.artwork);
+    EXPECT_EQ(regions.symbol, six.symbol);
 }
 
 } // namespace

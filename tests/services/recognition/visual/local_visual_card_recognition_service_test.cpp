@@ -24,19 +24,16 @@ std::string visualCompareCardID(int index)
 }
 
 struct VisualCompareCut {
-    std::vector<std::uint8_t> image;
+    std::vector<std::uint8_t> pixels;
     std::string series;
     std::string set;
     std::optional<std::string> supertype;
 };
 
 // The top and bottom halves stand in for artwork and footer; enough to give both sides region prints.
-CardRegionSet visualCompareHalves(const std::vector<std::uint8_t>& image)
+CardRegionSet visualCompareHalves(const ImageBitmap& picture)
 {
-    const auto bitmap = PlatformImageCodec::orientedImage(image);
-    if (!bitmap) {
-        return {};
-    }
+    const auto* bitmap = &picture;
     const auto half = [&](int top) {
         std::vector<std::uint8_t> pixels(bitmap->pixels().begin() + top * bitmap->bytesPerRow(),
                                          bitmap->pixels().begin() +
@@ -100,9 +97,9 @@ protected:
     std::shared_ptr<const HueGradientGridSimilarityProvider> provider =
         std::make_shared<HueGradientGridSimilarityProvider>();
     std::vector<VisualCompareCut> cuts;
-    CardRegionCutter cutter = [this](const std::vector<std::uint8_t>& image, const std::string& series,
-                                     const std::string& set, const std::optional<std::string>& supertype) {
-        cuts.push_back({image, series, set, supertype});
+    CardRegionCutter cutter = [this](const ImageBitmap& image, const std::string& series, const std::string& set,
+                                     const std::optional<std::string>& supertype) {
+        cuts.push_back({{image.pixels().begin(), image.pixels().end()}, series, set, supertype});
         return visualCompareHalves(image);
     };
     std::shared_ptr<ImageFeatureGenerationService> features = std::make_shared<ImageFeatureGenerationService>(
@@ -143,8 +140,10 @@ TEST_F(LocalVisualCardRecognitionServiceTest, OwnCardMatchesStronglyAndACardWith
         EXPECT_EQ(cut.set, "Scarlet & Violet");
         EXPECT_EQ(cut.supertype, "Pokemon");
     }
-    EXPECT_EQ(
-        std::count_if(cuts.begin(), cuts.end(), [&](const auto& cut) { return cut.image == scan.normalizedData; }), 1);
+    const auto scanned = PlatformImageCodec::orientedImage(scan.normalizedData);
+    ASSERT_TRUE(scanned);
+    const std::vector<std::uint8_t> scanPixels(scanned->pixels().begin(), scanned->pixels().end());
+    EXPECT_EQ(std::count_if(cuts.begin(), cuts.end(), [&](const auto& cut) { return cut.pixels == scanPixels; }), 1);
 }
 
 // A name printed in several eras gathers candidates cut by different rectangles; a card compared with the scan cut
