@@ -63,12 +63,8 @@ CardRegionSet extract(std::span<const std::uint8_t> imageData, CardLayoutProfile
         return {};
     }
     const auto layout = regions(profile);
-    CardRegionSet set;
-    set.header = regionExtractorEncoded(*image, layout.header);
-    set.artwork = regionExtractorEncoded(*image, layout.artwork);
+    auto set = comparedRegions(*image, profile);
     set.body = regionExtractorEncoded(*image, layout.body);
-    set.footer = regionExtractorEncoded(*image, layout.footer);
-    set.symbol = regionExtractorEncoded(*image, layout.symbol);
     set.edition = regionExtractorEncoded(*image, layout.edition);
     return set;
 }
