@@ -2,6 +2,7 @@
 
 #include "data/database/sqlite_error.h"
 #include "data/stores/artwork/artwork_store.h"
+#include "foundation/errors/app_error.h"
 #include "foundation/network/http_transport.h"
 #include "models/catalog_ingest/catalog_provider_error.h"
 #include "services/images/codec/platform_image_codec.h"
