@@ -40,12 +40,10 @@ SharedImageBitmap footerPassesEnhanced(const ImageBitmap& image, FooterOCRPrepro
                                        double cardHeight)
 {
     switch (mode) {
-    case FooterOCRPreprocessor::PreprocessMode::color: {
+    case FooterOCRPreprocessor::PreprocessMode::color:
         // Blur merges a footer's digits until the reader finds no line at all, and only the colour passes read the
         // whole footer: they get the strokes parted first.
-        const auto parted = FooterOCRPreprocessor::partBlurredStrokes(image);
-        return FooterOCRPreprocessor::enhanceContrast(parted ? *parted : image);
-    }
+        return FooterOCRPreprocessor::enhanceContrastOfPartedStrokes(image);
     case FooterOCRPreprocessor::PreprocessMode::localContrast:
         return FooterOCRPreprocessor::enhanceLocalContrast(image);
     case FooterOCRPreprocessor::PreprocessMode::inverted:
