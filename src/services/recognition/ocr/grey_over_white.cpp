@@ -6,42 +6,43 @@ namespace tessavane::GreyOverWhite {
 namespace {
 
 #if CV_SIMD128
-// Sixteen pixels at once. The weighted sum stays below 2^18: divided by 8 it stays below 2^15, where multiplying by
-// ⌈2^22 / 125⌉ and shifting back by 22 divides by 125 exactly.
+// Sixteen pixels at once. The weighted sum, below 2^18, is exact as a float, and multiplying it by the float nearest
+// a thousandth (a hair above it) and cutting off the fraction divides it by 1000 exactly, since no sum short of a
+// whole thousand comes within float rounding of one.
 int greyOverWhiteVectors(const std::uint8_t* source, std::uint8_t* target, int count)
 {
     constexpr int lanes = cv::v_uint8x16::nlanes;
-    const cv::v_uint32x4 red = cv::v_setall_u32(299);
-    const cv::v_uint32x4 green = cv::v_setall_u32(587);
-    const cv::v_uint32x4 blue = cv::v_setall_u32(114);
-    const cv::v_uint32x4 half = cv::v_setall_u32(500);
-    const cv::v_uint32x4 perHundredTwentyFive = cv::v_setall_u32(33555);
-    const cv::v_uint32x4 white = cv::v_setall_u32(255);
-    const auto luma = [&](const cv::v_uint32x4& r, const cv::v_uint32x4& g, const cv::v_uint32x4& b,
-                          const cv::v_uint32x4& a) {
-        const cv::v_uint32x4 sum = r * red + g * green + b * blue + half;
-        const cv::v_uint32x4 quotient = ((sum >> 3) * perHundredTwentyFive) >> 22;
-        return cv::v_min(quotient + (white - a), white);
+    const cv::v_int16x8 redGreen(299, 587, 299, 587, 299, 587, 299, 587);
+    const cv::v_int16x8 blueHalf(114, 500, 114, 500, 114, 500, 114, 500);
+    const cv::v_uint8x16 ones = cv::v_setall_u8(1);
+    const cv::v_float32x4 thousandth = cv::v_setall_f32(0.001F);
+    const cv::v_int16x8 white = cv::v_setall_s16(255);
+    // Four pixels' sums from their colours paired as (red, green) and (blue, 1).
+    const auto quotients = [&](const cv::v_uint16x8& redsAndGreens, const cv::v_uint16x8& bluesAndOnes) {
+        const cv::v_int32x4 sums = cv::v_dotprod(cv::v_reinterpret_as_s16(redsAndGreens), redGreen) +
+                                   cv::v_dotprod(cv::v_reinterpret_as_s16(bluesAndOnes), blueHalf);
+        return cv::v_trunc(cv::v_cvt_f32(sums) * thousandth);
     };
-    const auto quarter = [&](const cv::v_uint16x8& r, const cv::v_uint16x8& g, const cv::v_uint16x8& b,
-                             const cv::v_uint16x8& a) {
-        cv::v_uint32x4 r0, r1, g0, g1, b0, b1, a0, a1;
-        cv::v_expand(r, r0, r1);
-        cv::v_expand(g, g0, g1);
-        cv::v_expand(b, b0, b1);
-        cv::v_expand(a, a0, a1);
-        return cv::v_pack(luma(r0, g0, b0, a0), luma(r1, g1, b1, a1));
+    // Eight pixels' grey from their colours paired as above and their coverage.
+    const auto greys = [&](const cv::v_uint8x16& redsAndGreens, const cv::v_uint8x16& bluesAndOnes,
+                           const cv::v_uint16x8& alphas) {
+        cv::v_uint16x8 pairs0, pairs1, blues0, blues1;
+        cv::v_expand(redsAndGreens, pairs0, pairs1);
+        cv::v_expand(bluesAndOnes, blues0, blues1);
+        const cv::v_int16x8 luma = cv::v_pack(quotients(pairs0, blues0), quotients(pairs1, blues1));
+        return cv::v_min(luma + (white - cv::v_reinterpret_as_s16(alphas)), white);
     };
     int done = 0;
     for (; done + lanes <= count; done += lanes, source += 4 * lanes) {
         cv::v_uint8x16 r, g, b, a;
         cv::v_load_deinterleave(source, r, g, b, a);
-        cv::v_uint16x8 r0, r1, g0, g1, b0, b1, a0, a1;
-        cv::v_expand(r, r0, r1);
-        cv::v_expand(g, g0, g1);
-        cv::v_expand(b, b0, b1);
-        cv::v_expand(a, a0, a1);
-        cv::v_store(target + done, cv::v_pack(quarter(r0, g0, b0, a0), quarter(r1, g1, b1, a1)));
+        cv::v_uint8x16 redsAndGreens0, redsAndGreens1, bluesAndOnes0, bluesAndOnes1;
+        cv::v_zip(r, g, redsAndGreens0, redsAndGreens1);
+        cv::v_zip(b, ones, bluesAndOnes0, bluesAndOnes1);
+        cv::v_uint16x8 alphas0, alphas1;
+        cv::v_expand(a, alphas0, alphas1);
+        cv::v_store(target + done, cv::v_pack_u(greys(redsAndGreens0, bluesAndOnes0, alphas0),
+                                                greys(redsAndGreens1, bluesAndOnes1, alphas1)));
     }
     return done;
 }
