@@ -144,7 +144,7 @@ public:
         , m_judge{.layout = service.layout(), .vocabulary = input.setCodeVocabulary}
         , m_inner(FooterOCRPreprocessor::fallbackInnerCard(input.image.width(), input.image.height()))
     {
-        const auto line = FooterLineLocator::lowestSmallTextLine(input.image, m_inner);
+        const auto line = lowestLine();
         const auto placed = [&](const NormalizedRect& crop) {
             return footerPassesPlaced(FooterLineLocator::placedOnLine(crop, line,
                                                                       FooterIdentityPasses::templateLineCentreY,
@@ -233,12 +233,46 @@ private:
         return namesOnePrinting(withSeeds(), expanded);
     }
 
+    std::optional<FooterLineLocator::FooterTextLine> lowestLine() const
+    {
+        auto* memo = m_input.memo;
+        if (memo && memo->lowestLine) {
+            return *memo->lowestLine;
+        }
+        auto line = FooterLineLocator::lowestSmallTextLine(m_input.image, m_inner);
+        if (memo) {
+            memo->lowestLine = line;
+        }
+        return line;
+    }
+
+    std::optional<NormalizedRect> olderNumber() const
+    {
+        auto* memo = m_input.memo;
+        if (memo && memo->olderNumber) {
+            return *memo->olderNumber;
+        }
+        auto crop = FooterIdentityPasses::olderNumberCrop(m_input.image, m_inner);
+        if (memo) {
+            memo->olderNumber = crop;
+        }
+        return crop;
+    }
+
     // The footer line's tight crop measures blurred for the card's size.
     bool footerBlurred() const
     {
+        auto* memo = m_input.memo;
+        if (memo && memo->footerBlurred) {
+            return *memo->footerBlurred;
+        }
         const auto cut = CardRegionExtractor::crop(m_input.image, m_tight);
-        return cut && FooterOCRPreprocessor::blurSpread(*cut) >=
-                          FooterIdentityPasses::blurredFooterSigma * m_input.image.height();
+        const bool blurred = cut && FooterOCRPreprocessor::blurSpread(*cut) >=
+                                        FooterIdentityPasses::blurredFooterSigma * m_input.image.height();
+        if (memo) {
+            memo->footerBlurred = blurred;
+        }
+        return blurred;
     }
 
     // The footer line's tight crop lies in dim light.
@@ -372,7 +406,7 @@ private:
             // Older cards print their number on whichever bottom line their printer chose: the card's own lowest line
             // there is read first where it lies outside the fixed band, and the band, the first guess where no such
             // line is found, only while no number with its total was read.
-            const auto lowest = FooterIdentityPasses::olderNumberCrop(m_input.image, m_inner);
+            const auto lowest = olderNumber();
             if (lowest && runAndRecord(footerPassesPlaced(*lowest, m_inner), FooterIdentityPasses::classicNumberPass,
                                        footerPassesPendingAnchor)) {
                 forgetUnlessNumberAndTotal();
