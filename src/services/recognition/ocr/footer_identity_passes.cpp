@@ -233,46 +233,41 @@ private:
         return namesOnePrinting(withSeeds(), expanded);
     }
 
-    std::optional<FooterLineLocator::FooterTextLine> lowestLine() const
+    // What `measure` gives of the picture, or what an earlier run over it kept in the memo's `slot`.
+    template <typename Value, typename Measure>
+    Value measuredOnce(std::optional<Value> FooterPassMemo::*slot, const Measure& measure) const
     {
         auto* memo = m_input.memo;
-        if (memo && memo->lowestLine) {
-            return *memo->lowestLine;
+        if (memo && memo->*slot) {
+            return *(memo->*slot);
         }
-        auto line = FooterLineLocator::lowestSmallTextLine(m_input.image, m_inner);
+        Value value = measure();
         if (memo) {
-            memo->lowestLine = line;
+            memo->*slot = value;
         }
-        return line;
+        return value;
+    }
+
+    std::optional<FooterLineLocator::FooterTextLine> lowestLine() const
+    {
+        return measuredOnce(&FooterPassMemo::lowestLine,
+                            [&] { return FooterLineLocator::lowestSmallTextLine(m_input.image, m_inner); });
     }
 
     std::optional<NormalizedRect> olderNumber() const
     {
-        auto* memo = m_input.memo;
-        if (memo && memo->olderNumber) {
-            return *memo->olderNumber;
-        }
-        auto crop = FooterIdentityPasses::olderNumberCrop(m_input.image, m_inner);
-        if (memo) {
-            memo->olderNumber = crop;
-        }
-        return crop;
+        return measuredOnce(&FooterPassMemo::olderNumber,
+                            [&] { return FooterIdentityPasses::olderNumberCrop(m_input.image, m_inner); });
     }
 
     // The footer line's tight crop measures blurred for the card's size.
     bool footerBlurred() const
     {
-        auto* memo = m_input.memo;
-        if (memo && memo->footerBlurred) {
-            return *memo->footerBlurred;
-        }
-        const auto cut = CardRegionExtractor::crop(m_input.image, m_tight);
-        const bool blurred = cut && FooterOCRPreprocessor::blurSpread(*cut) >=
-                                        FooterIdentityPasses::blurredFooterSigma * m_input.image.height();
-        if (memo) {
-            memo->footerBlurred = blurred;
-        }
-        return blurred;
+        return measuredOnce(&FooterPassMemo::footerBlurred, [&] {
+            const auto cut = CardRegionExtractor::crop(m_input.image, m_tight);
+            return cut && FooterOCRPreprocessor::blurSpread(*cut) >=
+                              FooterIdentityPasses::blurredFooterSigma * m_input.image.height();
+        });
     }
 
     // The footer line's tight crop lies in dim light.
