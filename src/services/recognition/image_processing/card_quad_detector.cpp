@@ -4,6 +4,7 @@
 #include "services/images/codec/bitmap_pixel_matrix.h"
 #include "services/recognition/image_processing/card_quad_edges.h"
 #include "services/recognition/image_processing/card_quad_side_moves.h"
+#include "services/recognition/image_processing/pixel_rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,7 +99,8 @@ std::array<cv::Point2d, 4> quadDetectorOrdered(std::array<cv::Point2d, 4> corner
 std::array<cv::Point2d, 4> quadDetectorFitted(const std::array<cv::Point2d, 4>& corners,
                                               const std::vector<cv::Point>& contour)
 {
-    std::array<cv::Vec4f, 4> lines;
+    // Every side's points are gathered before any is fitted: a side with too few leaves the polygon as it is.
+    std::array<std::vector<cv::Point2f>, 4> nearSides;
     for (int side = 0; side < 4; ++side) {
         const auto& from = corners[side];
         const auto& to = corners[(side + 1) % 4];
@@ -108,7 +110,7 @@ std::array<cv::Point2d, 4> quadDetectorFitted(const std::array<cv::Point2d, 4>& 
         }
         const cv::Point2d direction = (to - from) * (1.0 / length);
         const double tolerance = std::max(2.0, length * 0.02);
-        std::vector<cv::Point2f> near;
+        auto& near = nearSides[side];
         for (const auto& point : contour) {
             const cv::Point2d offset = cv::Point2d(point) - from;
             const double along = offset.dot(direction);
@@ -120,7 +122,10 @@ std::array<cv::Point2d, 4> quadDetectorFitted(const std::array<cv::Point2d, 4>& 
         if (near.size() < 8) {
             return corners;
         }
-        cv::fitLine(near, lines[side], cv::DIST_HUBER, 0, 0.01, 0.01);
+    }
+    std::array<cv::Vec4f, 4> lines;
+    for (int side = 0; side < 4; ++side) {
+        cv::fitLine(nearSides[side], lines[side], cv::DIST_HUBER, 0, 0.01, 0.01);
     }
     std::array<cv::Point2d, 4> fitted;
     for (int corner = 0; corner < 4; ++corner) {
@@ -194,8 +199,8 @@ QuadDetectorSupport quadDetectorEdgeSupport(const std::array<cv::Point2d, 4>& co
         int sideBacked = 0;
         for (int step = 0; step < steps; ++step) {
             const cv::Point2d point = from + (to - from) * ((step + 0.5) / steps);
-            const int x = static_cast<int>(std::lround(point.x));
-            const int y = static_cast<int>(std::lround(point.y));
+            const int x = static_cast<int>(PixelRounding::nearest(point.x));
+            const int y = static_cast<int>(PixelRounding::nearest(point.y));
             bool found = false;
             for (int dy = -1; dy <= 1 && !found; ++dy) {
                 for (int dx = -1; dx <= 1 && !found; ++dx) {
@@ -253,8 +258,8 @@ double quadDetectorContinuation(const std::array<cv::Point2d, 4>& corners, const
         for (int step = 0; step < steps; ++step) {
             const double beyond = length * (0.02 + quadDetectorContinuationReach * (step + 0.5) / steps);
             for (const cv::Point2d point : {end + direction * beyond, start - direction * beyond}) {
-                const int x = static_cast<int>(std::lround(point.x));
-                const int y = static_cast<int>(std::lround(point.y));
+                const int x = static_cast<int>(PixelRounding::nearest(point.x));
+                const int y = static_cast<int>(PixelRounding::nearest(point.y));
                 if (x < 0 || y < 0 || x >= edges.cols || y >= edges.rows) {
                     continue;
                 }

@@ -1,6 +1,7 @@
 #include "services/recognition/image_processing/card_quad_side_moves.h"
 
 #include "services/recognition/image_processing/card_outline_ring.h"
+#include "services/recognition/image_processing/pixel_rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,10 +137,20 @@ double sideMoveOutward(const std::array<cv::Point2d, 4>& corners, int side, cons
     const auto normal = outwardNormal(corners, side);
     const double across = sideMoveDistance(corners[(side + 1) % 4], corners[(side + 2) % 4]);
     const int reach = static_cast<int>(sideMovePushReach * across);
+    // Each offset measured once: the offset a line starts at is read both to find the line and to follow it, and the
+    // one it ends before both to end it and to look on from.
+    std::vector<double> supports(static_cast<std::size_t>(std::max(reach, 0)) + 1, -1);
+    const auto supportAt = [&](int offset) {
+        auto& support = supports[static_cast<std::size_t>(offset)];
+        if (support < 0) {
+            support = sideSupport(start, end, normal, offset, edges);
+        }
+        return support;
+    };
     int moved = 0;
     int offset = 1;
     while (offset <= reach) {
-        if (sideSupport(start, end, normal, offset, edges) < sideMovePushSupport) {
+        if (supportAt(offset) < sideMovePushSupport) {
             ++offset;
             continue;
         }
@@ -148,7 +159,7 @@ double sideMoveOutward(const std::array<cv::Point2d, 4>& corners, int side, cons
             sideMoveStripRunsOn(start, end, normal, moved + 1, offset - 1, colour)) {
             break;
         }
-        while (offset <= reach && sideSupport(start, end, normal, offset, edges) >= sideMovePushSupport) {
+        while (offset <= reach && supportAt(offset) >= sideMovePushSupport) {
             moved = offset++;
         }
     }
@@ -178,8 +189,8 @@ double sideSupport(const cv::Point2d& from, const cv::Point2d& to, const cv::Poi
     for (int step = 0; step < steps; ++step) {
         const double along = 0.1 + 0.8 * (step + 0.5) / steps;
         const cv::Point2d point = from + (to - from) * along + normal * offset;
-        const int x = static_cast<int>(std::lround(point.x));
-        const int y = static_cast<int>(std::lround(point.y));
+        const int x = static_cast<int>(PixelRounding::nearest(point.x));
+        const int y = static_cast<int>(PixelRounding::nearest(point.y));
         backed += x >= 0 && y >= 0 && x < edges.cols && y < edges.rows && edges.at<std::uint8_t>(y, x) != 0 ? 1 : 0;
     }
     return static_cast<double>(backed) / steps;
