@@ -123,20 +123,26 @@ std::array<cv::Point2d, 4> quadDetectorFitted(const std::array<cv::Point2d, 4>& 
             return corners;
         }
     }
+    // A corner whose fitted sides cross far from it, or not at all, also leaves the polygon as it is: each corner is
+    // checked as soon as both its sides are fitted.
     std::array<cv::Vec4f, 4> lines;
-    for (int side = 0; side < 4; ++side) {
-        cv::fitLine(nearSides[side], lines[side], cv::DIST_HUBER, 0, 0.01, 0.01);
-    }
     std::array<cv::Point2d, 4> fitted;
-    for (int corner = 0; corner < 4; ++corner) {
+    const double reach = 0.1 * quadDetectorDistance(corners[0], corners[2]);
+    const auto crossesNear = [&](int corner) {
         const auto crossing = CardQuadSideMoves::crossing(lines[(corner + 3) % 4], lines[corner]);
-        if (!crossing ||
-            quadDetectorDistance(*crossing, corners[corner]) > 0.1 * quadDetectorDistance(corners[0], corners[2])) {
-            return corners;
+        if (!crossing || quadDetectorDistance(*crossing, corners[corner]) > reach) {
+            return false;
         }
         fitted[corner] = *crossing;
+        return true;
+    };
+    for (int side = 0; side < 4; ++side) {
+        cv::fitLine(nearSides[side], lines[side], cv::DIST_HUBER, 0, 0.01, 0.01);
+        if (side > 0 && !crossesNear(side)) {
+            return corners;
+        }
     }
-    return fitted;
+    return crossesNear(0) ? fitted : corners;
 }
 
 bool quadDetectorIsConvex(const std::array<cv::Point2d, 4>& corners)
