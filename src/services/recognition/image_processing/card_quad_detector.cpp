@@ -192,6 +192,21 @@ struct QuadDetectorSupport {
     double weakestSide = 1;
 };
 
+// Whether an edge pixel lies within a pixel of (x, y); away from the map's border without a bounds check each.
+bool quadDetectorEdgeNear(const cv::Mat& edges, int x, int y)
+{
+    const bool inside = x >= 1 && y >= 1 && x < edges.cols - 1 && y < edges.rows - 1;
+    for (int row = y - 1; row <= y + 1; ++row) {
+        for (int column = x - 1; column <= x + 1; ++column) {
+            if ((inside || (column >= 0 && row >= 0 && column < edges.cols && row < edges.rows)) &&
+                edges.at<std::uint8_t>(row, column) != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // The share of points sampled along the outline that have an edge pixel within a pixel.
 QuadDetectorSupport quadDetectorEdgeSupport(const std::array<cv::Point2d, 4>& corners, const cv::Mat& edges)
 {
@@ -207,16 +222,7 @@ QuadDetectorSupport quadDetectorEdgeSupport(const std::array<cv::Point2d, 4>& co
             const cv::Point2d point = from + (to - from) * ((step + 0.5) / steps);
             const int x = static_cast<int>(PixelRounding::nearest(point.x));
             const int y = static_cast<int>(PixelRounding::nearest(point.y));
-            bool found = false;
-            for (int dy = -1; dy <= 1 && !found; ++dy) {
-                for (int dx = -1; dx <= 1 && !found; ++dx) {
-                    const int column = x + dx;
-                    const int row = y + dy;
-                    found = column >= 0 && row >= 0 && column < edges.cols && row < edges.rows &&
-                            edges.at<std::uint8_t>(row, column) != 0;
-                }
-            }
-            sideBacked += found ? 1 : 0;
+            sideBacked += quadDetectorEdgeNear(edges, x, y) ? 1 : 0;
         }
         sampled += steps;
         backed += sideBacked;
