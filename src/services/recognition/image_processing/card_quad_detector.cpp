@@ -4,6 +4,7 @@
 #include "services/images/codec/bitmap_pixel_matrix.h"
 #include "services/recognition/image_processing/card_quad_edges.h"
 #include "services/recognition/image_processing/card_quad_side_moves.h"
+#include "services/recognition/image_processing/pixel_rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,7 +99,8 @@ std::array<cv::Point2d, 4> quadDetectorOrdered(std::array<cv::Point2d, 4> corner
 std::array<cv::Point2d, 4> quadDetectorFitted(const std::array<cv::Point2d, 4>& corners,
                                               const std::vector<cv::Point>& contour)
 {
-    std::array<cv::Vec4f, 4> lines;
+    // Every side's points are gathered before any is fitted: a side with too few leaves the polygon as it is.
+    std::array<std::vector<cv::Point2f>, 4> nearSides;
     for (int side = 0; side < 4; ++side) {
         const auto& from = corners[side];
         const auto& to = corners[(side + 1) % 4];
@@ -108,7 +110,7 @@ std::array<cv::Point2d, 4> quadDetectorFitted(const std::array<cv::Point2d, 4>& 
         }
         const cv::Point2d direction = (to - from) * (1.0 / length);
         const double tolerance = std::max(2.0, length * 0.02);
-        std::vector<cv::Point2f> near;
+        auto& near = nearSides[side];
         for (const auto& point : contour) {
             const cv::Point2d offset = cv::Point2d(point) - from;
             const double along = offset.dot(direction);
@@ -120,18 +122,27 @@ std::array<cv::Point2d, 4> quadDetectorFitted(const std::array<cv::Point2d, 4>& 
         if (near.size() < 8) {
             return corners;
         }
-        cv::fitLine(near, lines[side], cv::DIST_HUBER, 0, 0.01, 0.01);
     }
+    // A corner whose fitted sides cross far from it, or not at all, also leaves the polygon as it is: each corner is
+    // checked as soon as both its sides are fitted.
+    std::array<cv::Vec4f, 4> lines;
     std::array<cv::Point2d, 4> fitted;
-    for (int corner = 0; corner < 4; ++corner) {
+    const double reach = 0.1 * quadDetectorDistance(corners[0], corners[2]);
+    const auto crossesNear = [&](int corner) {
         const auto crossing = CardQuadSideMoves::crossing(lines[(corner + 3) % 4], lines[corner]);
-        if (!crossing ||
-            quadDetectorDistance(*crossing, corners[corner]) > 0.1 * quadDetectorDistance(corners[0], corners[2])) {
-            return corners;
+        if (!crossing || quadDetectorDistance(*crossing, corners[corner]) > reach) {
+            return false;
         }
         fitted[corner] = *crossing;
+        return true;
+    };
+    for (int side = 0; side < 4; ++side) {
+        cv::fitLine(nearSides[side], lines[side], cv::DIST_HUBER, 0, 0.01, 0.01);
+        if (side > 0 && !crossesNear(side)) {
+            return corners;
+        }
     }
-    return fitted;
+    return crossesNear(0) ? fitted : corners;
 }
 
 bool quadDetectorIsConvex(const std::array<cv::Point2d, 4>& corners)
@@ -181,6 +192,21 @@ struct QuadDetectorSupport {
     double weakestSide = 1;
 };
 
+// Whether an edge pixel lies within a pixel of (x, y); away from the map's border without a bounds check each.
+bool quadDetectorEdgeNear(const cv::Mat& edges, int x, int y)
+{
+    const bool inside = x >= 1 && y >= 1 && x < edges.cols - 1 && y < edges.rows - 1;
+    for (int row = y - 1; row <= y + 1; ++row) {
+        for (int column = x - 1; column <= x + 1; ++column) {
+            if ((inside || (column >= 0 && row >= 0 && column < edges.cols && row < edges.rows)) &&
+                edges.at<std::uint8_t>(row, column) != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // The share of points sampled along the outline that have an edge pixel within a pixel.
 QuadDetectorSupport quadDetectorEdgeSupport(const std::array<cv::Point2d, 4>& corners, const cv::Mat& edges)
 {
@@ -194,18 +220,9 @@ QuadDetectorSupport quadDetectorEdgeSupport(const std::array<cv::Point2d, 4>& co
         int sideBacked = 0;
         for (int step = 0; step < steps; ++step) {
             const cv::Point2d point = from + (to - from) * ((step + 0.5) / steps);
-            const int x = static_cast<int>(std::lround(point.x));
-            const int y = static_cast<int>(std::lround(point.y));
-            bool found = false;
-            for (int dy = -1; dy <= 1 && !found; ++dy) {
-                for (int dx = -1; dx <= 1 && !found; ++dx) {
-                    const int column = x + dx;
-                    const int row = y + dy;
-                    found = column >= 0 && row >= 0 && column < edges.cols && row < edges.rows &&
-                            edges.at<std::uint8_t>(row, column) != 0;
-                }
-            }
-            sideBacked += found ? 1 : 0;
+            const int x = static_cast<int>(PixelRounding::nearest(point.x));
+            const int y = static_cast<int>(PixelRounding::nearest(point.y));
+            sideBacked += quadDetectorEdgeNear(edges, x, y) ? 1 : 0;
         }
         sampled += steps;
         backed += sideBacked;
@@ -253,8 +270,8 @@ double quadDetectorContinuation(const std::array<cv::Point2d, 4>& corners, const
         for (int step = 0; step < steps; ++step) {
             const double beyond = length * (0.02 + quadDetectorContinuationReach * (step + 0.5) / steps);
             for (const cv::Point2d point : {end + direction * beyond, start - direction * beyond}) {
-                const int x = static_cast<int>(std::lround(point.x));
-                const int y = static_cast<int>(std::lround(point.y));
+                const int x = static_cast<int>(PixelRounding::nearest(point.x));
+                const int y = static_cast<int>(PixelRounding::nearest(point.y));
                 if (x < 0 || y < 0 || x >= edges.cols || y >= edges.rows) {
                     continue;
                 }
@@ -330,6 +347,8 @@ struct QuadDetectorStraightRun {
     cv::Point2d from;
     cv::Point2d to;
     double length = 0;
+    // The contour it runs along, which its line is fitted to.
+    const std::vector<cv::Point>* contour = nullptr;
 };
 
 double quadDetectorRunAngle(const QuadDetectorStraightRun& run)
@@ -369,7 +388,7 @@ std::vector<QuadDetectorStraightRun> quadDetectorStraightRuns(const std::vector<
         const cv::Point2d from(polygon[index]);
         const cv::Point2d to(polygon[(index + 1) % polygon.size()]);
         if (const double length = quadDetectorDistance(from, to); length >= shortest) {
-            runs.push_back({from, to, length});
+            runs.push_back({from, to, length, &contour});
         }
     }
     std::stable_sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.length > b.length; });
@@ -389,8 +408,9 @@ std::vector<QuadDetectorStraightRun> quadDetectorStraightRuns(const std::vector<
 
 // A run's line refitted to the contour points along its middle, once for every rectangle it is a side of; the run's
 // own line when too few points lie along it.
-cv::Vec4f quadDetectorFittedRun(const QuadDetectorStraightRun& run, const std::vector<cv::Point>& contour)
+cv::Vec4f quadDetectorFittedRun(const QuadDetectorStraightRun& run)
 {
+    const auto& contour = *run.contour;
     const cv::Point2d direction = (run.to - run.from) * (1.0 / std::max(run.length, 1e-9));
     const double tolerance = std::max(2.0, run.length * 0.02);
     std::vector<cv::Point2f> near;
@@ -410,33 +430,24 @@ cv::Vec4f quadDetectorFittedRun(const QuadDetectorStraightRun& run, const std::v
     return line;
 }
 
-// A contour's straight runs, each with its line fitted to the contour once.
-struct QuadDetectorRunLines {
-    std::vector<QuadDetectorStraightRun> runs;
-    std::vector<cv::Vec4f> fittedLines;
-};
-
-QuadDetectorRunLines quadDetectorRunLines(const std::vector<cv::Point>& contour, double shortest)
-{
-    QuadDetectorRunLines lines;
-    lines.runs = quadDetectorStraightRuns(contour, shortest);
-    for (const auto& run : lines.runs) {
-        lines.fittedLines.push_back(quadDetectorFittedRun(run, contour));
-    }
-    return lines;
-}
-
 // Where a card touches clutter, its outline and the clutter's close into one contour with more than four corners,
 // yet the card's sides are still among that contour's long straight runs: every two pairs of parallel runs across
 // each other are an outline to try.
-std::vector<QuadDetectorCandidate> quadDetectorFromRuns(const QuadDetectorRunLines& lines,
+std::vector<QuadDetectorCandidate> quadDetectorFromRuns(const std::vector<QuadDetectorStraightRun>& runs,
                                                         const QuadDetectorEdgeMap& map,
                                                         const CardQuadDetectionLimits& limits, double toWorking)
 {
     const cv::Mat& joined = map.joined;
     const double shortest = limits.minimumSize * std::min(joined.cols, joined.rows);
-    const auto& runs = lines.runs;
-    const auto& fittedLines = lines.fittedLines;
+    // Each run's line is fitted once, and only for a rectangle its own lines make that passed the checks: most runs
+    // are a side of none.
+    std::vector<std::optional<cv::Vec4f>> fittedLines(runs.size());
+    const auto fittedLine = [&](std::size_t run) {
+        if (!fittedLines[run]) {
+            fittedLines[run] = quadDetectorFittedRun(runs[run]);
+        }
+        return *fittedLines[run];
+    };
     std::vector<std::pair<std::size_t, std::size_t>> parallel;
     for (std::size_t first = 0; first < runs.size(); ++first) {
         for (std::size_t second = first + 1; second < runs.size(); ++second) {
@@ -456,25 +467,32 @@ std::vector<QuadDetectorCandidate> quadDetectorFromRuns(const QuadDetectorRunLin
             if (std::abs(90 - quadDetectorDegreesApart(runs[a], runs[c])) > limits.quadratureToleranceDegrees) {
                 continue;
             }
-            std::array<cv::Point2d, 4> corners;
-            std::array<cv::Point2d, 4> fittedCorners;
-            bool crossed = true;
             const std::array<std::pair<std::size_t, std::size_t>, 4> meetings{std::pair(a, c), std::pair(c, b),
                                                                               std::pair(b, d), std::pair(d, a)};
+            std::array<cv::Point2d, 4> corners;
+            bool crossed = true;
             for (int corner = 0; corner < 4 && crossed; ++corner) {
                 const auto [first, second] = meetings[corner];
                 const auto crossing =
                     CardQuadSideMoves::crossing(quadDetectorLineOf(runs[first]), quadDetectorLineOf(runs[second]));
-                const auto fittedCrossing = CardQuadSideMoves::crossing(fittedLines[first], fittedLines[second]);
-                crossed = crossing.has_value() && fittedCrossing.has_value();
+                crossed = crossing.has_value();
                 corners[corner] = crossing.value_or(cv::Point2d());
-                fittedCorners[corner] = fittedCrossing.value_or(cv::Point2d());
             }
             // Most pairings are no rectangle at all, and many others lie where no edges are; only the rest are worth
             // judging, each side on its run's line fitted to the contour.
-            if (crossed && quadDetectorFits(quadDetectorOrdered(corners), joined.size(), limits) &&
-                quadDetectorEdgeSupport(quadDetectorOrdered(corners), joined).weakestSide >=
+            if (!crossed || !quadDetectorFits(quadDetectorOrdered(corners), joined.size(), limits) ||
+                quadDetectorEdgeSupport(quadDetectorOrdered(corners), joined).weakestSide <
                     quadDetectorRunRectangleSupport) {
+                continue;
+            }
+            std::array<cv::Point2d, 4> fittedCorners;
+            for (int corner = 0; corner < 4 && crossed; ++corner) {
+                const auto [first, second] = meetings[corner];
+                const auto fittedCrossing = CardQuadSideMoves::crossing(fittedLine(first), fittedLine(second));
+                crossed = fittedCrossing.has_value();
+                fittedCorners[corner] = fittedCrossing.value_or(cv::Point2d());
+            }
+            if (crossed) {
                 rectangles.push_back(quadDetectorOrdered(fittedCorners));
             }
         }
@@ -538,30 +556,27 @@ std::vector<QuadDetectorCandidate> quadDetectorFromRunsWithin(const std::vector<
 {
     const cv::Mat& joined = map.joined;
     const double shortest = quadDetectorShortestRunShare * limits.minimumSize * std::min(joined.cols, joined.rows);
-    std::vector<std::pair<QuadDetectorStraightRun, cv::Vec4f>> pooled;
+    std::vector<QuadDetectorStraightRun> pooled;
     for (const auto& contour : contours) {
         const auto bounds = cv::boundingRect(contour);
         if (std::max(bounds.width, bounds.height) < shortest || bounds.x < box.x || bounds.y < box.y ||
             bounds.x + bounds.width > box.x + box.width || bounds.y + bounds.height > box.y + box.height) {
             continue;
         }
-        const auto lines = quadDetectorRunLines(contour, shortest);
-        for (std::size_t index = 0; index < lines.runs.size(); ++index) {
-            pooled.emplace_back(lines.runs[index], lines.fittedLines[index]);
+        for (const auto& run : quadDetectorStraightRuns(contour, shortest)) {
+            pooled.push_back(run);
         }
     }
-    std::stable_sort(pooled.begin(), pooled.end(),
-                     [](const auto& a, const auto& b) { return a.first.length > b.first.length; });
-    QuadDetectorRunLines kept;
-    for (const auto& [run, line] : pooled) {
+    std::stable_sort(pooled.begin(), pooled.end(), [](const auto& a, const auto& b) { return a.length > b.length; });
+    std::vector<QuadDetectorStraightRun> kept;
+    for (const auto& run : pooled) {
         const cv::Point2d middle = (run.from + run.to) * 0.5;
-        const bool alongKept = std::any_of(kept.runs.begin(), kept.runs.end(), [&](const auto& other) {
+        const bool alongKept = std::any_of(kept.begin(), kept.end(), [&](const auto& other) {
             return quadDetectorDegreesApart(run, other) <= quadDetectorSameLineDegrees &&
                    quadDetectorDistanceFromLine(middle, other) <= quadDetectorSameLineDistance;
         });
-        if (!alongKept && kept.runs.size() < quadDetectorMostPooledRuns) {
-            kept.runs.push_back(run);
-            kept.fittedLines.push_back(line);
+        if (!alongKept && kept.size() < quadDetectorMostPooledRuns) {
+            kept.push_back(run);
         }
     }
     return quadDetectorFromRuns(kept, map, limits, toWorking);
@@ -638,8 +653,9 @@ std::vector<QuadDetectorCandidate> quadDetectorCandidates(const QuadDetectorEdge
              !quadDetectorHolds(bounds, quadDetectorHeldBox(*limits.straightRunsAround, fromPhoto / toWorking)))) {
             continue;
         }
-        for (const auto& fromRuns : quadDetectorFromRuns(
-                 quadDetectorRunLines(contour, quadDetectorShortestRunShare * smallestSide), map, limits, toWorking)) {
+        for (const auto& fromRuns :
+             quadDetectorFromRuns(quadDetectorStraightRuns(contour, quadDetectorShortestRunShare * smallestSide), map,
+                                  limits, toWorking)) {
             candidates.push_back(fromRuns);
         }
     }
