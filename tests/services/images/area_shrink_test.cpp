@@ -48,6 +48,10 @@ TEST(AreaShrinkTest, GivesOpenCVsAreaPixelsToTheBit)
         {{1200, 1600}, {960, 1280}, 4},
         {{1200, 1600}, {1181, 1575}, 4},
         {{1125, 1575}, {750, 1050}, 4},
+        // The shadow probe's and the light's copies, and a feature print's, of many taps a pixel.
+        {{1125, 1575}, {120, 168}, 4},
+        {{1125, 1575}, {281, 393}, 4},
+        {{750, 1050}, {64, 88}, 4},
         // Odd sizes, one side kept, a whole factor on one side only, down to one pixel.
         {{397, 211}, {123, 97}, 4},
         {{300, 200}, {300, 150}, 4},
@@ -68,6 +72,32 @@ TEST(AreaShrinkTest, GivesOpenCVsAreaPixelsToTheBit)
         ASSERT_EQ(result.size(), reference.size());
         ASSERT_EQ(result.type(), reference.type());
         EXPECT_EQ(cv::norm(result, reference, cv::NORM_INF), 0);
+    }
+}
+
+TEST(AreaShrinkTest, ShrinksFourChannelsToTheColoursOpenCVGivesThree)
+{
+    // Shrinking, enlarging and both at once, and a whole factor.
+    const std::pair<cv::Size, cv::Size> cases[] = {
+        {{750, 1050}, {64, 88}}, {{40, 40}, {64, 88}}, {{33, 301}, {64, 88}}, {{128, 176}, {64, 88}}};
+    int seed = 20;
+    for (const auto& [from, to] : cases) {
+        SCOPED_TRACE(::testing::Message() << from << " to " << to);
+        const cv::Mat rgba = areaShrinkPicture(from, 4, ++seed);
+        cv::Mat shrunk;
+        AreaShrink::resize(rgba, shrunk, to);
+        cv::Mat rgb;
+        cv::cvtColor(rgba, rgb, cv::COLOR_RGBA2RGB);
+        cv::Mat reference;
+        cv::resize(rgb, reference, to, 0, 0, cv::INTER_AREA);
+        cv::Mat colours;
+        cv::cvtColor(shrunk, colours, cv::COLOR_RGBA2RGB);
+        EXPECT_EQ(cv::norm(colours, reference, cv::NORM_INF), 0);
+        cv::Mat grey;
+        cv::cvtColor(rgba, grey, cv::COLOR_RGBA2GRAY);
+        cv::Mat greyOfThree;
+        cv::cvtColor(rgb, greyOfThree, cv::COLOR_RGB2GRAY);
+        EXPECT_EQ(cv::norm(grey, greyOfThree, cv::NORM_INF), 0);
     }
 }
 

@@ -76,26 +76,41 @@ __m128 areaPixel(const std::uint8_t* pixel)
     return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(packed), zero), zero));
 }
 
-// Every result column's taps padded to the same count with taps of no weight, which add exactly nothing: the loop
-// over a column's taps then always runs the same length.
+// Every result column's taps: the first `common` of each padded to that count with taps of no weight, which add
+// exactly nothing, so the loop over them always runs the same length; the taps past them, few, added after in order.
 struct AreaColumns {
     std::vector<int> sources;
     std::vector<float> weights;
-    int taps = 0;
+    int common = 0;
+    struct Extra {
+        int column;
+        int source;
+        float weight;
+    };
+    std::vector<Extra> extras;
 };
 
 AreaColumns areaColumns(const AreaTaps& taps)
 {
     AreaColumns columns;
     const int width = static_cast<int>(taps.starts.size()) - 1;
+    // The count most columns have.
+    std::vector<int> counted;
     for (int column = 0; column < width; ++column) {
-        columns.taps = std::max(columns.taps, taps.starts[column + 1] - taps.starts[column]);
+        const auto count = static_cast<std::size_t>(taps.starts[column + 1] - taps.starts[column]);
+        counted.resize(std::max(counted.size(), count + 1));
+        ++counted[count];
     }
+    columns.common = static_cast<int>(std::max_element(counted.begin(), counted.end()) - counted.begin());
     for (int column = 0; column < width; ++column) {
         const int first = taps.starts[column];
         const int count = taps.starts[column + 1] - first;
-        for (int tap = 0; tap < columns.taps; ++tap) {
+        for (int tap = 0; tap < std::max(count, columns.common); ++tap) {
             const auto& one = taps.taps[static_cast<std::size_t>(first + std::min(tap, count - 1))];
+            if (tap >= columns.common) {
+                columns.extras.push_back({column, one.source * 4, one.weight});
+                continue;
+            }
             columns.sources.push_back(one.source * 4);
             columns.weights.push_back(tap < count ? one.weight : 0.0f);
         }
@@ -107,7 +122,7 @@ AreaColumns areaColumns(const AreaTaps& taps)
 // tap order (OpenCV adds into a zeroed row the same way).
 template <int Taps> void areaRowAcross(const std::uint8_t* row, const AreaColumns& columns, int width, float* across)
 {
-    const int taps = Taps > 0 ? Taps : columns.taps;
+    const int taps = Taps > 0 ? Taps : columns.common;
     const int* sources = columns.sources.data();
     const float* weights = columns.weights.data();
     for (int column = 0; column < width; ++column, sources += taps, weights += taps) {
@@ -117,16 +132,46 @@ template <int Taps> void areaRowAcross(const std::uint8_t* row, const AreaColumn
         }
         _mm_storeu_ps(across + static_cast<std::ptrdiff_t>(column) * 4, sum);
     }
+    for (const auto& extra : columns.extras) {
+        float* sum = across + static_cast<std::ptrdiff_t>(extra.column) * 4;
+        _mm_storeu_ps(
+            sum, _mm_add_ps(_mm_loadu_ps(sum), _mm_mul_ps(areaPixel(row + extra.source), _mm_set1_ps(extra.weight))));
+    }
+}
+
+void areaRowAcrossAny(const std::uint8_t* row, const AreaColumns& columns, int width, float* across)
+{
+    if (columns.common == 2) {
+        areaRowAcross<2>(row, columns, width, across);
+    } else if (columns.common == 3) {
+        areaRowAcross<3>(row, columns, width, across);
+    } else {
+        areaRowAcross<0>(row, columns, width, across);
+    }
 }
 
 // Rounded to nearest, ties to even, and saturated: what cv::saturate_cast<uchar>(float) does.
-void areaStore(const float* sums, int width, std::uint8_t* row)
+void areaStore(__m128 sum, std::uint8_t* pixel)
 {
+    const __m128i rounded = _mm_cvtps_epi32(sum);
+    const __m128i narrow = _mm_packs_epi32(rounded, rounded);
+    const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(narrow, narrow));
+    std::memcpy(pixel, &packed, 4);
+}
+
+// One result row from the source rows it covers, each already shrunk across: the sum of their weights times them,
+// from zero, in row order.
+template <int Taps>
+void areaRowDown(const float* const* across, const float* weights, int taps, int width, std::uint8_t* row)
+{
+    const int count = Taps > 0 ? Taps : taps;
     for (int column = 0; column < width; ++column) {
-        const __m128i rounded = _mm_cvtps_epi32(_mm_loadu_ps(sums + static_cast<std::ptrdiff_t>(column) * 4));
-        const __m128i narrow = _mm_packs_epi32(rounded, rounded);
-        const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(narrow, narrow));
-        std::memcpy(row + static_cast<std::ptrdiff_t>(column) * 4, &packed, 4);
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(column) * 4;
+        __m128 sum = _mm_setzero_ps();
+        for (int tap = 0; tap < count; ++tap) {
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(weights[tap]), _mm_loadu_ps(across[tap] + at)));
+        }
+        areaStore(sum, row + at);
     }
 }
 
@@ -135,37 +180,44 @@ void areaShrinkRGBA(const cv::Mat& source, cv::Mat& result)
     const AreaColumns columns =
         areaColumns(areaTaps(source.cols, result.cols, 1.0 / (static_cast<double>(result.cols) / source.cols)));
     const AreaTaps rows = areaTaps(source.rows, result.rows, 1.0 / (static_cast<double>(result.rows) / source.rows));
+    int rowTaps = 1;
+    for (int row = 0; row < result.rows; ++row) {
+        rowTaps = std::max(rowTaps, rows.starts[row + 1] - rows.starts[row]);
+    }
     const int width = result.cols;
     // Rows are shared out as OpenCV shares them; each stripe starts its own sums, so the split changes nothing.
     cv::parallel_for_(
         cv::Range(0, result.rows),
         [&](const cv::Range& range) {
-            std::vector<float> across(static_cast<std::size_t>(width) * 4);
-            std::vector<float> sums(across.size());
-            int acrossRow = -1;
+            // The source rows of the result row being made, shrunk across, each once: a result row shares at most
+            // its first source row with the one before, so as many rows as a result row covers are kept.
+            const std::size_t rowFloats = static_cast<std::size_t>(width) * 4;
+            std::vector<float> ring(rowFloats * static_cast<std::size_t>(rowTaps));
+            std::vector<int> ringRows(static_cast<std::size_t>(rowTaps), -1);
+            std::vector<const float*> across(static_cast<std::size_t>(rowTaps));
+            std::vector<float> weights(static_cast<std::size_t>(rowTaps));
             for (int row = range.start; row < range.end; ++row) {
-                std::fill(sums.begin(), sums.end(), 0.0f);
-                for (int tap = rows.starts[row]; tap < rows.starts[row + 1]; ++tap) {
-                    const auto& one = rows.taps[static_cast<std::size_t>(tap)];
-                    // A source row split between two result rows is shrunk across once.
-                    if (one.source != acrossRow) {
-                        const auto* pixels = source.ptr<std::uint8_t>(one.source);
-                        if (columns.taps == 2) {
-                            areaRowAcross<2>(pixels, columns, width, across.data());
-                        } else if (columns.taps == 3) {
-                            areaRowAcross<3>(pixels, columns, width, across.data());
-                        } else {
-                            areaRowAcross<0>(pixels, columns, width, across.data());
-                        }
-                        acrossRow = one.source;
+                const int first = rows.starts[row];
+                const int taps = rows.starts[row + 1] - first;
+                for (int tap = 0; tap < taps; ++tap) {
+                    const auto& one = rows.taps[static_cast<std::size_t>(first + tap)];
+                    const auto slot = static_cast<std::size_t>(one.source % rowTaps);
+                    float* shrunk = ring.data() + slot * rowFloats;
+                    if (ringRows[slot] != one.source) {
+                        areaRowAcrossAny(source.ptr<std::uint8_t>(one.source), columns, width, shrunk);
+                        ringRows[slot] = one.source;
                     }
-                    const __m128 weight = _mm_set1_ps(one.weight);
-                    for (std::size_t at = 0; at < sums.size(); at += 4) {
-                        _mm_storeu_ps(&sums[at], _mm_add_ps(_mm_loadu_ps(&sums[at]),
-                                                            _mm_mul_ps(weight, _mm_loadu_ps(&across[at]))));
-                    }
+                    across[static_cast<std::size_t>(tap)] = shrunk;
+                    weights[static_cast<std::size_t>(tap)] = one.weight;
                 }
-                areaStore(sums.data(), width, result.ptr<std::uint8_t>(row));
+                auto* target = result.ptr<std::uint8_t>(row);
+                if (taps == 2) {
+                    areaRowDown<2>(across.data(), weights.data(), taps, width, target);
+                } else if (taps == 3) {
+                    areaRowDown<3>(across.data(), weights.data(), taps, width, target);
+                } else {
+                    areaRowDown<0>(across.data(), weights.data(), taps, width, target);
+                }
             }
         },
         static_cast<double>(result.total()) / (1 << 16));
