@@ -132,6 +132,31 @@ bool readJPEGRows(JPEGDecompression& decompression, AreaRowScaler& scaler, std::
     return true;
 }
 
+// Rows of the output's own size and colours go straight into the bitmap's buffer, as many a call as libjpeg hands
+// over.
+bool readJPEGRowsInto(JPEGDecompression& decompression, std::uint8_t* pixels)
+{
+    if (setjmp(decompression.errors.jump) != 0) {
+        return false;
+    }
+    auto& info = decompression.info;
+    jpeg_start_decompress(&info);
+    const std::size_t stride = static_cast<std::size_t>(info.output_width) * 4;
+    constexpr JDIMENSION rowsACall = 16;
+    JSAMPROW rows[rowsACall];
+    while (info.output_scanline < info.output_height) {
+        const JDIMENSION count = std::min(rowsACall, info.output_height - info.output_scanline);
+        for (JDIMENSION index = 0; index < count; ++index) {
+            rows[index] = pixels + (static_cast<std::size_t>(info.output_scanline) + index) * stride;
+        }
+        if (jpeg_read_scanlines(&info, rows, count) == 0) {
+            return false;
+        }
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
 } // namespace
 
 SharedImageBitmap jpeg(std::span<const std::uint8_t> bytes, int longSide, DecodeMemoryBudget& budget)
@@ -159,14 +184,23 @@ SharedImageBitmap jpeg(std::span<const std::uint8_t> bytes, int longSide, Decode
     }
     // libjpeg refuses (it keeps no backing store) rather than pass what was reserved.
     decompression.info.mem->max_memory_to_use = static_cast<long>(reservation->bytes());
-    AreaRowScaler scaler(outputWidth, outputHeight, size.width, size.height, false);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(rgbaBytes(outputWidth, 1)));
-    if (!readJPEGRows(decompression, scaler, row.data(), plan.cmyk)) {
-        return nullptr;
+    std::vector<std::uint8_t> decoded;
+    if (!plan.cmyk && size == PixelSize{outputWidth, outputHeight}) {
+        decoded.resize(static_cast<std::size_t>(rgbaBytes(outputWidth, outputHeight)));
+        if (!readJPEGRowsInto(decompression, decoded.data())) {
+            return nullptr;
+        }
+    } else {
+        AreaRowScaler scaler(outputWidth, outputHeight, size.width, size.height, false);
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(rgbaBytes(outputWidth, 1)));
+        if (!readJPEGRows(decompression, scaler, row.data(), plan.cmyk)) {
+            return nullptr;
+        }
+        decoded = scaler.takePixels();
     }
     int width = size.width;
     int height = size.height;
-    auto pixels = oriented(scaler.takePixels(), width, height, orientation);
+    auto pixels = oriented(std::move(decoded), width, height, orientation);
     return std::make_shared<const ImageBitmap>(width, height, BitmapAlpha::opaque, std::move(pixels));
 }
 
@@ -213,10 +247,15 @@ bool compressJPEG(JPEGCompression& compression, const ImageBitmap& bitmap, int q
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
     const auto pixels = bitmap.pixels();
+    constexpr JDIMENSION rowsACall = 16;
+    JSAMPROW rows[rowsACall];
     while (info.next_scanline < info.image_height) {
-        auto* row =
-            const_cast<JSAMPLE*>(pixels.data() + static_cast<std::size_t>(info.next_scanline) * bitmap.bytesPerRow());
-        jpeg_write_scanlines(&info, &row, 1);
+        const JDIMENSION count = std::min(rowsACall, info.image_height - info.next_scanline);
+        for (JDIMENSION index = 0; index < count; ++index) {
+            rows[index] = const_cast<JSAMPLE*>(pixels.data() + (static_cast<std::size_t>(info.next_scanline) + index) *
+                                                                   bitmap.bytesPerRow());
+        }
+        jpeg_write_scanlines(&info, rows, count);
     }
     jpeg_finish_compress(&info);
     return true;
