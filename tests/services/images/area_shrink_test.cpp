@@ -61,6 +61,9 @@ TEST(AreaShrinkTest, GivesOpenCVsAreaPixelsToTheBit)
         {{300, 200}, {150, 100}, 4},
         {{397, 211}, {123, 97}, 3},
         {{397, 211}, {123, 97}, 1},
+        // The perceptual hash's grid of a normalized card, and one side kept on one channel.
+        {{750, 1050}, {9, 8}, 1},
+        {{300, 200}, {300, 130}, 1},
     };
     int seed = 0;
     for (const auto& shrink : cases) {

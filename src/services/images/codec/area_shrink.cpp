@@ -66,6 +66,97 @@ bool areaWholeFactors(cv::Size source, cv::Size size)
            std::abs(scaleY - cv::saturate_cast<int>(scaleY)) < DBL_EPSILON;
 }
 
+// One channel, where OpenCV adds each result pixel's taps one after another, every addition waiting on the last: here
+// the taps of all result pixels of a row go in step, the first `common` of each (padded with taps of no weight, which
+// add exactly nothing) and the few past them after, so the additions of different pixels overlap.
+struct AreaGreyColumns {
+    // Tap by tap, then column by column.
+    std::vector<int> sources;
+    std::vector<float> weights;
+    int common = 0;
+    struct Extra {
+        int column;
+        int source;
+        float weight;
+    };
+    std::vector<Extra> extras;
+};
+
+AreaGreyColumns areaGreyColumns(const AreaTaps& taps)
+{
+    AreaGreyColumns columns;
+    const int width = static_cast<int>(taps.starts.size()) - 1;
+    std::vector<int> counted;
+    for (int column = 0; column < width; ++column) {
+        const auto count = static_cast<std::size_t>(taps.starts[column + 1] - taps.starts[column]);
+        counted.resize(std::max(counted.size(), count + 1));
+        ++counted[count];
+    }
+    columns.common = static_cast<int>(std::max_element(counted.begin(), counted.end()) - counted.begin());
+    columns.sources.resize(static_cast<std::size_t>(columns.common) * width);
+    columns.weights.resize(columns.sources.size());
+    for (int column = 0; column < width; ++column) {
+        const int first = taps.starts[column];
+        const int count = taps.starts[column + 1] - first;
+        for (int tap = 0; tap < std::max(count, columns.common); ++tap) {
+            const auto& one = taps.taps[static_cast<std::size_t>(first + std::min(tap, count - 1))];
+            if (tap >= columns.common) {
+                columns.extras.push_back({column, one.source, one.weight});
+                continue;
+            }
+            const auto at = static_cast<std::size_t>(tap) * width + column;
+            columns.sources[at] = one.source;
+            columns.weights[at] = tap < count ? one.weight : 0.0f;
+        }
+    }
+    return columns;
+}
+
+void areaShrinkGrey(const cv::Mat& source, cv::Mat& result)
+{
+    const AreaGreyColumns columns =
+        areaGreyColumns(areaTaps(source.cols, result.cols, 1.0 / (static_cast<double>(result.cols) / source.cols)));
+    const AreaTaps rows = areaTaps(source.rows, result.rows, 1.0 / (static_cast<double>(result.rows) / source.rows));
+    const int width = result.cols;
+    cv::parallel_for_(
+        cv::Range(0, result.rows),
+        [&](const cv::Range& range) {
+            std::vector<float> across(static_cast<std::size_t>(width));
+            std::vector<float> sums(across.size());
+            int acrossRow = -1;
+            for (int row = range.start; row < range.end; ++row) {
+                std::fill(sums.begin(), sums.end(), 0.0f);
+                for (int tap = rows.starts[row]; tap < rows.starts[row + 1]; ++tap) {
+                    const auto& one = rows.taps[static_cast<std::size_t>(tap)];
+                    // A source row split between two result rows is shrunk across once.
+                    if (one.source != acrossRow) {
+                        const auto* pixels = source.ptr<std::uint8_t>(one.source);
+                        std::fill(across.begin(), across.end(), 0.0f);
+                        const int* sources = columns.sources.data();
+                        const float* weights = columns.weights.data();
+                        for (int step = 0; step < columns.common; ++step, sources += width, weights += width) {
+                            for (int column = 0; column < width; ++column) {
+                                across[static_cast<std::size_t>(column)] += pixels[sources[column]] * weights[column];
+                            }
+                        }
+                        for (const auto& extra : columns.extras) {
+                            across[static_cast<std::size_t>(extra.column)] += pixels[extra.source] * extra.weight;
+                        }
+                        acrossRow = one.source;
+                    }
+                    for (std::size_t column = 0; column < sums.size(); ++column) {
+                        sums[column] += one.weight * across[column];
+                    }
+                }
+                auto* target = result.ptr<std::uint8_t>(row);
+                for (int column = 0; column < width; ++column) {
+                    target[column] = cv::saturate_cast<std::uint8_t>(sums[static_cast<std::size_t>(column)]);
+                }
+            }
+        },
+        static_cast<double>(result.total()) / (1 << 16));
+}
+
 #if defined(__SSE2__)
 
 __m128 areaPixel(const std::uint8_t* pixel)
@@ -229,15 +320,20 @@ void areaShrinkRGBA(const cv::Mat& source, cv::Mat& result)
 
 void resize(const cv::Mat& source, cv::Mat& result, cv::Size size)
 {
-#if defined(__SSE2__)
     const bool shrinks = size.width >= 1 && size.height >= 1 && size.width <= source.cols &&
                          size.height <= source.rows && size != source.size();
+#if defined(__SSE2__)
     if (source.type() == CV_8UC4 && shrinks && !areaWholeFactors(source.size(), size)) {
         result.create(size, source.type());
         areaShrinkRGBA(source, result);
         return;
     }
 #endif
+    if (source.type() == CV_8UC1 && shrinks && !areaWholeFactors(source.size(), size)) {
+        result.create(size, source.type());
+        areaShrinkGrey(source, result);
+        return;
+    }
     cv::resize(source, result, size, 0, 0, cv::INTER_AREA);
 }
 

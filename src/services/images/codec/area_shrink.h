@@ -5,7 +5,8 @@
 // cv::resize with INTER_AREA, to the bit. OpenCV shrinks by a factor that is not a whole number through a generic
 // loop over one channel of one source pixel at a time; an 8-bit four-channel picture is shrunk here instead with
 // the same weights and the same float operations in the same order, all four channels of a pixel at once, which is
-// several times faster. Every other case is OpenCV's own.
+// several times faster; an 8-bit one-channel picture with the sums of its result pixels made side by side rather
+// than one after another. Every other case is OpenCV's own.
 namespace tessavane::AreaShrink {
 
 // `result` becomes `source` resized to `size` as cv::resize(source, result, size, 0, 0, cv::INTER_AREA) makes it.
