@@ -171,6 +171,7 @@ __m128 areaPixel(const std::uint8_t* pixel)
 // exactly nothing, so the loop over them always runs the same length; the taps past them, few, added after in order.
 struct AreaColumns {
     std::vector<int> sources;
+    // Each weight four times over, one for each channel.
     std::vector<float> weights;
     int common = 0;
     struct Extra {
@@ -203,7 +204,7 @@ AreaColumns areaColumns(const AreaTaps& taps)
                 continue;
             }
             columns.sources.push_back(one.source * 4);
-            columns.weights.push_back(tap < count ? one.weight : 0.0f);
+            columns.weights.insert(columns.weights.end(), 4, tap < count ? one.weight : 0.0f);
         }
     }
     return columns;
@@ -216,10 +217,10 @@ template <int Taps> void areaRowAcross(const std::uint8_t* row, const AreaColumn
     const int taps = Taps > 0 ? Taps : columns.common;
     const int* sources = columns.sources.data();
     const float* weights = columns.weights.data();
-    for (int column = 0; column < width; ++column, sources += taps, weights += taps) {
+    for (int column = 0; column < width; ++column, sources += taps, weights += taps * 4) {
         __m128 sum = _mm_setzero_ps();
         for (int tap = 0; tap < taps; ++tap) {
-            sum = _mm_add_ps(sum, _mm_mul_ps(areaPixel(row + sources[tap]), _mm_set1_ps(weights[tap])));
+            sum = _mm_add_ps(sum, _mm_mul_ps(areaPixel(row + sources[tap]), _mm_loadu_ps(weights + tap * 4)));
         }
         _mm_storeu_ps(across + static_cast<std::ptrdiff_t>(column) * 4, sum);
     }
@@ -255,14 +256,31 @@ void areaStore(__m128 sum, std::uint8_t* pixel)
 template <int Taps>
 void areaRowDown(const float* const* across, const float* weights, int taps, int width, std::uint8_t* row)
 {
-    const int count = Taps > 0 ? Taps : taps;
-    for (int column = 0; column < width; ++column) {
-        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(column) * 4;
-        __m128 sum = _mm_setzero_ps();
-        for (int tap = 0; tap < count; ++tap) {
-            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(weights[tap]), _mm_loadu_ps(across[tap] + at)));
+    if constexpr (Taps > 0) {
+        // Held apart from what the row's bytes are written over.
+        const float* rows[Taps];
+        __m128 rowWeights[Taps];
+        for (int tap = 0; tap < Taps; ++tap) {
+            rows[tap] = across[tap];
+            rowWeights[tap] = _mm_set1_ps(weights[tap]);
         }
-        areaStore(sum, row + at);
+        for (int column = 0; column < width; ++column) {
+            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(column) * 4;
+            __m128 sum = _mm_setzero_ps();
+            for (int tap = 0; tap < Taps; ++tap) {
+                sum = _mm_add_ps(sum, _mm_mul_ps(rowWeights[tap], _mm_loadu_ps(rows[tap] + at)));
+            }
+            areaStore(sum, row + at);
+        }
+    } else {
+        for (int column = 0; column < width; ++column) {
+            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(column) * 4;
+            __m128 sum = _mm_setzero_ps();
+            for (int tap = 0; tap < taps; ++tap) {
+                sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(weights[tap]), _mm_loadu_ps(across[tap] + at)));
+            }
+            areaStore(sum, row + at);
+        }
     }
 }
 
