@@ -1,6 +1,7 @@
 #include "services/images/codec/area_shrink.h"
 #include "services/images/codec/platform_image_codec.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -133,6 +134,25 @@ TEST(AreaShrinkTest, RedrawShrinksByAreaAndEnlargesLinearly)
     const cv::Mat enlargedPixels(enlarged->height(), enlarged->width(), CV_8UC4,
                                  const_cast<std::uint8_t*>(enlarged->pixels().data()));
     EXPECT_EQ(cv::norm(enlargedPixels, linear, cv::NORM_INF), 0);
+}
+
+TEST(AreaShrinkTest, ARedrawnJPEGMadeInBandsHoldsTheBytesOfTheWholeRedraw)
+{
+    const cv::Mat rgba = areaShrinkPicture({1200, 1600}, 4, 9);
+    const ImageBitmap bitmap(rgba.cols, rgba.rows, BitmapAlpha::opaque,
+                             std::vector<std::uint8_t>(rgba.datastart, rgba.dataend));
+    // The stored copy of a photo (its height no multiple of a band), a whole factor, one side kept, an enlargement.
+    const cv::Size sizes[] = {{1181, 1575}, {600, 800}, {1200, 1571}, {1300, 1700}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(::testing::Message() << size);
+        const auto redrawn = PlatformImageCodec::redraw(bitmap, size.width, size.height);
+        ASSERT_NE(redrawn, nullptr);
+        const auto whole = PlatformImageCodec::jpegData(*redrawn, 0.88);
+        const auto banded = PlatformImageCodec::redrawnJPEGData(bitmap, size.width, size.height, 0.88);
+        ASSERT_TRUE(whole && banded);
+        EXPECT_TRUE(*whole == *banded);
+    }
+    EXPECT_EQ(PlatformImageCodec::redrawnJPEGData(bitmap, INFINITY, 10, 0.88), std::nullopt);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
@@ -284,49 +285,82 @@ void areaRowDown(const float* const* across, const float* weights, int taps, int
     }
 }
 
+// The taps of a four-channel shrink, both ways.
+struct AreaRGBAPlan {
+    AreaColumns columns;
+    AreaTaps rows;
+    int rowTaps = 1;
+    int width = 0;
+
+    AreaRGBAPlan(cv::Size source, cv::Size size)
+        : columns(
+              areaColumns(areaTaps(source.width, size.width, 1.0 / (static_cast<double>(size.width) / source.width))))
+        , rows(areaTaps(source.height, size.height, 1.0 / (static_cast<double>(size.height) / source.height)))
+        , width(size.width)
+    {
+        for (int row = 0; row < size.height; ++row) {
+            rowTaps = std::max(rowTaps, rows.starts[row + 1] - rows.starts[row]);
+        }
+    }
+};
+
+// Result rows made in order. The source rows of the result row being made, shrunk across, each once: a result row
+// shares at most its first source row with the one before, so as many rows as a result row covers are kept.
+class AreaRGBARows {
+public:
+    explicit AreaRGBARows(const AreaRGBAPlan& plan)
+        : m_plan(plan)
+        , m_rowFloats(static_cast<std::size_t>(plan.width) * 4)
+        , m_ring(m_rowFloats * static_cast<std::size_t>(plan.rowTaps))
+        , m_ringRows(static_cast<std::size_t>(plan.rowTaps), -1)
+        , m_across(static_cast<std::size_t>(plan.rowTaps))
+        , m_weights(static_cast<std::size_t>(plan.rowTaps))
+    {
+    }
+
+    void make(const cv::Mat& source, int row, std::uint8_t* target)
+    {
+        const int first = m_plan.rows.starts[row];
+        const int taps = m_plan.rows.starts[row + 1] - first;
+        for (int tap = 0; tap < taps; ++tap) {
+            const auto& one = m_plan.rows.taps[static_cast<std::size_t>(first + tap)];
+            const auto slot = static_cast<std::size_t>(one.source % m_plan.rowTaps);
+            float* shrunk = m_ring.data() + slot * m_rowFloats;
+            if (m_ringRows[slot] != one.source) {
+                areaRowAcrossAny(source.ptr<std::uint8_t>(one.source), m_plan.columns, m_plan.width, shrunk);
+                m_ringRows[slot] = one.source;
+            }
+            m_across[static_cast<std::size_t>(tap)] = shrunk;
+            m_weights[static_cast<std::size_t>(tap)] = one.weight;
+        }
+        if (taps == 2) {
+            areaRowDown<2>(m_across.data(), m_weights.data(), taps, m_plan.width, target);
+        } else if (taps == 3) {
+            areaRowDown<3>(m_across.data(), m_weights.data(), taps, m_plan.width, target);
+        } else {
+            areaRowDown<0>(m_across.data(), m_weights.data(), taps, m_plan.width, target);
+        }
+    }
+
+private:
+    const AreaRGBAPlan& m_plan;
+    std::size_t m_rowFloats;
+    std::vector<float> m_ring;
+    std::vector<int> m_ringRows;
+    std::vector<const float*> m_across;
+    std::vector<float> m_weights;
+};
+
 void areaShrinkRGBA(const cv::Mat& source, cv::Mat& result)
 {
-    const AreaColumns columns =
-        areaColumns(areaTaps(source.cols, result.cols, 1.0 / (static_cast<double>(result.cols) / source.cols)));
-    const AreaTaps rows = areaTaps(source.rows, result.rows, 1.0 / (static_cast<double>(result.rows) / source.rows));
-    int rowTaps = 1;
-    for (int row = 0; row < result.rows; ++row) {
-        rowTaps = std::max(rowTaps, rows.starts[row + 1] - rows.starts[row]);
-    }
-    const int width = result.cols;
+    const AreaRGBAPlan plan(source.size(), result.size());
     // Rows are shared out as OpenCV shares them; each stripe starts its own sums, so the split changes nothing.
     cv::parallel_for_(
         cv::Range(0, result.rows),
         [&](const cv::Range& range) {
-            // The source rows of the result row being made, shrunk across, each once: a result row shares at most
-            // its first source row with the one before, so as many rows as a result row covers are kept.
-            const std::size_t rowFloats = static_cast<std::size_t>(width) * 4;
-            std::vector<float> ring(rowFloats * static_cast<std::size_t>(rowTaps));
-            std::vector<int> ringRows(static_cast<std::size_t>(rowTaps), -1);
-            std::vector<const float*> across(static_cast<std::size_t>(rowTaps));
-            std::vector<float> weights(static_cast<std::size_t>(rowTaps));
+            AreaRGBARows rows(plan);
             for (int row = range.start; row < range.end; ++row) {
-                const int first = rows.starts[row];
-                const int taps = rows.starts[row + 1] - first;
-                for (int tap = 0; tap < taps; ++tap) {
-                    const auto& one = rows.taps[static_cast<std::size_t>(first + tap)];
-                    const auto slot = static_cast<std::size_t>(one.source % rowTaps);
-                    float* shrunk = ring.data() + slot * rowFloats;
-                    if (ringRows[slot] != one.source) {
-                        areaRowAcrossAny(source.ptr<std::uint8_t>(one.source), columns, width, shrunk);
-                        ringRows[slot] = one.source;
-                    }
-                    across[static_cast<std::size_t>(tap)] = shrunk;
-                    weights[static_cast<std::size_t>(tap)] = one.weight;
-                }
-                auto* target = result.ptr<std::uint8_t>(row);
-                if (taps == 2) {
-                    areaRowDown<2>(across.data(), weights.data(), taps, width, target);
-                } else if (taps == 3) {
-                    areaRowDown<3>(across.data(), weights.data(), taps, width, target);
-                } else {
-                    areaRowDown<0>(across.data(), weights.data(), taps, width, target);
-                }
+                rows.make(source, row, result.ptr<std::uint8_t>(row));
             }
         },
         static_cast<double>(result.total()) / (1 << 16));
@@ -336,10 +370,61 @@ void areaShrinkRGBA(const cv::Mat& source, cv::Mat& result)
 
 } // namespace
 
+namespace {
+
+bool areaShrinks(const cv::Mat& source, cv::Size size)
+{
+    return size.width >= 1 && size.height >= 1 && size.width <= source.cols && size.height <= source.rows &&
+           size != source.size();
+}
+
+} // namespace
+
+bool shrinksInBands(const cv::Mat& source, cv::Size size)
+{
+#if defined(__SSE2__)
+    return source.type() == CV_8UC4 && areaShrinks(source, size) && !areaWholeFactors(source.size(), size);
+#else
+    return false;
+#endif
+}
+
+#if defined(__SSE2__)
+struct BandShrink::State {
+    const cv::Mat& source;
+    AreaRGBAPlan plan;
+    AreaRGBARows rows;
+
+    State(const cv::Mat& picture, cv::Size size)
+        : source(picture)
+        , plan(picture.size(), size)
+        , rows(plan)
+    {
+    }
+};
+
+BandShrink::BandShrink(const cv::Mat& source, cv::Size size)
+    : m_state(std::make_unique<State>(source, size))
+{
+}
+
+void BandShrink::rows(int first, cv::Mat& band)
+{
+    for (int row = 0; row < band.rows; ++row) {
+        m_state->rows.make(m_state->source, first + row, band.ptr<std::uint8_t>(row));
+    }
+}
+#else
+struct BandShrink::State {};
+BandShrink::BandShrink(const cv::Mat&, cv::Size) {}
+void BandShrink::rows(int, cv::Mat&) {}
+#endif
+
+BandShrink::~BandShrink() = default;
+
 void resize(const cv::Mat& source, cv::Mat& result, cv::Size size)
 {
-    const bool shrinks = size.width >= 1 && size.height >= 1 && size.width <= source.cols &&
-                         size.height <= source.rows && size != source.size();
+    const bool shrinks = areaShrinks(source, size);
 #if defined(__SSE2__)
     if (source.type() == CV_8UC4 && shrinks && !areaWholeFactors(source.size(), size)) {
         result.create(size, source.type());
