@@ -67,6 +67,46 @@ bool areaWholeFactors(cv::Size source, cv::Size size)
            std::abs(scaleY - cv::saturate_cast<int>(scaleY)) < DBL_EPSILON;
 }
 
+// A tap past the count most result pixels have, added after the others in order.
+struct AreaExtraTap {
+    int column;
+    int source;
+    float weight;
+};
+
+// The count of taps most result pixels have.
+int areaCommonTaps(const AreaTaps& taps)
+{
+    const int width = static_cast<int>(taps.starts.size()) - 1;
+    std::vector<int> counted;
+    for (int column = 0; column < width; ++column) {
+        const auto count = static_cast<std::size_t>(taps.starts[column + 1] - taps.starts[column]);
+        counted.resize(std::max(counted.size(), count + 1));
+        ++counted[count];
+    }
+    return static_cast<int>(std::max_element(counted.begin(), counted.end()) - counted.begin());
+}
+
+// Every result pixel's first `common` taps, in order, to `padded(column, tap, source, weight)`, padded where it has
+// fewer with taps of no weight (which add exactly nothing); the taps past them to `extras`.
+template <typename Padded>
+void areaSplitTaps(const AreaTaps& taps, int common, const Padded& padded, std::vector<AreaExtraTap>& extras)
+{
+    const int width = static_cast<int>(taps.starts.size()) - 1;
+    for (int column = 0; column < width; ++column) {
+        const int first = taps.starts[column];
+        const int count = taps.starts[column + 1] - first;
+        for (int tap = 0; tap < std::max(count, common); ++tap) {
+            const auto& one = taps.taps[static_cast<std::size_t>(first + std::min(tap, count - 1))];
+            if (tap >= common) {
+                extras.push_back({column, one.source, one.weight});
+            } else {
+                padded(column, tap, one.source, tap < count ? one.weight : 0.0f);
+            }
+        }
+    }
+}
+
 // One channel, where OpenCV adds each result pixel's taps one after another, every addition waiting on the last: here
 // the taps of all result pixels of a row go in step, the first `common` of each (padded with taps of no weight, which
 // add exactly nothing) and the few past them after, so the additions of different pixels overlap.
@@ -75,41 +115,24 @@ struct AreaGreyColumns {
     std::vector<int> sources;
     std::vector<float> weights;
     int common = 0;
-    struct Extra {
-        int column;
-        int source;
-        float weight;
-    };
-    std::vector<Extra> extras;
+    std::vector<AreaExtraTap> extras;
 };
 
 AreaGreyColumns areaGreyColumns(const AreaTaps& taps)
 {
     AreaGreyColumns columns;
     const int width = static_cast<int>(taps.starts.size()) - 1;
-    std::vector<int> counted;
-    for (int column = 0; column < width; ++column) {
-        const auto count = static_cast<std::size_t>(taps.starts[column + 1] - taps.starts[column]);
-        counted.resize(std::max(counted.size(), count + 1));
-        ++counted[count];
-    }
-    columns.common = static_cast<int>(std::max_element(counted.begin(), counted.end()) - counted.begin());
+    columns.common = areaCommonTaps(taps);
     columns.sources.resize(static_cast<std::size_t>(columns.common) * width);
     columns.weights.resize(columns.sources.size());
-    for (int column = 0; column < width; ++column) {
-        const int first = taps.starts[column];
-        const int count = taps.starts[column + 1] - first;
-        for (int tap = 0; tap < std::max(count, columns.common); ++tap) {
-            const auto& one = taps.taps[static_cast<std::size_t>(first + std::min(tap, count - 1))];
-            if (tap >= columns.common) {
-                columns.extras.push_back({column, one.source, one.weight});
-                continue;
-            }
+    areaSplitTaps(
+        taps, columns.common,
+        [&](int column, int tap, int source, float weight) {
             const auto at = static_cast<std::size_t>(tap) * width + column;
-            columns.sources[at] = one.source;
-            columns.weights[at] = tap < count ? one.weight : 0.0f;
-        }
-    }
+            columns.sources[at] = source;
+            columns.weights[at] = weight;
+        },
+        columns.extras);
     return columns;
 }
 
@@ -168,45 +191,29 @@ __m128 areaPixel(const std::uint8_t* pixel)
     return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(packed), zero), zero));
 }
 
-// Every result column's taps: the first `common` of each padded to that count with taps of no weight, which add
-// exactly nothing, so the loop over them always runs the same length; the taps past them, few, added after in order.
+// Every result column's taps: the first `common` of each, so the loop over them always runs the same length, and
+// the few past them; sources as offsets of a pixel's first byte.
 struct AreaColumns {
     std::vector<int> sources;
     // Each weight four times over, one for each channel.
     std::vector<float> weights;
     int common = 0;
-    struct Extra {
-        int column;
-        int source;
-        float weight;
-    };
-    std::vector<Extra> extras;
+    std::vector<AreaExtraTap> extras;
 };
 
 AreaColumns areaColumns(const AreaTaps& taps)
 {
     AreaColumns columns;
-    const int width = static_cast<int>(taps.starts.size()) - 1;
-    // The count most columns have.
-    std::vector<int> counted;
-    for (int column = 0; column < width; ++column) {
-        const auto count = static_cast<std::size_t>(taps.starts[column + 1] - taps.starts[column]);
-        counted.resize(std::max(counted.size(), count + 1));
-        ++counted[count];
-    }
-    columns.common = static_cast<int>(std::max_element(counted.begin(), counted.end()) - counted.begin());
-    for (int column = 0; column < width; ++column) {
-        const int first = taps.starts[column];
-        const int count = taps.starts[column + 1] - first;
-        for (int tap = 0; tap < std::max(count, columns.common); ++tap) {
-            const auto& one = taps.taps[static_cast<std::size_t>(first + std::min(tap, count - 1))];
-            if (tap >= columns.common) {
-                columns.extras.push_back({column, one.source * 4, one.weight});
-                continue;
-            }
-            columns.sources.push_back(one.source * 4);
-            columns.weights.insert(columns.weights.end(), 4, tap < count ? one.weight : 0.0f);
-        }
+    columns.common = areaCommonTaps(taps);
+    areaSplitTaps(
+        taps, columns.common,
+        [&](int, int, int source, float weight) {
+            columns.sources.push_back(source * 4);
+            columns.weights.insert(columns.weights.end(), 4, weight);
+        },
+        columns.extras);
+    for (auto& extra : columns.extras) {
+        extra.source *= 4;
     }
     return columns;
 }
