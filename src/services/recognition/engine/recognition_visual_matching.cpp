@@ -123,7 +123,7 @@ VisualMatchingOutcome RecognitionVisualMatching::compareAndFuse(const Enrichment
         scanArtwork.emplace(m_visualIndex->prepareScanCandidates(cards, cancellation));
     }
     const auto comparison = m_visual->compare(images, state.candidateRows, state.rankedCandidates, fusionQuality, false,
-                                              cancellation, state.scanPrint);
+                                              cancellation, state.scanPrint, state.normalizedPicture);
     cancellation.throwIfCancelled();
 
     const auto distances = CardRecognitionResult::visualDistances(comparison.results);

@@ -1,6 +1,7 @@
 #include "services/recognition/visual/hue_gradient_grid_similarity_provider.h"
 
 #include "foundation/errors/app_error.h"
+#include "services/images/codec/area_shrink.h"
 #include "services/images/codec/bitmap_pixel_matrix.h"
 #include "services/images/codec/platform_image_codec.h"
 
@@ -206,16 +207,16 @@ void hueGridGradients(const cv::Mat& grey, std::span<float> block)
 }
 
 // Taken from the full-size picture: at the working size the letters are gone.
-void hueGridIdentityBand(const cv::Mat& rgb, std::span<float> block)
+void hueGridIdentityBand(const cv::Mat& rgba, std::span<float> block)
 {
-    const int top = static_cast<int>(std::lround(hueGridIdentityTop * rgb.rows));
-    const int bottom = std::min(rgb.rows, static_cast<int>(std::lround(hueGridIdentityBottom * rgb.rows)));
+    const int top = static_cast<int>(std::lround(hueGridIdentityTop * rgba.rows));
+    const int bottom = std::min(rgba.rows, static_cast<int>(std::lround(hueGridIdentityBottom * rgba.rows)));
     if (bottom - top < hueGridIdentityRows * hueGridIdentityMinimumCellPixels ||
-        rgb.cols < hueGridIdentityColumns * hueGridIdentityMinimumCellPixels) {
+        rgba.cols < hueGridIdentityColumns * hueGridIdentityMinimumCellPixels) {
         return;
     }
     cv::Mat grey8;
-    cv::cvtColor(rgb.rowRange(top, bottom), grey8, cv::COLOR_RGB2GRAY);
+    cv::cvtColor(rgba.rowRange(top, bottom), grey8, cv::COLOR_RGBA2GRAY);
     cv::Mat grey;
     grey8.convertTo(grey, CV_32F, 1.0 / 255.0);
     cv::Mat cells;
@@ -231,10 +232,12 @@ void hueGridIdentityBand(const cv::Mat& rgb, std::span<float> block)
 std::vector<float> hueGridDescriptor(const ImageBitmap& image)
 {
     const cv::Mat rgba = bitmapPixelMatrix(image);
-    cv::Mat rgb;
-    cv::cvtColor(rgba, rgb, cv::COLOR_RGBA2RGB);
+    // Area averaging weighs every channel alike, so the four-channel picture shrinks to the same colours as its
+    // three channels would, on the faster path, and only the small copy is converted.
+    cv::Mat smallRGBA;
+    AreaShrink::resize(rgba, smallRGBA, cv::Size(hueGridWidth, hueGridHeight));
     cv::Mat small;
-    cv::resize(rgb, small, cv::Size(hueGridWidth, hueGridHeight), 0, 0, cv::INTER_AREA);
+    cv::cvtColor(smallRGBA, small, cv::COLOR_RGBA2RGB);
     cv::Mat grey8;
     cv::cvtColor(small, grey8, cv::COLOR_RGB2GRAY);
     cv::Mat grey;
@@ -251,7 +254,7 @@ std::vector<float> hueGridDescriptor(const ImageBitmap& image)
     hueGridColourBlocks(small, blocks[0], blocks[1]);
     hueGridGreyLayout(grey, blocks[2]);
     hueGridGradients(grey, blocks[3]);
-    hueGridIdentityBand(rgb, blocks[hueGridIdentityBlock]);
+    hueGridIdentityBand(rgba, blocks[hueGridIdentityBlock]);
     return values;
 }
 

@@ -30,7 +30,8 @@ public:
                              const std::vector<CardRecognitionCandidate>& metadataCandidates,
                              const ImageQualityReport& quality, bool allowNetwork,
                              const CancellationToken& cancellation,
-                             const std::optional<ImageFeatureVector>& wholePrint) override
+                             const std::optional<ImageFeatureVector>& wholePrint,
+                             const SharedImageBitmap&) override
     {
         receivedWholePrint = wholePrint;
         ++calls;
