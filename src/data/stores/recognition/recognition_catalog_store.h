@@ -2,8 +2,8 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/database/statement_values.h"
-#include "data/repositories/recognition_catalog_repository.h"
 #include "data/database/table_kept_value.h"
+#include "data/repositories/recognition_catalog_repository.h"
 #include "models/catalog/pokemon_type_classification.h"
 #include "models/catalog/text_normalizer.h"
 #include "models/recognition/catalog_set_code_index.h"
@@ -108,7 +108,7 @@ private:
         std::string name;
         TextNormalizer::TitleKey key;
     };
-    // The catalog's distinct names in name order, kept while no card changed.
+    // The catalog's distinct names, kept while no card changed.
     std::shared_ptr<const std::vector<CatalogNameKey>> currentNameKeys();
 
     SQLiteDatabase& m_db;

@@ -149,8 +149,7 @@ private:
     // Shared with the feature service's observer, which may outlive nothing of the index but this.
     std::shared_ptr<Graph> m_graph;
     // The stamp each search compares the graph's with: reading it reads the index of every print.
-    std::unique_ptr<TableKeptValue<ArtworkStore::WholeFeatureStamp>> m_searchedStamp =
-        std::make_unique<TableKeptValue<ArtworkStore::WholeFeatureStamp>>("image_features", "id");
+    TableKeptValue<ArtworkStore::WholeFeatureStamp> m_searchedStamp{"image_features", "id"};
     std::filesystem::path m_graphFolder;
     int m_printObserver = 0;
     // Ends a refresh at its next page when the index goes.
