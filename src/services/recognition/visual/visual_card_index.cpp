@@ -390,7 +390,9 @@ bool VisualCardIndex::saveGraph(const PrintNeighbourGraph& graph, const std::str
 
 std::optional<std::vector<CardID>> VisualCardIndex::shortlist(const std::vector<float>& key, std::size_t count)
 {
-    const auto stamp = ArtworkStore(m_database).wholeFeatureStamp(m_similarity->algorithm(), m_similarity->version());
+    const auto stamp = *m_searchedStamp.current(m_database, [&] {
+        return ArtworkStore(m_database).wholeFeatureStamp(m_similarity->algorithm(), m_similarity->version());
+    });
     std::optional<std::vector<CardID>> near;
     bool agreed = false;
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
+#include "data/database/table_kept_value.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "foundation/concurrency/background_job_thread.h"
 #include "foundation/concurrency/cancellation.h"
@@ -147,6 +148,8 @@ private:
 
     // Shared with the feature service's observer, which may outlive nothing of the index but this.
     std::shared_ptr<Graph> m_graph;
+    // The stamp each search compares the graph's with: reading it reads the index of every print.
+    TableKeptValue<ArtworkStore::WholeFeatureStamp> m_searchedStamp{"image_features", "id"};
     std::filesystem::path m_graphFolder;
     int m_printObserver = 0;
     // Ends a refresh at its next page when the index goes.
