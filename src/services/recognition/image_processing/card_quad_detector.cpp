@@ -4,6 +4,7 @@
 #include "services/images/codec/bitmap_pixel_matrix.h"
 #include "services/recognition/image_processing/card_quad_edges.h"
 #include "services/recognition/image_processing/card_quad_side_moves.h"
+#include "services/recognition/image_processing/card_quad_straight_runs.h"
 #include "services/recognition/image_processing/pixel_rounding.h"
 
 #include <algorithm>
@@ -29,11 +30,8 @@ constexpr double quadDetectorDuplicateDistance = 0.008;
 constexpr double quadDetectorContinuationReach = 0.08;
 constexpr double quadDetectorContinuationLimit = 0.5;
 constexpr double quadDetectorMinimumSideSupport = 0.5;
-// A contour's straight runs: the polygon tolerance (pixels), the shortest run as a share of the smallest side an
-// outline may have, and how many of the longest are paired.
-constexpr double quadDetectorRunTolerance = 2.5;
+// The shortest straight run a contour offers, as a share of the smallest side an outline may have.
 constexpr double quadDetectorShortestRunShare = 0.5;
-constexpr std::size_t quadDetectorMostRuns = 12;
 // Runs pooled from several contours: more of them, as each contour offers some of its own.
 constexpr std::size_t quadDetectorMostPooledRuns = 20;
 // Of the rectangles a contour's runs make, at most this many are fitted and judged.
@@ -41,10 +39,7 @@ constexpr std::size_t quadDetectorMostRunRectangles = 64;
 // A rectangle of runs whose least backed side has less on edges than this is not fitted: the fitting and the moves
 // outward cost more than everything else together.
 constexpr double quadDetectorRunRectangleSupport = 0.4;
-// Runs this close in direction (degrees) and place (pixels) follow one edge; runs this close in direction are
-// opposite sides.
-constexpr double quadDetectorSameLineDegrees = 3;
-constexpr double quadDetectorSameLineDistance = 4;
+// Runs this close in direction (degrees) are opposite sides.
 constexpr double quadDetectorParallelDegrees = 15;
 
 struct QuadDetectorWorkingImage {
@@ -343,97 +338,10 @@ std::optional<QuadDetectorCandidate> quadDetectorAccepted(const std::array<cv::P
     return QuadDetectorCandidate{corners, support.perimeter, cv::contourArea(points), toWorking > 1, continued};
 }
 
-struct QuadDetectorStraightRun {
-    cv::Point2d from;
-    cv::Point2d to;
-    double length = 0;
-    // The contour it runs along, which its line is fitted to.
-    const std::vector<cv::Point>* contour = nullptr;
-};
-
-double quadDetectorRunAngle(const QuadDetectorStraightRun& run)
-{
-    const double angle = std::atan2(run.to.y - run.from.y, run.to.x - run.from.x);
-    return angle < 0 ? angle + std::numbers::pi : angle;
-}
-
-// Degrees between the two runs' directions, 0...90.
-double quadDetectorDegreesApart(const QuadDetectorStraightRun& a, const QuadDetectorStraightRun& b)
-{
-    const double apart = std::abs(quadDetectorRunAngle(a) - quadDetectorRunAngle(b));
-    return std::min(apart, std::numbers::pi - apart) * 180 / std::numbers::pi;
-}
-
-double quadDetectorDistanceFromLine(const cv::Point2d& point, const QuadDetectorStraightRun& run)
-{
-    const cv::Point2d direction = (run.to - run.from) * (1.0 / std::max(run.length, 1e-9));
-    const cv::Point2d offset = point - run.from;
-    return std::abs(offset.x * direction.y - offset.y * direction.x);
-}
-
-cv::Vec4f quadDetectorLineOf(const QuadDetectorStraightRun& run)
-{
-    return {static_cast<float>(run.to.x - run.from.x), static_cast<float>(run.to.y - run.from.y),
-            static_cast<float>(run.from.x), static_cast<float>(run.from.y)};
-}
-
-// The contour's straight runs at least `shortest` long, longest first, at most `quadDetectorMostRuns`; of the two
-// runs along either side of one thickened edge only the longer is kept.
-std::vector<QuadDetectorStraightRun> quadDetectorStraightRuns(const std::vector<cv::Point>& contour, double shortest)
-{
-    std::vector<cv::Point> polygon;
-    cv::approxPolyDP(contour, polygon, quadDetectorRunTolerance, true);
-    std::vector<QuadDetectorStraightRun> runs;
-    for (std::size_t index = 0; index < polygon.size(); ++index) {
-        const cv::Point2d from(polygon[index]);
-        const cv::Point2d to(polygon[(index + 1) % polygon.size()]);
-        if (const double length = quadDetectorDistance(from, to); length >= shortest) {
-            runs.push_back({from, to, length, &contour});
-        }
-    }
-    std::stable_sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.length > b.length; });
-    std::vector<QuadDetectorStraightRun> kept;
-    for (const auto& run : runs) {
-        const cv::Point2d middle = (run.from + run.to) * 0.5;
-        const bool alongKept = std::any_of(kept.begin(), kept.end(), [&](const auto& other) {
-            return quadDetectorDegreesApart(run, other) <= quadDetectorSameLineDegrees &&
-                   quadDetectorDistanceFromLine(middle, other) <= quadDetectorSameLineDistance;
-        });
-        if (!alongKept && kept.size() < quadDetectorMostRuns) {
-            kept.push_back(run);
-        }
-    }
-    return kept;
-}
-
-// A run's line refitted to the contour points along its middle, once for every rectangle it is a side of; the run's
-// own line when too few points lie along it.
-cv::Vec4f quadDetectorFittedRun(const QuadDetectorStraightRun& run)
-{
-    const auto& contour = *run.contour;
-    const cv::Point2d direction = (run.to - run.from) * (1.0 / std::max(run.length, 1e-9));
-    const double tolerance = std::max(2.0, run.length * 0.02);
-    std::vector<cv::Point2f> near;
-    for (const auto& point : contour) {
-        const cv::Point2d offset = cv::Point2d(point) - run.from;
-        const double along = offset.dot(direction);
-        const double across = std::abs(offset.x * direction.y - offset.y * direction.x);
-        if (along > run.length * 0.12 && along < run.length * 0.88 && across <= tolerance) {
-            near.emplace_back(static_cast<float>(point.x), static_cast<float>(point.y));
-        }
-    }
-    if (near.size() < 8) {
-        return quadDetectorLineOf(run);
-    }
-    cv::Vec4f line;
-    cv::fitLine(near, line, cv::DIST_HUBER, 0, 0.01, 0.01);
-    return line;
-}
-
 // Where a card touches clutter, its outline and the clutter's close into one contour with more than four corners,
 // yet the card's sides are still among that contour's long straight runs: every two pairs of parallel runs across
 // each other are an outline to try.
-std::vector<QuadDetectorCandidate> quadDetectorFromRuns(const std::vector<QuadDetectorStraightRun>& runs,
+std::vector<QuadDetectorCandidate> quadDetectorFromRuns(const std::vector<CardQuadStraightRuns::StraightRun>& runs,
                                                         const QuadDetectorEdgeMap& map,
                                                         const CardQuadDetectionLimits& limits, double toWorking)
 {
@@ -444,7 +352,7 @@ std::vector<QuadDetectorCandidate> quadDetectorFromRuns(const std::vector<QuadDe
     std::vector<std::optional<cv::Vec4f>> fittedLines(runs.size());
     const auto fittedLine = [&](std::size_t run) {
         if (!fittedLines[run]) {
-            fittedLines[run] = quadDetectorFittedRun(runs[run]);
+            fittedLines[run] = CardQuadStraightRuns::fittedLine(runs[run]);
         }
         return *fittedLines[run];
     };
@@ -452,8 +360,8 @@ std::vector<QuadDetectorCandidate> quadDetectorFromRuns(const std::vector<QuadDe
     for (std::size_t first = 0; first < runs.size(); ++first) {
         for (std::size_t second = first + 1; second < runs.size(); ++second) {
             const cv::Point2d middle = (runs[second].from + runs[second].to) * 0.5;
-            if (quadDetectorDegreesApart(runs[first], runs[second]) <= quadDetectorParallelDegrees &&
-                quadDetectorDistanceFromLine(middle, runs[first]) >= shortest) {
+            if (CardQuadStraightRuns::degreesApart(runs[first], runs[second]) <= quadDetectorParallelDegrees &&
+                CardQuadStraightRuns::distanceFromLine(middle, runs[first]) >= shortest) {
                 parallel.emplace_back(first, second);
             }
         }
@@ -464,7 +372,8 @@ std::vector<QuadDetectorCandidate> quadDetectorFromRuns(const std::vector<QuadDe
         for (std::size_t other = one + 1; other < parallel.size(); ++other) {
             const auto [a, b] = parallel[one];
             const auto [c, d] = parallel[other];
-            if (std::abs(90 - quadDetectorDegreesApart(runs[a], runs[c])) > limits.quadratureToleranceDegrees) {
+            if (std::abs(90 - CardQuadStraightRuns::degreesApart(runs[a], runs[c])) >
+                limits.quadratureToleranceDegrees) {
                 continue;
             }
             const std::array<std::pair<std::size_t, std::size_t>, 4> meetings{std::pair(a, c), std::pair(c, b),
@@ -473,8 +382,8 @@ std::vector<QuadDetectorCandidate> quadDetectorFromRuns(const std::vector<QuadDe
             bool crossed = true;
             for (int corner = 0; corner < 4 && crossed; ++corner) {
                 const auto [first, second] = meetings[corner];
-                const auto crossing =
-                    CardQuadSideMoves::crossing(quadDetectorLineOf(runs[first]), quadDetectorLineOf(runs[second]));
+                const auto crossing = CardQuadSideMoves::crossing(CardQuadStraightRuns::lineOf(runs[first]),
+                                                                  CardQuadStraightRuns::lineOf(runs[second]));
                 crossed = crossing.has_value();
                 corners[corner] = crossing.value_or(cv::Point2d());
             }
@@ -556,30 +465,19 @@ std::vector<QuadDetectorCandidate> quadDetectorFromRunsWithin(const std::vector<
 {
     const cv::Mat& joined = map.joined;
     const double shortest = quadDetectorShortestRunShare * limits.minimumSize * std::min(joined.cols, joined.rows);
-    std::vector<QuadDetectorStraightRun> pooled;
+    std::vector<CardQuadStraightRuns::StraightRun> pooled;
     for (const auto& contour : contours) {
         const auto bounds = cv::boundingRect(contour);
         if (std::max(bounds.width, bounds.height) < shortest || bounds.x < box.x || bounds.y < box.y ||
             bounds.x + bounds.width > box.x + box.width || bounds.y + bounds.height > box.y + box.height) {
             continue;
         }
-        for (const auto& run : quadDetectorStraightRuns(contour, shortest)) {
+        for (const auto& run : CardQuadStraightRuns::straightRuns(contour, shortest)) {
             pooled.push_back(run);
         }
     }
-    std::stable_sort(pooled.begin(), pooled.end(), [](const auto& a, const auto& b) { return a.length > b.length; });
-    std::vector<QuadDetectorStraightRun> kept;
-    for (const auto& run : pooled) {
-        const cv::Point2d middle = (run.from + run.to) * 0.5;
-        const bool alongKept = std::any_of(kept.begin(), kept.end(), [&](const auto& other) {
-            return quadDetectorDegreesApart(run, other) <= quadDetectorSameLineDegrees &&
-                   quadDetectorDistanceFromLine(middle, other) <= quadDetectorSameLineDistance;
-        });
-        if (!alongKept && kept.size() < quadDetectorMostPooledRuns) {
-            kept.push_back(run);
-        }
-    }
-    return quadDetectorFromRuns(kept, map, limits, toWorking);
+    return quadDetectorFromRuns(CardQuadStraightRuns::longestApart(std::move(pooled), quadDetectorMostPooledRuns), map,
+                                limits, toWorking);
 }
 
 using QuadDetectorOutline = std::optional<std::array<cv::Point2d, 4>>;
@@ -653,9 +551,9 @@ std::vector<QuadDetectorCandidate> quadDetectorCandidates(const QuadDetectorEdge
              !quadDetectorHolds(bounds, quadDetectorHeldBox(*limits.straightRunsAround, fromPhoto / toWorking)))) {
             continue;
         }
-        for (const auto& fromRuns :
-             quadDetectorFromRuns(quadDetectorStraightRuns(contour, quadDetectorShortestRunShare * smallestSide), map,
-                                  limits, toWorking)) {
+        for (const auto& fromRuns : quadDetectorFromRuns(
+                 CardQuadStraightRuns::straightRuns(contour, quadDetectorShortestRunShare * smallestSide), map, limits,
+                 toWorking)) {
             candidates.push_back(fromRuns);
         }
     }
