@@ -286,20 +286,36 @@ std::vector<std::uint8_t> hueGridEncode(const std::vector<float>& values)
     return data;
 }
 
-std::optional<std::vector<float>> hueGridDecode(std::span<const std::uint8_t> data)
+float hueGridValue(std::span<const std::uint8_t> data, std::size_t index)
+{
+    return std::bit_cast<float>(hueGridRead(data, hueGridHeaderBytes + index * 4));
+}
+
+// An encoded print of this version whose every value is a number.
+bool hueGridReadable(std::span<const std::uint8_t> data)
 {
     const std::size_t count = hueGridValueCount();
     if (data.size() != hueGridHeaderBytes + count * 4 ||
         !std::equal(hueGridMagic.begin(), hueGridMagic.end(), data.begin()) ||
         hueGridRead(data, 4) != hueGridFormatVersion || hueGridRead(data, 8) != count) {
+        return false;
+    }
+    for (std::size_t index = 0; index < count; ++index) {
+        if (!std::isfinite(hueGridValue(data, index))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::vector<float>> hueGridDecode(std::span<const std::uint8_t> data)
+{
+    if (!hueGridReadable(data)) {
         return std::nullopt;
     }
-    std::vector<float> values(count);
-    for (std::size_t index = 0; index < count; ++index) {
-        values[index] = std::bit_cast<float>(hueGridRead(data, hueGridHeaderBytes + index * 4));
-        if (!std::isfinite(values[index])) {
-            return std::nullopt;
-        }
+    std::vector<float> values(hueGridValueCount());
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        values[index] = hueGridValue(data, index);
     }
     return values;
 }
@@ -344,9 +360,15 @@ std::vector<std::vector<HueGridKeyTerm>> hueGridKeyProjection()
     return projection;
 }
 
-bool hueGridEmpty(std::span<const float> block)
+// The `length` values from `offset` on are all zero.
+bool hueGridEmpty(std::span<const std::uint8_t> data, std::size_t offset, std::size_t length)
 {
-    return std::all_of(block.begin(), block.end(), [](float value) { return value == 0.0F; });
+    for (std::size_t index = offset; index < offset + length; ++index) {
+        if (hueGridValue(data, index) != 0.0F) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -376,9 +398,10 @@ std::optional<float> HueGradientGridSimilarityProvider::distance(const ImageFeat
     if (first.algorithm != second.algorithm || first.version != second.version) {
         return std::nullopt;
     }
-    const auto a = hueGridDecode(first.data);
-    const auto b = hueGridDecode(second.data);
-    if (!a || !b) {
+    // Read in place: a comparison runs for every candidate of every scan, and decoding would copy both prints.
+    const std::span<const std::uint8_t> a(first.data);
+    const std::span<const std::uint8_t> b(second.data);
+    if (!hueGridReadable(a) || !hueGridReadable(b)) {
         return std::nullopt;
     }
     double total = 0;
@@ -386,16 +409,16 @@ std::optional<float> HueGradientGridSimilarityProvider::distance(const ImageFeat
     std::size_t offset = 0;
     for (std::size_t blockIndex = 0; blockIndex < hueGridBlocks.size(); ++blockIndex) {
         const auto& block = hueGridBlocks[blockIndex];
-        const std::span<const float> first(a->data() + offset, static_cast<std::size_t>(block.length));
-        const std::span<const float> second(b->data() + offset, static_cast<std::size_t>(block.length));
-        offset += first.size();
+        const auto length = static_cast<std::size_t>(block.length);
+        const std::size_t start = offset;
+        offset += length;
         // A band either picture lacks is left out, and the other blocks carry the distance alone.
-        if (blockIndex == hueGridIdentityBlock && (hueGridEmpty(first) || hueGridEmpty(second))) {
+        if (blockIndex == hueGridIdentityBlock && (hueGridEmpty(a, start, length) || hueGridEmpty(b, start, length))) {
             continue;
         }
         double squared = 0;
-        for (std::size_t index = 0; index < first.size(); ++index) {
-            const double difference = static_cast<double>(first[index]) - second[index];
+        for (std::size_t index = start; index < start + length; ++index) {
+            const double difference = static_cast<double>(hueGridValue(a, index)) - hueGridValue(b, index);
             squared += difference * difference;
         }
         total += block.weight * squared;
