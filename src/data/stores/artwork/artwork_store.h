@@ -137,6 +137,8 @@ public:
     // then row id order. A search's rows carry no source checksum (it is left empty): none reads it.
     std::vector<IndexedWholeFeature> wholeFeaturesNamed(std::string_view name, std::string_view algorithm,
                                                         std::int64_t version);
+    // Every card named `name` (letter case aside), printed or not, in card id order.
+    std::vector<CardID> cardsNamed(std::string_view name);
     // The non-empty prints of the algorithm and version of the given cards, in card id then row id order, without
     // their source checksum as `wholeFeaturesNamed`.
     std::vector<IndexedWholeFeature> wholeFeaturesOf(const std::vector<CardID>& cardIDs, std::string_view algorithm,

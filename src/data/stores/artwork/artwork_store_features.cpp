@@ -111,6 +111,14 @@ ArtworkStore::wholeFeaturesNamed(std::string_view name, std::string_view algorit
         artworkIndexedWholeFeature);
 }
 
+std::vector<CardID> ArtworkStore::cardsNamed(std::string_view name)
+{
+    return m_db.query(
+        "SELECT c.id FROM cards c WHERE c.name = ? COLLATE NOCASE ORDER BY c.id;",
+        [&](SQLiteStatement& statement) { bindAll(statement, name); },
+        [](SQLiteStatement& row) { return CardID(row.string(0)); });
+}
+
 std::vector<ArtworkStore::IndexedWholeFeature>
 ArtworkStore::wholeFeaturesOf(const std::vector<CardID>& cardIDs, std::string_view algorithm, std::int64_t version)
 {

@@ -1,11 +1,13 @@
 #include "data/repositories/recognition_catalog_repository.h"
 #include "foundation/text/text_folding.h"
 #include "foundation/time/elapsed_milliseconds.h"
+#include "models/catalog/card_family.h"
 #include "models/catalog/text_normalizer.h"
 #include "models/recognition/scan_pipeline_error.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/candidates/ranking_weights.h"
 #include "services/recognition/engine/metadata_card_recognition_service.h"
+#include "services/recognition/engine/picture_settled_reading.h"
 #include "services/recognition/image_processing/card_perspective_correction.h"
 #include "services/recognition/ocr/card_metadata_parser.h"
 #include "services/recognition/ocr/card_ocr_service.h"
@@ -169,6 +171,9 @@ std::string extractionNameCore(const std::string& name)
     return std::string(rest);
 }
 
+// A name this short is borne by too few letters to trust a reading of it to the picture.
+constexpr std::size_t extractionShortestPictureName = 4;
+
 // A reading whose number and total were read as the older cards print them, alone at the bottom right with no set
 // code, names its sets by that total as a footer would.
 ExtractedCardMetadata extractionWithCollectorFooter(ExtractedCardMetadata metadata)
@@ -184,30 +189,64 @@ ExtractedCardMetadata extractionWithCollectorFooter(ExtractedCardMetadata metada
     return metadata;
 }
 
-// Whether a reading names one catalog card beyond doubt: of the sets its footer may name, exactly one holds a card of
-// its number, and that card bears the name read. Any failure leaves the reading open.
+// Whether a resolved footer names one catalog card beyond doubt: of the sets it may name, exactly one holds a card of
+// its number, and that card bears the name read.
+bool extractionFooterNamesTheCard(RecognitionCatalogRepository& catalog, const ExtractedCardMetadata& resolved)
+{
+    if (!resolved.energyFooter || !resolved.energyFooter->collectorNumber) {
+        return false;
+    }
+    const auto& footer = *resolved.energyFooter;
+    const auto name = Text::foldedForm(extractionNameCore(*resolved.probableName));
+    int bearers = 0;
+    for (const auto& set : extractionFooterSets(footer)) {
+        const auto names = catalog.setCollectorNames(set, *footer.collectorNumber);
+        if (names.size() > 1) {
+            return false;
+        }
+        bearers += names.size() == 1 && Text::foldedForm(names.front()) == name ? 1 : 0;
+    }
+    return bearers == 1;
+}
+
+// What a resolved reading leaves open of the card, for its picture to settle.
+ReadingLeftOpen extractionLeftOpen(const ExtractedCardMetadata& resolved)
+{
+    ReadingLeftOpen open{.name = extractionNameCore(*resolved.probableName),
+                         .number = resolved.collectorNumber,
+                         .total = resolved.setTotal,
+                         .sets = {}};
+    if (resolved.energyFooter) {
+        open.sets = extractionFooterSets(*resolved.energyFooter);
+        if (!open.number) {
+            open.number = resolved.energyFooter->collectorNumber;
+        }
+    }
+    return open;
+}
+
+// Whether a reading names one catalog card beyond doubt: by its footer, else by the scan's picture among the
+// printings the reading leaves open. Any failure leaves the reading open.
 CardOCRService::SettledReadingCheck extractionSettledCheck(RecognitionCatalogRepository& catalog,
                                                            const CardMetadataParser& parser,
-                                                           const ExtractionSetIndex& setIndex)
+                                                           const ExtractionSetIndex& setIndex,
+                                                           PictureSettledReading* picture)
 {
-    return [&catalog, &parser, &setIndex](const OCRCardResult& reading) {
+    return [&catalog, &parser, &setIndex, picture](const OCRCardResult& reading) {
         try {
             auto parsed = extractionWithCollectorFooter(parser.parse(reading));
-            if (!parsed.probableName || !parsed.energyFooter || !parsed.energyFooter->collectorNumber) {
+            if (!parsed.probableName) {
                 return false;
             }
-            const auto resolved = extractionResolve(catalog, setIndex, std::move(parsed));
-            const auto& footer = *resolved.energyFooter;
-            const auto name = Text::foldedForm(extractionNameCore(*resolved.probableName));
-            int bearers = 0;
-            for (const auto& set : extractionFooterSets(footer)) {
-                const auto names = catalog.setCollectorNames(set, *footer.collectorNumber);
-                if (names.size() > 1) {
-                    return false;
-                }
-                bearers += names.size() == 1 && Text::foldedForm(names.front()) == name ? 1 : 0;
+            const auto resolved =
+                parsed.energyFooter ? extractionResolve(catalog, setIndex, std::move(parsed)) : std::move(parsed);
+            if (extractionFooterNamesTheCard(catalog, resolved)) {
+                return true;
             }
-            return bearers == 1;
+            const auto open = extractionLeftOpen(resolved);
+            return picture && TextNormalizer::folded(open.name).size() >= extractionShortestPictureName &&
+                   !CardClassificationLexicon::genericTitles().contains(CardClassificationLexicon::folded(open.name)) &&
+                   picture->settles(open);
         } catch (...) {
             return false;
         }
@@ -220,7 +259,8 @@ CardOCRRecognition extractionReadText(OCRService& ocr, RecognitionCatalogReposit
                                       const CardMetadataParser& parser, const ExtractionSetIndex& setIndex,
                                       const std::set<std::string>& vocabulary, std::span<const std::uint8_t> ocrData,
                                       const CancellationToken& cancellation,
-                                      const CardOCRService::SettledReadingCheck& worthReadingOn)
+                                      const CardOCRService::SettledReadingCheck& worthReadingOn,
+                                      PictureSettledReading* picture)
 {
     auto* vision = dynamic_cast<CardOCRService*>(&ocr);
     if (!vision) {
@@ -229,7 +269,7 @@ CardOCRRecognition extractionReadText(OCRService& ocr, RecognitionCatalogReposit
     vision->setFooterSetCodeVocabulary({vocabulary.begin(), vocabulary.end()});
     vision->setFooterPrintingCheck(extractionPrintingCheck(catalog, setIndex));
     auto recognition = vision->recognizeWithFooterDiagnostics(
-        ocrData, cancellation, extractionSettledCheck(catalog, parser, setIndex), worthReadingOn);
+        ocrData, cancellation, extractionSettledCheck(catalog, parser, setIndex, picture), worthReadingOn);
     // This call's diagnostics travel with the payload; the copy the service keeps would only hold memory.
     vision->clearFooterDiagnostics();
     return recognition;
@@ -482,11 +522,12 @@ ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<c
             reading.catalogEvidence == 0 && extractionNameNearTheCatalog(*m_catalog, reading.metadata);
     };
     const auto readOneWayUp = [&](std::span<const std::uint8_t> ocrData,
-                                  const CardOCRService::SettledReadingCheck& worthReadingOn) {
+                                  const CardOCRService::SettledReadingCheck& worthReadingOn,
+                                  PictureSettledReading* picture) {
         const auto ocrStart = ExtractionClock::now();
         ExtractionReading reading;
-        reading.recognition =
-            extractionReadText(*m_ocr, *m_catalog, parser, setIndex, vocabulary, ocrData, cancellation, worthReadingOn);
+        reading.recognition = extractionReadText(*m_ocr, *m_catalog, parser, setIndex, vocabulary, ocrData,
+                                                 cancellation, worthReadingOn, picture);
         cancellation.throwIfCancelled();
         ocrMS += millisecondsSince(ocrStart);
         const auto parseStart = ExtractionClock::now();
@@ -497,7 +538,12 @@ ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<c
     };
 
     extractionTurnSidewaysFramedCard(processed.image);
-    auto reading = readOneWayUp(processed.image.ocrData, {});
+    // The picture is asked only of the card the way up it was straightened: its normalized copy lies that way.
+    std::optional<PictureSettledReading> picture;
+    if (m_visualIndex && m_similarity && m_catalogStatus->recognitionSwitches().useVisualCardMatching) {
+        picture.emplace(*m_visualIndex, *m_similarity, *m_catalog, processed.image.normalizedData);
+    }
+    auto reading = readOneWayUp(processed.image.ocrData, {}, picture ? &*picture : nullptr);
     auto& normalization = processed.image.normalization;
     const auto quarterTurns = normalization.orientationQuarterTurns;
     if (extractionWorthTurningOver(reading, quarterTurns)) {
@@ -515,9 +561,10 @@ ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<c
             return extractionTurnedReadsBetter(reading, probe, quarterTurns);
         };
         if (auto turnedOCR = extractionTurnedOver(processed.image.ocrData, extractionOCRQuality)) {
-            auto turned =
-                readOneWayUp(*turnedOCR, quarterTurns == 0 ? CardOCRService::SettledReadingCheck(turnedReadsOn)
-                                                           : CardOCRService::SettledReadingCheck());
+            auto turned = readOneWayUp(*turnedOCR,
+                                       quarterTurns == 0 ? CardOCRService::SettledReadingCheck(turnedReadsOn)
+                                                         : CardOCRService::SettledReadingCheck(),
+                                       nullptr);
             judgeNameNear(turned);
             if (extractionTurnedReadsBetter(reading, turned, quarterTurns)) {
                 reading = std::move(turned);
@@ -533,6 +580,8 @@ ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<c
         }
     }
 
+    // The picture's print holds only for the normalized image it was made of.
+    const bool pictureKept = picture && picture->scanPrint() && normalization.orientationQuarterTurns == quarterTurns;
     auto& recognition = reading.recognition;
     auto& metadata = reading.metadata;
     auto scanned = ScannedCardMetadata::fromExtracted(metadata, "en");
@@ -552,6 +601,8 @@ ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<c
         .metrics = metrics,
         .footerContactSheet = std::move(recognition.footerDiagnostics.contactSheet),
         .footerAcquisitionLog = std::move(recognition.footerDiagnostics.acquisitionLog),
+        .normalizedPicture = pictureKept ? picture->picture() : nullptr,
+        .normalizedPrint = pictureKept ? picture->scanPrint() : std::nullopt,
     };
 }
 

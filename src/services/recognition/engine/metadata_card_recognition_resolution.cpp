@@ -131,14 +131,16 @@ void MetadataCardRecognitionService::expandFromVisualIndex(EnrichmentState& stat
     if (!widen && !openName) {
         return;
     }
-    try {
-        state.normalizedPicture = PlatformImageCodec::orientedImage(images.normalizedData);
-        if (!state.normalizedPicture) {
+    if (!state.scanPrint) {
+        try {
+            state.normalizedPicture = PlatformImageCodec::orientedImage(images.normalizedData);
+            if (!state.normalizedPicture) {
+                return;
+            }
+            state.scanPrint = m_similarity->feature(*state.normalizedPicture);
+        } catch (...) {
             return;
         }
-        state.scanPrint = m_similarity->feature(*state.normalizedPicture);
-    } catch (...) {
-        return;
     }
     const auto& print = *state.scanPrint;
     std::vector<RecognitionCatalogRow> neighborRows;

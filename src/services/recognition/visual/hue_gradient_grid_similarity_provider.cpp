@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <opencv2/imgproc.hpp>
 
@@ -286,9 +287,22 @@ std::vector<std::uint8_t> hueGridEncode(const std::vector<float>& values)
     return data;
 }
 
+std::uint32_t hueGridWord(std::span<const std::uint8_t> data, std::size_t index)
+{
+    const std::size_t offset = hueGridHeaderBytes + index * 4;
+    if constexpr (std::endian::native == std::endian::little) {
+        // The stored order is the machine's: one load instead of four.
+        std::uint32_t word = 0;
+        std::memcpy(&word, data.data() + offset, sizeof word);
+        return word;
+    } else {
+        return hueGridRead(data, offset);
+    }
+}
+
 float hueGridValue(std::span<const std::uint8_t> data, std::size_t index)
 {
-    return std::bit_cast<float>(hueGridRead(data, hueGridHeaderBytes + index * 4));
+    return std::bit_cast<float>(hueGridWord(data, index));
 }
 
 // An encoded print of this version whose every value is a number.
@@ -300,12 +314,14 @@ bool hueGridReadable(std::span<const std::uint8_t> data)
         hueGridRead(data, 4) != hueGridFormatVersion || hueGridRead(data, 8) != count) {
         return false;
     }
+    // A value is infinite or not a number exactly when its exponent bits are all set; every value is looked at, so
+    // the loop runs without a branch.
+    constexpr std::uint32_t exponent = 0x7F800000U;
+    bool finite = true;
     for (std::size_t index = 0; index < count; ++index) {
-        if (!std::isfinite(hueGridValue(data, index))) {
-            return false;
-        }
+        finite &= (hueGridWord(data, index) & exponent) != exponent;
     }
-    return true;
+    return finite;
 }
 
 std::optional<std::vector<float>> hueGridDecode(std::span<const std::uint8_t> data)

@@ -105,6 +105,14 @@ public:
     std::vector<VisualNeighbor> nearestNamed(const ImageFeatureVector& query, std::string_view name, std::int64_t limit,
                                              double minimumSimilarity);
 
+    // Every printing named `name` (letter case aside), and how like the query each that has a print is: its best
+    // print, the most alike first. The query is asked for only when some printing has a print.
+    struct NamedPrintings {
+        std::vector<CardID> printings;
+        std::vector<VisualNeighbor> pictured;
+    };
+    NamedPrintings namedPrintings(const std::function<const ImageFeatureVector*()>& query, std::string_view name);
+
     bool isPaused() const;
     // Asks the worker for the graph when there is none (read back from disk, or built), so that it is there when a
     // scan that is being read reaches its search.
