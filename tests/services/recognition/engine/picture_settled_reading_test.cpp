@@ -2,13 +2,9 @@
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
 #include "services/images/codec/platform_image_codec.h"
-#include "services/images/local_catalog_artwork_service.h"
 #include "services/recognition/engine/picture_settled_reading.h"
-#include "services/recognition/visual/cached_candidate_image_provider.h"
-#include "services/recognition/visual/hue_gradient_grid_similarity_provider.h"
 #include "services/recognition/visual/image_feature_generation_service.h"
-#include "services/recognition/visual/visual_card_index.h"
-#include "services/recognition/visual/visual_catalog_fixture.h"
+#include "services/recognition/visual/visual_index_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +12,7 @@ namespace tessavane {
 namespace {
 
 // Printings of one name, each with its own artwork; the scan is a photo of one of them.
-class PictureSettledReadingTest : public ::testing::Test {
+class PictureSettledReadingTest : public ::testing::Test, protected testing::VisualIndexFixture {
 protected:
     void addPrinting(const std::string& id, const std::string& name, const std::string& number,
                      std::optional<std::uint32_t> artworkSeed)
@@ -51,16 +47,6 @@ protected:
         return picture.settles(reading);
     }
 
-    testing::VisualCatalogFixture fixture;
-    std::shared_ptr<HueGradientGridSimilarityProvider> provider = std::make_shared<HueGradientGridSimilarityProvider>();
-    std::shared_ptr<LocalCatalogArtworkService> artworkService =
-        std::make_shared<LocalCatalogArtworkService>(fixture.database(), fixture.root());
-    std::shared_ptr<ImageFeatureGenerationService> features = std::make_shared<ImageFeatureGenerationService>(
-        fixture.database(), std::make_shared<CachedCandidateImageProvider>(fixture.cache(), artworkService), provider,
-        std::make_shared<RecognitionCatalogStore>(fixture.database()));
-    SerialTaskQueue graphWork;
-    VisualCardIndex index{fixture.database(), features, artworkService, provider,
-                          [this](std::function<void()> job) { graphWork.post(std::move(job)); }};
     RecognitionCatalogStore catalog{fixture.database()};
 };
 

@@ -8,6 +8,7 @@
 #include "services/recognition/visual/image_feature_generation_service.h"
 #include "services/recognition/visual/visual_card_index.h"
 #include "services/recognition/visual/visual_catalog_fixture.h"
+#include "services/recognition/visual/visual_index_fixture.h"
 #include "support/captured_log.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ std::vector<std::string> graphLog(const ::tessavane::testing::CapturedLog& log)
     return visualIndexLogLines(log, "visual_index_graph");
 }
 
-class VisualCardIndexTest : public ::testing::Test {
+class VisualCardIndexTest : public ::testing::Test, protected testing::VisualIndexFixture {
 protected:
     // Cards with a stored whole-card print made from their seeded artwork; no files.
     void storePrints(int count, std::uint32_t firstSeed = 0)
@@ -86,16 +87,6 @@ protected:
     {
         return testing::VisualCatalogFixture::artworkPNG(seed, 63, 88);
     }
-    testing::VisualCatalogFixture fixture;
-    std::shared_ptr<HueGradientGridSimilarityProvider> provider = std::make_shared<HueGradientGridSimilarityProvider>();
-    std::shared_ptr<LocalCatalogArtworkService> artworkService =
-        std::make_shared<LocalCatalogArtworkService>(fixture.database(), fixture.root());
-    std::shared_ptr<ImageFeatureGenerationService> features = std::make_shared<ImageFeatureGenerationService>(
-        fixture.database(), std::make_shared<CachedCandidateImageProvider>(fixture.cache(), artworkService), provider,
-        std::make_shared<RecognitionCatalogStore>(fixture.database()));
-    SerialTaskQueue graphWork;
-    VisualCardIndex index{fixture.database(), features, artworkService, provider,
-                          [this](std::function<void()> job) { graphWork.post(std::move(job)); }};
 };
 
 // The graph shortlists; only the shortlisted rows are read and measured, and what comes back is what measuring every
