@@ -64,6 +64,10 @@ const std::vector<PictureSettledReading::Printing>& PictureSettledReading::print
     }
     auto& printings = m_named[key];
     const auto named = m_index.namedPrintings([this] { return madePrint(); }, name);
+    if (named.pictured.empty()) {
+        // Every open printing would lack a picture: nothing the rows say could settle the reading.
+        return printings;
+    }
     std::unordered_map<std::string, double> similarity;
     for (const auto& neighbor : named.pictured) {
         similarity.emplace(neighbor.card.rawValue(), neighbor.similarity);
