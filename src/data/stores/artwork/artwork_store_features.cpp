@@ -111,12 +111,15 @@ ArtworkStore::wholeFeaturesNamed(std::string_view name, std::string_view algorit
         artworkIndexedWholeFeature);
 }
 
-std::vector<CardID> ArtworkStore::cardsNamed(std::string_view name)
+std::vector<ArtworkStore::NamedCard> ArtworkStore::cardsNamed(std::string_view name)
 {
     return m_db.query(
-        "SELECT c.id FROM cards c WHERE c.name = ? COLLATE NOCASE ORDER BY c.id;",
+        "SELECT c.id, c.set_id, c.collector_number, c.set_total FROM cards c JOIN sets st ON st.id = c.set_id "
+        "WHERE c.name = ? COLLATE NOCASE ORDER BY c.id;",
         [&](SQLiteStatement& statement) { bindAll(statement, name); },
-        [](SQLiteStatement& row) { return CardID(row.string(0)); });
+        [](SQLiteStatement& row) {
+            return NamedCard{CardID(row.string(0)), row.string(1), row.text(2), row.optionalInt64(3)};
+        });
 }
 
 std::vector<ArtworkStore::IndexedWholeFeature>

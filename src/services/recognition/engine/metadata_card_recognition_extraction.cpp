@@ -563,7 +563,7 @@ ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<c
     // The picture is asked only of the card the way up it was straightened: its normalized copy lies that way.
     std::optional<PictureSettledReading> picture;
     if (m_visualIndex && m_similarity && m_catalogStatus->recognitionSwitches().useVisualCardMatching) {
-        picture.emplace(*m_visualIndex, *m_similarity, *m_catalog, processed.image.normalizedData);
+        picture.emplace(*m_visualIndex, *m_similarity, processed.image.normalizedData);
     }
     const ExtractionOCRPicture upright{.encoded = processed.image.ocrData,
                                        .decoded = PlatformImageCodec::orientedImage(processed.image.ocrData)};

@@ -1,6 +1,5 @@
 #include "services/recognition/engine/picture_settled_reading.h"
 
-#include "data/repositories/recognition_catalog_repository.h"
 #include "models/catalog/collector_number_parser.h"
 #include "models/catalog/text_normalizer.h"
 #include "services/images/codec/platform_image_codec.h"
@@ -31,11 +30,9 @@ bool pictureSettledAllows(const ReadingLeftOpen& reading, const std::string& set
 } // namespace
 
 PictureSettledReading::PictureSettledReading(VisualCardIndex& index, const ImageSimilarityProvider& similarity,
-                                             RecognitionCatalogRepository& catalog,
                                              std::span<const std::uint8_t> normalizedPicture)
     : m_index(index)
     , m_similarity(similarity)
-    , m_catalog(catalog)
     , m_picture(normalizedPicture)
 {
 }
@@ -72,12 +69,12 @@ const std::vector<PictureSettledReading::Printing>& PictureSettledReading::print
     for (const auto& neighbor : named.pictured) {
         similarity.emplace(neighbor.card.rawValue(), neighbor.similarity);
     }
-    for (const auto& row : m_catalog.recognitionRows(named.printings)) {
-        const auto pictured = similarity.find(row.id.rawValue());
+    for (const auto& card : named.printings) {
+        const auto pictured = similarity.find(card.id.rawValue());
         printings.push_back(
-            {.setID = row.setID ? row.setID->rawValue() : std::string(),
-             .number = row.collectorNumber,
-             .total = row.setTotal,
+            {.setID = card.setID,
+             .number = card.collectorNumber,
+             .total = card.setTotal,
              .similarity = pictured == similarity.end() ? std::nullopt : std::optional<double>(pictured->second)});
     }
     return printings;

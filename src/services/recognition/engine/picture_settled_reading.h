@@ -12,7 +12,6 @@
 
 namespace tessavane {
 
-class RecognitionCatalogRepository;
 class VisualCardIndex;
 
 // What the printings a reading leaves open must hold for the scan's picture to settle it.
@@ -31,7 +30,7 @@ struct ReadingLeftOpen {
 class PictureSettledReading {
 public:
     PictureSettledReading(VisualCardIndex& index, const ImageSimilarityProvider& similarity,
-                          RecognitionCatalogRepository& catalog, std::span<const std::uint8_t> normalizedPicture);
+                          std::span<const std::uint8_t> normalizedPicture);
 
     bool settles(const ReadingLeftOpen& reading);
 
@@ -52,7 +51,6 @@ private:
 
     VisualCardIndex& m_index;
     const ImageSimilarityProvider& m_similarity;
-    RecognitionCatalogRepository& m_catalog;
     std::span<const std::uint8_t> m_picture;
     bool m_printTried = false;
     SharedImageBitmap m_decoded;

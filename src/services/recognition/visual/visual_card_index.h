@@ -108,7 +108,7 @@ public:
     // Every printing named `name` (letter case aside), and how like the query each that has a print is: its best
     // print, the most alike first. The query is asked for only when some printing has a print.
     struct NamedPrintings {
-        std::vector<CardID> printings;
+        std::vector<ArtworkStore::NamedCard> printings;
         std::vector<VisualNeighbor> pictured;
     };
     NamedPrintings namedPrintings(const std::function<const ImageFeatureVector*()>& query, std::string_view name);

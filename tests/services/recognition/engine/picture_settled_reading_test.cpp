@@ -1,6 +1,5 @@
 #include "data/database/statement_values.h"
 #include "data/stores/artwork/artwork_store.h"
-#include "data/stores/recognition/recognition_catalog_store.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/engine/picture_settled_reading.h"
 #include "services/recognition/visual/image_feature_generation_service.h"
@@ -43,11 +42,9 @@ protected:
     bool settles(std::uint32_t scanSeed, const ReadingLeftOpen& reading)
     {
         const auto scan = scanOf(scanSeed);
-        PictureSettledReading picture(index, *provider, catalog, scan);
+        PictureSettledReading picture(index, *provider, scan);
         return picture.settles(reading);
     }
-
-    RecognitionCatalogStore catalog{fixture.database()};
 };
 
 TEST_F(PictureSettledReadingTest, ThePictureNamesThePrintingOnlyWhenEveryPrintingTheReadingLeavesOpenHasOne)
