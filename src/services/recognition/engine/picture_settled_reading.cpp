@@ -15,16 +15,16 @@ namespace {
 // How far the picture's printing must lie ahead of every other open printing: reprints of one artwork lie closer.
 constexpr double pictureSettledLead = 0.1;
 
-bool pictureSettledAllows(const ReadingLeftOpen& reading, const std::string& setID,
-                          const std::optional<std::string>& number, const std::optional<std::int64_t>& total)
+bool pictureSettledAllows(const ReadingLeftOpen& reading, const ArtworkStore::NamedCard& card)
 {
-    if (!reading.sets.empty() && std::ranges::find(reading.sets, setID) == reading.sets.end()) {
+    if (!reading.sets.empty() && std::ranges::find(reading.sets, card.setID) == reading.sets.end()) {
         return false;
     }
+    const auto& number = card.collectorNumber;
     if (reading.number && (!number || !CollectorNumberParser::numbersMatch(*reading.number, *number))) {
         return false;
     }
-    return !reading.total || !total || CollectorNumberParser::totalsMatch(*reading.total, *total);
+    return !reading.total || !card.setTotal || CollectorNumberParser::totalsMatch(*reading.total, *card.setTotal);
 }
 
 } // namespace
@@ -72,9 +72,7 @@ const std::vector<PictureSettledReading::Printing>& PictureSettledReading::print
     for (const auto& card : named.printings) {
         const auto pictured = similarity.find(card.id.rawValue());
         printings.push_back(
-            {.setID = card.setID,
-             .number = card.collectorNumber,
-             .total = card.setTotal,
+            {.card = card,
              .similarity = pictured == similarity.end() ? std::nullopt : std::optional<double>(pictured->second)});
     }
     return printings;
@@ -86,7 +84,7 @@ bool PictureSettledReading::settles(const ReadingLeftOpen& reading)
     double second = -1;
     bool anyOpen = false;
     for (const auto& printing : printingsNamed(reading.name)) {
-        if (!pictureSettledAllows(reading, printing.setID, printing.number, printing.total)) {
+        if (!pictureSettledAllows(reading, printing.card)) {
             continue;
         }
         if (!printing.similarity) {

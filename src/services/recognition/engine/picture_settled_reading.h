@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/stores/artwork/artwork_store.h"
 #include "services/images/codec/image_bitmap.h"
 #include "services/recognition/visual/image_similarity_provider.h"
 
@@ -40,9 +41,8 @@ public:
 
 private:
     struct Printing {
-        std::string setID;
-        std::optional<std::string> number;
-        std::optional<std::int64_t> total;
+        ArtworkStore::NamedCard card;
+        // How like the scan its picture is; none without a picture.
         std::optional<double> similarity;
     };
 
