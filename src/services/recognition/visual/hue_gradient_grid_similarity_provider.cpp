@@ -4,13 +4,13 @@
 #include "services/images/codec/area_shrink.h"
 #include "services/images/codec/bitmap_pixel_matrix.h"
 #include "services/images/codec/platform_image_codec.h"
+#include "services/recognition/visual/gradient_orientation.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 #include <opencv2/imgproc.hpp>
 
 namespace tessavane {
@@ -29,7 +29,7 @@ constexpr int hueGridColourRows = 3;
 constexpr int hueGridGreyColumns = 16;
 constexpr int hueGridGreyRows = 22;
 constexpr int hueGridGradientCells = 4;
-constexpr int hueGridOrientationBins = 8;
+constexpr int hueGridOrientationBins = GradientOrientation::eighths;
 // Cards print their illustrator and collector line in this band; printings that share all their artwork (basic
 // energies) differ only there, so it is kept at a finer grid than the rest.
 constexpr double hueGridIdentityTop = 0.8;
@@ -86,6 +86,16 @@ struct HueGridHSV {
     float value;
 };
 
+// `std::fmod(shifted, 6)`, without the library call for every pixel of every print: in (-6, 12) one exact subtraction
+// gives the same value.
+float hueGridWrappedHue(float shifted)
+{
+    if (shifted >= 6.0F && shifted < 12.0F) {
+        return shifted - 6.0F;
+    }
+    return shifted > -6.0F && shifted < 6.0F ? shifted : std::fmod(shifted, 6.0F);
+}
+
 HueGridHSV hueGridHSV(float r, float g, float b)
 {
     const float maximum = std::max({r, g, b});
@@ -94,7 +104,7 @@ HueGridHSV hueGridHSV(float r, float g, float b)
     HueGridHSV hsv{0, maximum > 0 ? chroma / maximum : 0, maximum};
     if (chroma > 0) {
         if (maximum == r) {
-            hsv.hue = 60.0F * std::fmod((g - b) / chroma + 6.0F, 6.0F);
+            hsv.hue = 60.0F * hueGridWrappedHue((g - b) / chroma + 6.0F);
         } else if (maximum == g) {
             hsv.hue = 60.0F * ((b - r) / chroma + 2.0F);
         } else {
@@ -194,12 +204,7 @@ void hueGridGradients(const cv::Mat& grey, std::span<float> block)
                 continue;
             }
             // Orientation without sign: an edge and its inverse look alike under other lighting.
-            float angle = std::atan2(gy, gx);
-            if (angle < 0) {
-                angle += std::numbers::pi_v<float>;
-            }
-            const int bin = std::min(static_cast<int>(angle / std::numbers::pi_v<float> * hueGridOrientationBins),
-                                     hueGridOrientationBins - 1);
+            const int bin = GradientOrientation::eighthOfHalfTurn(gx, gy);
             const int cell = cellRow * hueGridGradientCells + x * hueGridGradientCells / grey.cols;
             block[static_cast<std::size_t>(cell * hueGridOrientationBins + bin)] += magnitude;
         }
