@@ -523,11 +523,12 @@ void VisualCardIndex::indexCandidates(const std::vector<CardID>& cardIDs, const 
     m_features->prepareCandidates(cardIDs, cancellation);
 }
 
-ImageFeatureGenerationService::ScanScope VisualCardIndex::prepareScanCandidates(const std::vector<CardID>& cardIDs,
-                                                                                const CancellationToken& cancellation)
+ImageFeatureGenerationService::ScanScope
+VisualCardIndex::prepareScanCandidates(const std::vector<RecognitionCatalogRow>& rows,
+                                       const CancellationToken& cancellation)
 {
     auto scope = m_features->scanScope();
-    m_features->prepareCandidates(cardIDs, cancellation);
+    m_features->prepareRows(rows, cancellation);
     return scope;
 }
 

@@ -95,7 +95,7 @@ public:
     // The same for one scan's candidates, each picture read once: the prints' image source registers what it reads,
     // and the returned scope keeps the answers for the comparison that follows.
     [[nodiscard]] ImageFeatureGenerationService::ScanScope
-    prepareScanCandidates(const std::vector<CardID>& cardIDs, const CancellationToken& cancellation = {});
+    prepareScanCandidates(const std::vector<RecognitionCatalogRow>& rows, const CancellationToken& cancellation = {});
     // Best first, ties in card id order, at most `limit`; rows below `minimumSimilarity` or without a similarity
     // are left out. Cancelled: throws CancellationError.
     std::vector<VisualNeighbor> nearestNeighbors(const ImageFeatureVector& query, std::int64_t limit,
