@@ -5,6 +5,7 @@
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/ocr/blur_spread.h"
 #include "services/recognition/ocr/defocus_deconvolution.h"
+#include "services/recognition/ocr/disc_dilation.h"
 
 #include <algorithm>
 #include <array>
@@ -210,8 +211,7 @@ void footerApplyBackgroundDivision(cv::Mat& rgb, double cardHeight, bool lightIn
     }
     cv::GaussianBlur(grey, grey, cv::Size(), std::max(0.5, noiseShare * cardHeight));
     const int reach = std::max(3, static_cast<int>(std::lround(backgroundShare * cardHeight)) | 1);
-    cv::Mat background;
-    cv::dilate(grey, background, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(reach, reach)));
+    cv::Mat background = DiscDilation::dilated(grey, reach);
     cv::GaussianBlur(background, background, cv::Size(), reach / 4.0);
     cv::Mat ratio;
     cv::divide(grey, cv::max(background, darkest), ratio);
