@@ -226,7 +226,7 @@ std::string RecognitionCandidateSQL::namePattern(std::string_view name)
 
 bool RecognitionCandidateSQL::isGenericTitle(std::string_view name)
 {
-    return CardClassificationLexicon::genericTitles().contains(CardClassificationLexicon::folded(name));
+    return CardClassificationLexicon::isGenericTitle(name);
 }
 
 std::optional<std::string> RecognitionCandidateSQL::usableName(const ExtractedCardMetadata& metadata)

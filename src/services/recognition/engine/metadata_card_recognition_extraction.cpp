@@ -246,8 +246,7 @@ CardOCRService::SettledReadingCheck extractionSettledCheck(RecognitionCatalogRep
             }
             const auto open = extractionLeftOpen(resolved);
             return picture && TextNormalizer::folded(open.name).size() >= extractionShortestPictureName &&
-                   !CardClassificationLexicon::genericTitles().contains(CardClassificationLexicon::folded(open.name)) &&
-                   picture->settles(open);
+                   !CardClassificationLexicon::isGenericTitle(open.name) && picture->settles(open);
         } catch (...) {
             return false;
         }
