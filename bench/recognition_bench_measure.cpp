@@ -210,8 +210,7 @@ RecognitionBenchSample recognitionBenchMeasure(RecognitionBenchStack& stack, Tes
         const auto payload = service.extractMetadata(bytes);
         sample.extractionMS = millisecondsSince(start);
         start = std::chrono::steady_clock::now();
-        const auto result =
-            service.enrichDraft(payload.images, payload.metadata, payload.scanned, payload.ocr, payload.quality);
+        const auto result = service.enrichExtracted(payload);
         sample.enrichmentMS = millisecondsSince(start);
         sample.metrics = result.metrics;
         for (const auto field : {&RecognitionStageMetrics::preparationMS, &RecognitionStageMetrics::detectionMS,

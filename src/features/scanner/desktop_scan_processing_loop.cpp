@@ -421,8 +421,7 @@ DesktopScanProcessingLoop::enrich(DesktopScanTask& task, std::shared_ptr<ScanMet
     auto enrichment = runScanRecognitionStage<Output>(
         m_services.timers, "recognition-enrich", task.beginStage(),
         [engine, payload = std::move(payload), imageData](const CancellationToken& cancellation) {
-            auto result = engine->enrichDraft(payload->images, payload->metadata, payload->scanned, payload->ocr,
-                                              payload->quality, cancellation);
+            auto result = engine->enrichExtracted(*payload, cancellation);
             return Output{std::move(result), scanProcessingPreview(*imageData)};
         });
     co_return co_await std::move(enrichment);

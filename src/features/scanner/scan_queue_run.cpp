@@ -154,8 +154,7 @@ QCoro::Task<CardRecognitionResult> ScanQueueService::runTwoStages(RunContext& co
     auto enrichment = runScanRecognitionStage<CardRecognitionResult>(
         m_timers, "recognition-enrich", beginStage(context),
         [keepEngine, engine, payload](const CancellationToken& cancellation) {
-            return engine->enrichDraft(payload->images, payload->metadata, payload->scanned, payload->ocr,
-                                       payload->quality, cancellation);
+            return engine->enrichExtracted(*payload, cancellation);
         });
     payload.reset();
     auto result = co_await std::move(enrichment);

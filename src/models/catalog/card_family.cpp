@@ -201,6 +201,11 @@ const std::unordered_set<std::string>& CardClassificationLexicon::genericTitles(
     return titles;
 }
 
+bool CardClassificationLexicon::isGenericTitle(std::string_view title)
+{
+    return genericTitles().contains(folded(title));
+}
+
 CardFamily CardFamilyResolver::familyFromSupertype(const std::optional<std::string>& supertype)
 {
     if (!supertype) {

@@ -66,6 +66,8 @@ struct CardClassificationLexicon {
     static std::optional<CardClass> classification(std::string_view title);
     // Folded titles that name only a kind of card, never a particular one.
     static const std::unordered_set<std::string>& genericTitles();
+    // Whether the title, folded, is one of those.
+    static bool isGenericTitle(std::string_view title);
 };
 
 // The family rules; the precedence is trainer, then energy, then pokemon.

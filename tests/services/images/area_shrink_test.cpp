@@ -1,6 +1,7 @@
 #include "services/images/codec/area_shrink.h"
 #include "services/images/codec/platform_image_codec.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -48,6 +49,10 @@ TEST(AreaShrinkTest, GivesOpenCVsAreaPixelsToTheBit)
         {{1200, 1600}, {960, 1280}, 4},
         {{1200, 1600}, {1181, 1575}, 4},
         {{1125, 1575}, {750, 1050}, 4},
+        // The shadow probe's and the light's copies, and a feature print's, of many taps a pixel.
+        {{1125, 1575}, {120, 168}, 4},
+        {{1125, 1575}, {281, 393}, 4},
+        {{750, 1050}, {64, 88}, 4},
         // Odd sizes, one side kept, a whole factor on one side only, down to one pixel.
         {{397, 211}, {123, 97}, 4},
         {{300, 200}, {300, 150}, 4},
@@ -57,6 +62,9 @@ TEST(AreaShrinkTest, GivesOpenCVsAreaPixelsToTheBit)
         {{300, 200}, {150, 100}, 4},
         {{397, 211}, {123, 97}, 3},
         {{397, 211}, {123, 97}, 1},
+        // The perceptual hash's grid of a normalized card, and one side kept on one channel.
+        {{750, 1050}, {9, 8}, 1},
+        {{300, 200}, {300, 130}, 1},
     };
     int seed = 0;
     for (const auto& shrink : cases) {
@@ -68,6 +76,32 @@ TEST(AreaShrinkTest, GivesOpenCVsAreaPixelsToTheBit)
         ASSERT_EQ(result.size(), reference.size());
         ASSERT_EQ(result.type(), reference.type());
         EXPECT_EQ(cv::norm(result, reference, cv::NORM_INF), 0);
+    }
+}
+
+TEST(AreaShrinkTest, ShrinksFourChannelsToTheColoursOpenCVGivesThree)
+{
+    // Shrinking, enlarging and both at once, and a whole factor.
+    const std::pair<cv::Size, cv::Size> cases[] = {
+        {{750, 1050}, {64, 88}}, {{40, 40}, {64, 88}}, {{33, 301}, {64, 88}}, {{128, 176}, {64, 88}}};
+    int seed = 20;
+    for (const auto& [from, to] : cases) {
+        SCOPED_TRACE(::testing::Message() << from << " to " << to);
+        const cv::Mat rgba = areaShrinkPicture(from, 4, ++seed);
+        cv::Mat shrunk;
+        AreaShrink::resize(rgba, shrunk, to);
+        cv::Mat rgb;
+        cv::cvtColor(rgba, rgb, cv::COLOR_RGBA2RGB);
+        cv::Mat reference;
+        cv::resize(rgb, reference, to, 0, 0, cv::INTER_AREA);
+        cv::Mat colours;
+        cv::cvtColor(shrunk, colours, cv::COLOR_RGBA2RGB);
+        EXPECT_EQ(cv::norm(colours, reference, cv::NORM_INF), 0);
+        cv::Mat grey;
+        cv::cvtColor(rgba, grey, cv::COLOR_RGBA2GRAY);
+        cv::Mat greyOfThree;
+        cv::cvtColor(rgb, greyOfThree, cv::COLOR_RGB2GRAY);
+        EXPECT_EQ(cv::norm(grey, greyOfThree, cv::NORM_INF), 0);
     }
 }
 
@@ -100,6 +134,25 @@ TEST(AreaShrinkTest, RedrawShrinksByAreaAndEnlargesLinearly)
     const cv::Mat enlargedPixels(enlarged->height(), enlarged->width(), CV_8UC4,
                                  const_cast<std::uint8_t*>(enlarged->pixels().data()));
     EXPECT_EQ(cv::norm(enlargedPixels, linear, cv::NORM_INF), 0);
+}
+
+TEST(AreaShrinkTest, ARedrawnJPEGMadeInBandsHoldsTheBytesOfTheWholeRedraw)
+{
+    const cv::Mat rgba = areaShrinkPicture({1200, 1600}, 4, 9);
+    const ImageBitmap bitmap(rgba.cols, rgba.rows, BitmapAlpha::opaque,
+                             std::vector<std::uint8_t>(rgba.datastart, rgba.dataend));
+    // The stored copy of a photo (its height no multiple of a band), a whole factor, one side kept, an enlargement.
+    const cv::Size sizes[] = {{1181, 1575}, {600, 800}, {1200, 1571}, {1300, 1700}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(::testing::Message() << size);
+        const auto redrawn = PlatformImageCodec::redraw(bitmap, size.width, size.height);
+        ASSERT_NE(redrawn, nullptr);
+        const auto whole = PlatformImageCodec::jpegData(*redrawn, 0.88);
+        const auto banded = PlatformImageCodec::redrawnJPEGData(bitmap, size.width, size.height, 0.88);
+        ASSERT_TRUE(whole && banded);
+        EXPECT_TRUE(*whole == *banded);
+    }
+    EXPECT_EQ(PlatformImageCodec::redrawnJPEGData(bitmap, INFINITY, 10, 0.88), std::nullopt);
 }
 
 } // namespace

@@ -5,11 +5,14 @@
 #include "support/test_environment.h"
 #include "support/wait_until.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 #include <opencv2/core.hpp>
 #include <thread>
 
@@ -175,6 +178,43 @@ TEST(PlatformImageCodecTest, DecodesEveryFormatInRGBAOrderWithinTheAskedSize)
         }
         EXPECT_EQ(PlatformImageCodec::thumbnail(picture.bytes, 0.5), nullptr);
         EXPECT_EQ(PlatformImageCodec::thumbnail(picture.bytes, std::nan("")), nullptr);
+    }
+}
+
+// libjpeg's own rows of a JPEG in R, G, B, A, read one at a time.
+std::vector<std::uint8_t> libjpegRows(const testing::PictureBytes& bytes, int& width, int& height)
+{
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&info);
+    width = static_cast<int>(info.output_width);
+    height = static_cast<int>(info.output_height);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = pixels.data() + static_cast<std::size_t>(info.output_scanline) * width * 4;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return pixels;
+}
+
+TEST(PlatformImageCodecTest, AFullSizeJPEGDecodeHoldsLibjpegsOwnRows)
+{
+    // Sizes off the 16-pixel blocks, where the chroma upsampling meets the picture's edges.
+    for (const auto& bytes : {testing::jpegPicture(61, 47), testing::progressiveJPEGPicture(99, 130)}) {
+        int width = 0;
+        int height = 0;
+        const auto reference = libjpegRows(bytes, width, height);
+        const auto bitmap = PlatformImageCodec::orientedImage(bytes);
+        ASSERT_NE(bitmap, nullptr);
+        ASSERT_EQ((PixelSize{bitmap->width(), bitmap->height()}), (PixelSize{width, height}));
+        EXPECT_TRUE(std::equal(reference.begin(), reference.end(), bitmap->pixels().begin(), bitmap->pixels().end()));
     }
 }
 

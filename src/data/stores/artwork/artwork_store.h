@@ -134,10 +134,22 @@ public:
     std::vector<IndexedWholeFeature> indexedWholeFeatures(std::string_view algorithm, std::int64_t version,
                                                           std::int64_t limit, const FeaturePageKey& after = {});
     // The non-empty prints of the algorithm and version of every card named `name` (letter case aside), in card id
-    // then row id order.
+    // then row id order. A search's rows carry no source checksum (it is left empty): none reads it.
     std::vector<IndexedWholeFeature> wholeFeaturesNamed(std::string_view name, std::string_view algorithm,
                                                         std::int64_t version);
-    // The non-empty prints of the algorithm and version of the given cards, in card id then row id order.
+    // A card of the catalog as a search by name needs it: where it was printed and under which number.
+    struct NamedCard {
+        CardID id;
+        std::string setID;
+        std::optional<std::string> collectorNumber;
+        std::optional<std::int64_t> setTotal;
+
+        friend bool operator==(const NamedCard&, const NamedCard&) = default;
+    };
+    // Every card of a catalog set named `name` (letter case aside), printed or not, in card id order.
+    std::vector<NamedCard> cardsNamed(std::string_view name);
+    // The non-empty prints of the algorithm and version of the given cards, in card id then row id order, without
+    // their source checksum as `wholeFeaturesNamed`.
     std::vector<IndexedWholeFeature> wholeFeaturesOf(const std::vector<CardID>& cardIDs, std::string_view algorithm,
                                                      std::int64_t version);
     // How many rows hold a whole-card print written with this algorithm and version: it changes whenever one is

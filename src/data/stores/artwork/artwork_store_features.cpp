@@ -19,6 +19,11 @@ ArtworkStore::IndexedWholeFeature artworkIndexedWholeFeature(SQLiteStatement& ro
 
 constexpr std::string_view legacyFeatureAlgorithm = "vision-featureprint";
 
+// A print search finds its rows by card in this index, which also holds their algorithm and version: those columns
+// and the source checksum lie behind the prints in a row, so a search reading them would read every print the row
+// holds instead of only the first.
+constexpr std::string_view artworkSearchedPrintsIndex = "INDEXED BY idx_image_features_card_algo";
+
 StoredImageFeature mapStoredFeature(const SQLiteRowReader& row)
 {
     StoredImageFeature feature;
@@ -94,15 +99,27 @@ std::vector<ArtworkStore::IndexedWholeFeature> ArtworkStore::indexedWholeFeature
 std::vector<ArtworkStore::IndexedWholeFeature>
 ArtworkStore::wholeFeaturesNamed(std::string_view name, std::string_view algorithm, std::int64_t version)
 {
-    // The name is matched through idx_cards_name_nocase, the prints through idx_image_features_card.
+    // The name is matched through idx_cards_name_nocase, the prints through their card's index.
     return m_db.query(
-        "SELECT f.card_id, f.feature_data, COALESCE(f.source_image_checksum, ''), f.id FROM cards c "
-        "JOIN image_features f ON f.card_id = c.id WHERE c.name = ? COLLATE NOCASE "
-        "AND f.feature_data IS NOT NULL AND length(f.feature_data) > 0 AND " +
+        "SELECT f.card_id, f.feature_data, '', f.id FROM cards c JOIN image_features f " +
+            std::string(artworkSearchedPrintsIndex) +
+            " ON f.card_id = c.id WHERE c.name = ? COLLATE NOCASE "
+            "AND f.feature_data IS NOT NULL AND length(f.feature_data) > 0 AND " +
             FeaturePrintSQL::algorithmMatch() + " AND " + FeaturePrintSQL::versionMatch() +
             " ORDER BY f.card_id, f.id;",
         [&](SQLiteStatement& statement) { bindAll(statement, name, algorithm, algorithm, version); },
         artworkIndexedWholeFeature);
+}
+
+std::vector<ArtworkStore::NamedCard> ArtworkStore::cardsNamed(std::string_view name)
+{
+    return m_db.query(
+        "SELECT c.id, c.set_id, c.collector_number, c.set_total FROM cards c JOIN sets st ON st.id = c.set_id "
+        "WHERE c.name = ? COLLATE NOCASE ORDER BY c.id;",
+        [&](SQLiteStatement& statement) { bindAll(statement, name); },
+        [](SQLiteStatement& row) {
+            return NamedCard{CardID(row.string(0)), row.string(1), row.text(2), row.optionalInt64(3)};
+        });
 }
 
 std::vector<ArtworkStore::IndexedWholeFeature>
@@ -115,11 +132,10 @@ ArtworkStore::wholeFeaturesOf(const std::vector<CardID>& cardIDs, std::string_vi
     for (const auto& cardID : cardIDs) {
         listed.push_back(cardID.rawValue());
     }
-    // The cards are found through idx_image_features_card; only their rows' prints are read.
     return m_db.query(
-        "SELECT card_id, feature_data, COALESCE(source_image_checksum, ''), id FROM image_features f "
-        "WHERE card_id IN (SELECT value FROM json_each(?)) AND feature_data IS NOT NULL AND length(feature_data) > 0 "
-        "AND " +
+        "SELECT card_id, feature_data, '', id FROM image_features f " + std::string(artworkSearchedPrintsIndex) +
+            " WHERE card_id IN (SELECT value FROM json_each(?)) AND feature_data IS NOT NULL AND "
+            "length(feature_data) > 0 AND " +
             FeaturePrintSQL::algorithmMatch() + " AND " + FeaturePrintSQL::versionMatch() + " ORDER BY card_id, id;",
         [&](SQLiteStatement& statement) { bindAll(statement, listed.dump(), algorithm, algorithm, version); },
         artworkIndexedWholeFeature);

@@ -104,6 +104,13 @@ std::optional<std::string_view> candidateSupertypeValue(CardFamily family)
     return std::nullopt;
 }
 
+// The card name as the name index keys it.
+std::string candidateFoldedName(std::string_view alias)
+{
+    const std::string a(alias);
+    return "LOWER(REPLACE(REPLACE(REPLACE(COALESCE(" + a + ".name, ''), '''', ''), char(8217), ''), '`', ''))";
+}
+
 bool candidateIsDigit(char character)
 {
     return character >= '0' && character <= '9';
@@ -126,9 +133,16 @@ std::string_view RecognitionCandidateSQL::nameKeyIndex()
 
 const std::string& RecognitionCandidateSQL::namePredicate()
 {
-    static const std::string predicate =
-        "LOWER(REPLACE(REPLACE(REPLACE(COALESCE(c.name, ''), '''', ''), char(8217), ''), '`', '')) LIKE ?";
+    static const std::string predicate = candidateFoldedName("c") + " LIKE ?";
     return predicate;
+}
+
+std::string RecognitionCandidateSQL::nameKeyPredicate(std::string_view conditions)
+{
+    // The index's keys are read instead of every card's row; the table's own order is then asked for explicitly.
+    static const std::string keyed = "c.rowid IN (SELECT k.rowid FROM cards k INDEXED BY " +
+                                     std::string(nameKeyIndex()) + " WHERE " + candidateFoldedName("k") + " LIKE ?)";
+    return keyed + std::string(conditions) + " ORDER BY c.rowid";
 }
 
 const std::string& RecognitionCandidateSQL::energyNamePredicate()
@@ -212,7 +226,7 @@ std::string RecognitionCandidateSQL::namePattern(std::string_view name)
 
 bool RecognitionCandidateSQL::isGenericTitle(std::string_view name)
 {
-    return CardClassificationLexicon::genericTitles().contains(CardClassificationLexicon::folded(name));
+    return CardClassificationLexicon::isGenericTitle(name);
 }
 
 std::optional<std::string> RecognitionCandidateSQL::usableName(const ExtractedCardMetadata& metadata)
@@ -251,6 +265,7 @@ RecognitionCandidateSQL::FamilyPredicate RecognitionCandidateSQL::familyPredicat
     if (const auto supertype = candidateSupertypeValue(metadata.resolvedFamily())) {
         predicate.sql += " AND LOWER(COALESCE(c.supertype, '')) = ?";
         predicate.values.emplace_back(*supertype);
+        predicate.energy = metadata.resolvedFamily() == CardFamily::energy;
     }
     if (const auto pattern = candidateClassPattern(metadata.cardClass)) {
         predicate.sql += " AND (\n    LOWER(COALESCE(c.primary_subtype, '')) LIKE ?\n    OR EXISTS (\n"

@@ -19,6 +19,9 @@ struct RecognitionCandidateSQL {
     static const std::string& namePredicate();
     // The index whose key is the name exactly as `namePredicate` folds it.
     static std::string_view nameKeyIndex();
+    // The name predicate (the pattern at 1) and the further conditions, the rows in the order a scan of the cards
+    // table finds them: the names are matched in `nameKeyIndex` rather than folded again row by row.
+    static std::string nameKeyPredicate(std::string_view conditions);
     // The energy predicate and the name predicate; the name pattern at 1.
     static const std::string& energyNamePredicate();
     // Energy cards of one set (the set at 1).
@@ -60,6 +63,8 @@ struct RecognitionCandidateSQL {
     struct FamilyPredicate {
         std::string sql;
         std::vector<std::string> values;
+        // The energy family's condition lets the energy index serve the statement, in that index's order.
+        bool energy = false;
     };
     static FamilyPredicate familyPredicate(const ExtractedCardMetadata& metadata);
 };

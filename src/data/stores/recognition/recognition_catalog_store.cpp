@@ -56,30 +56,7 @@ CatalogSetCodeIndex RecognitionCatalogStore::catalogSetCodeIndex()
 
 std::shared_ptr<const CatalogSetCodeIndex> RecognitionCatalogStore::currentCatalogSetCodeIndex()
 {
-    // The keeper's lock is never held while the database is asked: a caller holding the database may come here.
-    std::optional<SQLiteDatabase::ChangeMark> keptMark;
-    std::shared_ptr<const CatalogSetCodeIndex> kept;
-    {
-        const std::lock_guard lock(m_keptSetCodeIndex->mutex);
-        keptMark = m_keptSetCodeIndex->mark;
-        kept = m_keptSetCodeIndex->index;
-    }
-    if (kept && keptMark) {
-        const auto changed = m_db.changedKeysSince(*keptMark);
-        if (changed && !changed->contains("sets")) {
-            return kept;
-        }
-    }
-    // Watched before the mark is taken, so the mark's answer covers every change after it.
-    m_db.watchChanges("sets", "id");
-    const auto mark = m_db.changeMark();
-    auto index = std::make_shared<const CatalogSetCodeIndex>(catalogSetCodeIndex());
-    if (mark) {
-        const std::lock_guard lock(m_keptSetCodeIndex->mutex);
-        m_keptSetCodeIndex->mark = mark;
-        m_keptSetCodeIndex->index = index;
-    }
-    return index;
+    return m_keptSetCodeIndex->current(m_db, [&] { return catalogSetCodeIndex(); });
 }
 
 ExtractedCardMetadata RecognitionCatalogStore::resolveEnergyFooter(ExtractedCardMetadata metadata)

@@ -2,8 +2,10 @@
 
 #include "data/database/sqlite_database.h"
 #include "data/database/statement_values.h"
+#include "data/database/table_kept_value.h"
 #include "data/repositories/recognition_catalog_repository.h"
 #include "models/catalog/pokemon_type_classification.h"
+#include "models/catalog/text_normalizer.h"
 #include "models/recognition/catalog_set_code_index.h"
 #include "models/recognition/catalog_set_code_source.h"
 #include "models/recognition/recognition_candidate_pool.h"
@@ -102,16 +104,21 @@ private:
     std::vector<RecognitionCatalogRow> fullTextRowsOrNone(const std::string& match, std::int64_t limit,
                                                           bool bestFirst = false);
     std::int64_t fullTextCountOrNone(const std::string& match, std::int64_t limit);
+    struct CatalogNameKey {
+        std::string name;
+        TextNormalizer::TitleKey key;
+    };
+    // The catalog's distinct names, kept while no card changed.
+    std::shared_ptr<const std::vector<CatalogNameKey>> currentNameKeys();
 
     SQLiteDatabase& m_db;
-    // The set-code index with where the content stood when it was read; building it reads every set, which each
-    // scan would otherwise do again, though a scan's own rows are saved between scans.
-    struct KeptSetCodeIndex {
-        std::mutex mutex;
-        std::optional<SQLiteDatabase::ChangeMark> mark;
-        std::shared_ptr<const CatalogSetCodeIndex> index;
-    };
-    std::shared_ptr<KeptSetCodeIndex> m_keptSetCodeIndex = std::make_shared<KeptSetCodeIndex>();
+    // Building the set-code index reads every set, which each scan would otherwise do again, though a scan's own rows
+    // are saved between scans.
+    std::shared_ptr<TableKeptValue<CatalogSetCodeIndex>> m_keptSetCodeIndex =
+        std::make_shared<TableKeptValue<CatalogSetCodeIndex>>("sets", "id");
+    // Every distinct card name with its title key, which each name compared would otherwise make again.
+    std::shared_ptr<TableKeptValue<std::vector<CatalogNameKey>>> m_keptNameKeys =
+        std::make_shared<TableKeptValue<std::vector<CatalogNameKey>>>("cards", "id");
 };
 
 } // namespace tessavane

@@ -345,8 +345,10 @@ RecognitionCatalogStore::recognitionRowsUngated(const ExtractedCardMetadata& met
 
     if (name && pool.hasRoom(limit)) {
         const auto family = CandidateSQL::familyPredicate(metadata);
+        const auto namedSQL =
+            family.energy ? CandidateSQL::namePredicate() + family.sql : CandidateSQL::nameKeyPredicate(family.sql);
         pool.add(queryRecognition(
-            CandidateSQL::namePredicate() + family.sql, false,
+            namedSQL, false,
             [&](StatementBinder& bind) {
                 bind(pattern);
                 bind.each(family.values);
@@ -361,7 +363,7 @@ RecognitionCatalogStore::recognitionRowsUngated(const ExtractedCardMetadata& met
                     break;
                 }
                 pool.add(queryRecognition(
-                    CandidateSQL::namePredicate() + family.sql, false,
+                    namedSQL, false,
                     [&](StatementBinder& bind) {
                         bind(pattern);
                         bind.each(family.values);

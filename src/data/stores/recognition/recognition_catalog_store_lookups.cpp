@@ -43,6 +43,23 @@ RecognitionMatchBreakdown RecognitionCatalogStore::recognitionMatchBreakdown(con
     return breakdown;
 }
 
+std::shared_ptr<const std::vector<RecognitionCatalogStore::CatalogNameKey>> RecognitionCatalogStore::currentNameKeys()
+{
+    return m_keptNameKeys->current(m_db, [&] {
+        // Every distinct name, a few thousand in a whole catalog, is read from the name index alone.
+        auto access = m_db.exclusiveAccess();
+        const auto names =
+            m_db.query("SELECT DISTINCT name FROM cards WHERE name <> '';", bindValues(),
+                       byColumnName([](const SQLiteRowReader& row) { return row.text("name").value_or(""); }));
+        std::vector<CatalogNameKey> keys;
+        keys.reserve(names.size());
+        for (const auto& name : names) {
+            keys.push_back({name, TextNormalizer::titleKey(name)});
+        }
+        return keys;
+    });
+}
+
 std::vector<std::string> RecognitionCatalogStore::namesNearest(std::string_view name, double minimumSimilarity,
                                                                std::size_t limit)
 {
@@ -50,14 +67,10 @@ std::vector<std::string> RecognitionCatalogStore::namesNearest(std::string_view 
     if (read.foldedBase.empty() || limit == 0) {
         return {};
     }
-    // Every distinct name, a few thousand in a whole catalog, is read from the name index alone.
-    auto access = m_db.exclusiveAccess();
-    const auto names =
-        m_db.query("SELECT DISTINCT name FROM cards WHERE name <> '';", bindValues(),
-                   byColumnName([](const SQLiteRowReader& row) { return row.text("name").value_or(""); }));
+    const auto names = currentNameKeys();
     std::vector<std::pair<double, std::string>> near;
-    for (const auto& candidate : names) {
-        const double similarity = TextNormalizer::titleSimilarity(read, TextNormalizer::titleKey(candidate));
+    for (const auto& [candidate, key] : *names) {
+        const double similarity = TextNormalizer::titleSimilarity(read, key);
         if (similarity >= minimumSimilarity) {
             near.emplace_back(similarity, candidate);
         }

@@ -181,6 +181,26 @@ bool withinDecodeLimit(std::int64_t width, std::int64_t height)
     return width > 0 && height > 0 && width * height <= maximumDecodePixels;
 }
 
+int jpegQualityOf(double quality)
+{
+    return std::isfinite(quality) ? std::clamp(static_cast<int>(std::lround(quality * 100)), 0, 100) : 100;
+}
+
+// The size `redraw` draws for the sides asked, or none where it draws nothing.
+std::optional<cv::Size> redrawSize(double width, double height)
+{
+    constexpr double largestSide = maximumOrientedPixel * 4.0;
+    if (!std::isfinite(width) || !std::isfinite(height) || width > largestSide || height > largestSide) {
+        return std::nullopt;
+    }
+    const int targetWidth = std::max(1, static_cast<int>(std::round(width)));
+    const int targetHeight = std::max(1, static_cast<int>(std::round(height)));
+    if (!withinDecodeLimit(targetWidth, targetHeight)) {
+        return std::nullopt;
+    }
+    return cv::Size(targetWidth, targetHeight);
+}
+
 } // namespace
 
 SharedImageBitmap thumbnail(std::span<const std::uint8_t> bytes, double maxPixel)
@@ -223,9 +243,7 @@ SharedImageBitmap orientedImage(std::span<const std::uint8_t> bytes)
 
 std::optional<Bytes> jpegData(const ImageBitmap& bitmap, double quality)
 {
-    const int jpegQuality =
-        std::isfinite(quality) ? std::clamp(static_cast<int>(std::lround(quality * 100)), 0, 100) : 100;
-    return Encoders::jpeg(bitmap, jpegQuality);
+    return Encoders::jpeg(bitmap, jpegQualityOf(quality));
 }
 
 std::optional<Bytes> pngData(const ImageBitmap& bitmap)
@@ -235,15 +253,12 @@ std::optional<Bytes> pngData(const ImageBitmap& bitmap)
 
 SharedImageBitmap redraw(const ImageBitmap& bitmap, double width, double height)
 {
-    constexpr double largestSide = maximumOrientedPixel * 4.0;
-    if (!std::isfinite(width) || !std::isfinite(height) || width > largestSide || height > largestSide) {
+    const auto size = redrawSize(width, height);
+    if (!size) {
         return nullptr;
     }
-    const int targetWidth = std::max(1, static_cast<int>(std::round(width)));
-    const int targetHeight = std::max(1, static_cast<int>(std::round(height)));
-    if (!withinDecodeLimit(targetWidth, targetHeight)) {
-        return nullptr;
-    }
+    const int targetWidth = size->width;
+    const int targetHeight = size->height;
     try {
         const cv::Mat source = bitmapPixelMatrix(bitmap);
         const bool shrinking = targetWidth <= bitmap.width() && targetHeight <= bitmap.height();
@@ -258,6 +273,29 @@ SharedImageBitmap redraw(const ImageBitmap& bitmap, double width, double height)
         return std::make_shared<const ImageBitmap>(targetWidth, targetHeight, bitmap.alpha(), std::move(pixels));
     } catch (const std::exception&) {
         return nullptr;
+    }
+}
+
+std::optional<Bytes> redrawnJPEGData(const ImageBitmap& bitmap, double width, double height, double quality)
+{
+    const auto size = redrawSize(width, height);
+    if (!size) {
+        return std::nullopt;
+    }
+    try {
+        const cv::Mat source = bitmapPixelMatrix(bitmap);
+        if (!AreaShrink::shrinksInBands(source, *size)) {
+            const auto redrawn = redraw(bitmap, width, height);
+            return redrawn ? jpegData(*redrawn, quality) : std::nullopt;
+        }
+        AreaShrink::BandShrink shrink(source, *size);
+        return Encoders::jpegOfRows(size->width, size->height, jpegQualityOf(quality),
+                                    [&](int first, int count, std::uint8_t* rows) {
+                                        cv::Mat band(count, size->width, CV_8UC4, rows);
+                                        shrink.rows(first, band);
+                                    });
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
 }
 

@@ -71,6 +71,9 @@ std::optional<Bytes> pngData(const ImageBitmap& bitmap);
 // 1. Keeps the alpha kind. Null for a side that is not finite or above `maximumOrientedPixel` × 4, or a result
 // beyond `maximumDecodePixels`.
 SharedImageBitmap redraw(const ImageBitmap& bitmap, double width, double height);
+// `jpegData` of `redraw`, byte for byte; a shrink is drawn and encoded a few rows at a time, without the whole redrawn
+// picture. None where either gives none.
+std::optional<Bytes> redrawnJPEGData(const ImageBitmap& bitmap, double width, double height, double quality);
 // The upright picture at its own size (long side at most `maximumOrientedPixel`) made opaque, for the recognition
 // steps; null when either side is below `minimumDimension` or the bytes do not decode.
 SharedImageBitmap visionReadyImage(std::span<const std::uint8_t> bytes, int minimumDimension);

@@ -132,6 +132,31 @@ bool readJPEGRows(JPEGDecompression& decompression, AreaRowScaler& scaler, std::
     return true;
 }
 
+// Rows of the output's own size and colours go straight into the bitmap's buffer, as many a call as libjpeg hands
+// over.
+bool readJPEGRowsInto(JPEGDecompression& decompression, std::uint8_t* pixels)
+{
+    if (setjmp(decompression.errors.jump) != 0) {
+        return false;
+    }
+    auto& info = decompression.info;
+    jpeg_start_decompress(&info);
+    const std::size_t stride = static_cast<std::size_t>(info.output_width) * 4;
+    constexpr JDIMENSION rowsACall = 16;
+    JSAMPROW rows[rowsACall];
+    while (info.output_scanline < info.output_height) {
+        const JDIMENSION count = std::min(rowsACall, info.output_height - info.output_scanline);
+        for (JDIMENSION index = 0; index < count; ++index) {
+            rows[index] = pixels + (static_cast<std::size_t>(info.output_scanline) + index) * stride;
+        }
+        if (jpeg_read_scanlines(&info, rows, count) == 0) {
+            return false;
+        }
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
 } // namespace
 
 SharedImageBitmap jpeg(std::span<const std::uint8_t> bytes, int longSide, DecodeMemoryBudget& budget)
@@ -159,14 +184,23 @@ SharedImageBitmap jpeg(std::span<const std::uint8_t> bytes, int longSide, Decode
     }
     // libjpeg refuses (it keeps no backing store) rather than pass what was reserved.
     decompression.info.mem->max_memory_to_use = static_cast<long>(reservation->bytes());
-    AreaRowScaler scaler(outputWidth, outputHeight, size.width, size.height, false);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(rgbaBytes(outputWidth, 1)));
-    if (!readJPEGRows(decompression, scaler, row.data(), plan.cmyk)) {
-        return nullptr;
+    std::vector<std::uint8_t> decoded;
+    if (!plan.cmyk && size == PixelSize{outputWidth, outputHeight}) {
+        decoded.resize(static_cast<std::size_t>(rgbaBytes(outputWidth, outputHeight)));
+        if (!readJPEGRowsInto(decompression, decoded.data())) {
+            return nullptr;
+        }
+    } else {
+        AreaRowScaler scaler(outputWidth, outputHeight, size.width, size.height, false);
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(rgbaBytes(outputWidth, 1)));
+        if (!readJPEGRows(decompression, scaler, row.data(), plan.cmyk)) {
+            return nullptr;
+        }
+        decoded = scaler.takePixels();
     }
     int width = size.width;
     int height = size.height;
-    auto pixels = oriented(scaler.takePixels(), width, height, orientation);
+    auto pixels = oriented(std::move(decoded), width, height, orientation);
     return std::make_shared<const ImageBitmap>(width, height, BitmapAlpha::opaque, std::move(pixels));
 }
 
@@ -197,29 +231,41 @@ struct JPEGCompression {
     JPEGCompression& operator=(const JPEGCompression&) = delete;
 };
 
-bool compressJPEG(JPEGCompression& compression, const ImageBitmap& bitmap, int quality)
+constexpr JDIMENSION jpegRowsACall = 16;
+
+// `nextRows(rows, first, count)` points `rows` at the picture's rows from `first` on.
+template <typename NextRows>
+bool compressJPEG(JPEGCompression& compression, int width, int height, int quality, const NextRows& nextRows)
 {
     if (setjmp(compression.errors.jump) != 0) {
         return false;
     }
     auto& info = compression.info;
     jpeg_mem_dest(&info, &compression.output, &compression.outputSize);
-    info.image_width = static_cast<JDIMENSION>(bitmap.width());
-    info.image_height = static_cast<JDIMENSION>(bitmap.height());
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
     // The fourth byte of each pixel is skipped by the compressor.
     info.input_components = 4;
     info.in_color_space = JCS_EXT_RGBA;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
-    const auto pixels = bitmap.pixels();
+    JSAMPROW rows[jpegRowsACall];
     while (info.next_scanline < info.image_height) {
-        auto* row =
-            const_cast<JSAMPLE*>(pixels.data() + static_cast<std::size_t>(info.next_scanline) * bitmap.bytesPerRow());
-        jpeg_write_scanlines(&info, &row, 1);
+        const JDIMENSION count = std::min(jpegRowsACall, info.image_height - info.next_scanline);
+        nextRows(rows, info.next_scanline, count);
+        jpeg_write_scanlines(&info, rows, count);
     }
     jpeg_finish_compress(&info);
     return true;
+}
+
+std::optional<Bytes> compressedBytes(const JPEGCompression& compression, bool compressed)
+{
+    if (!compressed || compression.outputSize == 0) {
+        return std::nullopt;
+    }
+    return Bytes(compression.output, compression.output + compression.outputSize);
 }
 
 } // namespace
@@ -227,10 +273,35 @@ bool compressJPEG(JPEGCompression& compression, const ImageBitmap& bitmap, int q
 std::optional<Bytes> jpeg(const ImageBitmap& bitmap, int quality)
 {
     JPEGCompression compression;
-    if (!compressJPEG(compression, bitmap, std::clamp(quality, 0, 100)) || compression.outputSize == 0) {
+    const auto pixels = bitmap.pixels();
+    const auto rowsOf = [&](JSAMPROW* rows, JDIMENSION first, JDIMENSION count) {
+        for (JDIMENSION index = 0; index < count; ++index) {
+            rows[index] =
+                const_cast<JSAMPLE*>(pixels.data() + (static_cast<std::size_t>(first) + index) * bitmap.bytesPerRow());
+        }
+    };
+    const bool compressed =
+        compressJPEG(compression, bitmap.width(), bitmap.height(), std::clamp(quality, 0, 100), rowsOf);
+    return compressedBytes(compression, compressed);
+}
+
+std::optional<Bytes> jpegOfRows(int width, int height, int quality,
+                                const std::function<void(int first, int count, std::uint8_t* rows)>& band)
+{
+    if (width < 1 || height < 1) {
         return std::nullopt;
     }
-    return Bytes(compression.output, compression.output + compression.outputSize);
+    JPEGCompression compression;
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> buffer(stride * jpegRowsACall);
+    const auto rowsOf = [&](JSAMPROW* rows, JDIMENSION first, JDIMENSION count) {
+        band(static_cast<int>(first), static_cast<int>(count), buffer.data());
+        for (JDIMENSION index = 0; index < count; ++index) {
+            rows[index] = buffer.data() + index * stride;
+        }
+    };
+    const bool compressed = compressJPEG(compression, width, height, std::clamp(quality, 0, 100), rowsOf);
+    return compressedBytes(compression, compressed);
 }
 
 } // namespace tessavane::PlatformImageCodec::Encoders

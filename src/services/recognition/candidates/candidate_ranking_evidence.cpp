@@ -67,7 +67,7 @@ std::optional<std::string> evidenceLogoGuess(const std::string& name)
 
 bool evidenceNameIsGeneric(const std::string& name)
 {
-    return CardClassificationLexicon::genericTitles().contains(CardClassificationLexicon::folded(name));
+    return CardClassificationLexicon::isGenericTitle(name);
 }
 
 // Folded names hold only a-z, 0-9 and blanks, so bytes are characters.

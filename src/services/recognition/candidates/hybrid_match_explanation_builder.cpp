@@ -45,8 +45,7 @@ HybridMatchSignal explanationCollectorSignal(const ExtractedCardMetadata& metada
 
 bool explanationHasReadableTitle(const ExtractedCardMetadata& metadata)
 {
-    return metadata.probableName && !CardClassificationLexicon::genericTitles().contains(
-                                        CardClassificationLexicon::folded(*metadata.probableName));
+    return metadata.probableName && !CardClassificationLexicon::isGenericTitle(*metadata.probableName);
 }
 
 HybridMatchSignal explanationTitleSignal(const ExtractedCardMetadata& metadata, double score)

@@ -47,8 +47,7 @@ bool rankingWeightsFooterHasSetCode(const ExtractedCardMetadata& metadata)
 
 bool rankingWeightsNameIsGeneric(const ExtractedCardMetadata& metadata)
 {
-    return metadata.probableName && CardClassificationLexicon::genericTitles().contains(
-                                        CardClassificationLexicon::folded(*metadata.probableName));
+    return metadata.probableName && CardClassificationLexicon::isGenericTitle(*metadata.probableName);
 }
 
 } // namespace

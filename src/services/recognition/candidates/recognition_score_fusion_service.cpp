@@ -266,7 +266,7 @@ bool fusionDistancesAmbiguous(const std::vector<CardRecognitionCandidate>& candi
 
 bool fusionNameIsUsable(const std::optional<std::string>& name)
 {
-    return name && !CardClassificationLexicon::genericTitles().contains(CardClassificationLexicon::folded(*name));
+    return name && !CardClassificationLexicon::isGenericTitle(*name);
 }
 
 double fusionFooterPoints(const EnergyFooterMetadata& footer)

@@ -36,6 +36,13 @@ public:
                                               const ScannedCardMetadata& scanned, const OCRCardResult& ocr,
                                               const ImageQualityReport& quality,
                                               const CancellationToken& cancellation = {}) = 0;
+    // The same for a payload this service extracted, reusing what its extraction already made of the picture.
+    virtual CardRecognitionResult enrichExtracted(const ExtractedScanPayload& payload,
+                                                  const CancellationToken& cancellation = {})
+    {
+        return enrichDraft(payload.images, payload.metadata, payload.scanned, payload.ocr, payload.quality,
+                           cancellation);
+    }
 };
 
 // Gives back the scratch memory a scanner session leaves behind.

@@ -211,8 +211,7 @@ numberInTheFooterLines(const ExtractedCardMetadata& metadata, const std::vector<
                        const std::vector<RecognitionCatalogRow>& rows)
 {
     const auto& name = metadata.probableName;
-    if (metadata.collectorNumber || !name ||
-        CardClassificationLexicon::genericTitles().contains(CardClassificationLexicon::folded(*name))) {
+    if (metadata.collectorNumber || !name || CardClassificationLexicon::isGenericTitle(*name)) {
         return std::nullopt;
     }
     const auto key = TextNormalizer::titleKey(*name);
@@ -276,8 +275,7 @@ std::optional<std::string> numberOfTheNameRead(const ExtractedCardMetadata& meta
     const auto& read = metadata.collectorNumber;
     const auto& total = metadata.setTotal;
     const auto& name = metadata.probableName;
-    if (!read || !total || !name || !misreadIsDigits(*read) ||
-        CardClassificationLexicon::genericTitles().contains(CardClassificationLexicon::folded(*name))) {
+    if (!read || !total || !name || !misreadIsDigits(*read) || CardClassificationLexicon::isGenericTitle(*name)) {
         return std::nullopt;
     }
     const auto key = TextNormalizer::titleKey(*name);
@@ -335,8 +333,7 @@ bool movesContradictTheNumber(const ExtractedCardMetadata& metadata, const std::
 {
     const auto& name = metadata.probableName;
     const auto& number = metadata.collectorNumber;
-    if (!name || !number || metadata.attackNames.size() < 2 ||
-        CardClassificationLexicon::genericTitles().contains(CardClassificationLexicon::folded(*name))) {
+    if (!name || !number || metadata.attackNames.size() < 2 || CardClassificationLexicon::isGenericTitle(*name)) {
         return false;
     }
     const auto key = TextNormalizer::titleKey(*name);

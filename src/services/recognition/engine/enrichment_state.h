@@ -49,6 +49,8 @@ struct EnrichmentState {
     std::int64_t rankLimit = 50;
     // The scan's whole-card print, when the expansion made one; the visual comparison uses it again.
     std::optional<ImageFeatureVector> scanPrint;
+    // The normalized image as the expansion decoded it for that print; the visual comparison reads it again.
+    SharedImageBitmap normalizedPicture;
     // Per card id, how alike the expansion found the card's print to the scan's.
     std::unordered_map<std::string, double> neighborSimilarity;
     // The number read was replaced by the one of the printing the name read points to.

@@ -81,9 +81,8 @@ void discoveryWithoutGluedLetters(ExtractedCardMetadata& metadata, RecognitionCa
     const auto& number = metadata.collectorNumber;
     const auto digits = number ? CollectorNumberMisread::digitsAfterGluedLetters(*number) : std::nullopt;
     const auto& name = metadata.probableName;
-    if (!digits || !name ||
-        CardClassificationLexicon::genericTitles().contains(CardClassificationLexicon::folded(*name)) ||
-        !metadata.setTotal || discoveryPrintingsNumbered(catalog, *number) > 0 ||
+    if (!digits || !name || CardClassificationLexicon::isGenericTitle(*name) || !metadata.setTotal ||
+        discoveryPrintingsNumbered(catalog, *number) > 0 ||
         !discoveryNamedPrintingNumbered(catalog, *name, *digits, *metadata.setTotal)) {
         return;
     }
@@ -135,7 +134,7 @@ void discoveryRowsOfTheNearestNames(EnrichmentState& state, RecognitionCatalogRe
 {
     const auto& metadata = state.workingMetadata;
     const auto& name = metadata.probableName;
-    if (!name || CardClassificationLexicon::genericTitles().contains(CardClassificationLexicon::folded(*name)) ||
+    if (!name || CardClassificationLexicon::isGenericTitle(*name) ||
         discoveryRowsBearTheName(state.candidateRows, *name)) {
         return;
     }

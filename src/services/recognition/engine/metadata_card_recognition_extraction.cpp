@@ -1,11 +1,13 @@
 #include "data/repositories/recognition_catalog_repository.h"
 #include "foundation/text/text_folding.h"
 #include "foundation/time/elapsed_milliseconds.h"
+#include "models/catalog/card_family.h"
 #include "models/catalog/text_normalizer.h"
 #include "models/recognition/scan_pipeline_error.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/candidates/ranking_weights.h"
 #include "services/recognition/engine/metadata_card_recognition_service.h"
+#include "services/recognition/engine/picture_settled_reading.h"
 #include "services/recognition/image_processing/card_perspective_correction.h"
 #include "services/recognition/ocr/card_metadata_parser.h"
 #include "services/recognition/ocr/card_ocr_service.h"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -169,6 +172,9 @@ std::string extractionNameCore(const std::string& name)
     return std::string(rest);
 }
 
+// A name this short is borne by too few letters to trust a reading of it to the picture.
+constexpr std::size_t extractionShortestPictureName = 4;
+
 // A reading whose number and total were read as the older cards print them, alone at the bottom right with no set
 // code, names its sets by that total as a footer would.
 ExtractedCardMetadata extractionWithCollectorFooter(ExtractedCardMetadata metadata)
@@ -184,52 +190,95 @@ ExtractedCardMetadata extractionWithCollectorFooter(ExtractedCardMetadata metada
     return metadata;
 }
 
-// Whether a reading names one catalog card beyond doubt: of the sets its footer may name, exactly one holds a card of
-// its number, and that card bears the name read. Any failure leaves the reading open.
+// Whether a resolved footer names one catalog card beyond doubt: of the sets it may name, exactly one holds a card of
+// its number, and that card bears the name read.
+bool extractionFooterNamesTheCard(RecognitionCatalogRepository& catalog, const ExtractedCardMetadata& resolved)
+{
+    if (!resolved.energyFooter || !resolved.energyFooter->collectorNumber) {
+        return false;
+    }
+    const auto& footer = *resolved.energyFooter;
+    const auto name = Text::foldedForm(extractionNameCore(*resolved.probableName));
+    int bearers = 0;
+    for (const auto& set : extractionFooterSets(footer)) {
+        const auto names = catalog.setCollectorNames(set, *footer.collectorNumber);
+        if (names.size() > 1) {
+            return false;
+        }
+        bearers += names.size() == 1 && Text::foldedForm(names.front()) == name ? 1 : 0;
+    }
+    return bearers == 1;
+}
+
+// What a resolved reading leaves open of the card, for its picture to settle.
+ReadingLeftOpen extractionLeftOpen(const ExtractedCardMetadata& resolved)
+{
+    ReadingLeftOpen open{.name = extractionNameCore(*resolved.probableName),
+                         .number = resolved.collectorNumber,
+                         .total = resolved.setTotal,
+                         .sets = {}};
+    if (resolved.energyFooter) {
+        open.sets = extractionFooterSets(*resolved.energyFooter);
+        if (!open.number) {
+            open.number = resolved.energyFooter->collectorNumber;
+        }
+    }
+    return open;
+}
+
+// Whether a reading names one catalog card beyond doubt: by its footer, else by the scan's picture among the
+// printings the reading leaves open. Any failure leaves the reading open.
 CardOCRService::SettledReadingCheck extractionSettledCheck(RecognitionCatalogRepository& catalog,
                                                            const CardMetadataParser& parser,
-                                                           const ExtractionSetIndex& setIndex)
+                                                           const ExtractionSetIndex& setIndex,
+                                                           PictureSettledReading* picture)
 {
-    return [&catalog, &parser, &setIndex](const OCRCardResult& reading) {
+    return [&catalog, &parser, &setIndex, picture](const OCRCardResult& reading) {
         try {
             auto parsed = extractionWithCollectorFooter(parser.parse(reading));
-            if (!parsed.probableName || !parsed.energyFooter || !parsed.energyFooter->collectorNumber) {
+            if (!parsed.probableName) {
                 return false;
             }
-            const auto resolved = extractionResolve(catalog, setIndex, std::move(parsed));
-            const auto& footer = *resolved.energyFooter;
-            const auto name = Text::foldedForm(extractionNameCore(*resolved.probableName));
-            int bearers = 0;
-            for (const auto& set : extractionFooterSets(footer)) {
-                const auto names = catalog.setCollectorNames(set, *footer.collectorNumber);
-                if (names.size() > 1) {
-                    return false;
-                }
-                bearers += names.size() == 1 && Text::foldedForm(names.front()) == name ? 1 : 0;
+            const auto resolved =
+                parsed.energyFooter ? extractionResolve(catalog, setIndex, std::move(parsed)) : std::move(parsed);
+            if (extractionFooterNamesTheCard(catalog, resolved)) {
+                return true;
             }
-            return bearers == 1;
+            const auto open = extractionLeftOpen(resolved);
+            return picture && TextNormalizer::folded(open.name).size() >= extractionShortestPictureName &&
+                   !CardClassificationLexicon::isGenericTitle(open.name) && picture->settles(open);
         } catch (...) {
             return false;
         }
     };
 }
 
+// The picture text recognition reads, as its JPEG and decoded once from it.
+struct ExtractionOCRPicture {
+    std::span<const std::uint8_t> encoded;
+    SharedImageBitmap decoded;
+};
+
 // One text recognition with the footer diagnostics of this very call; a recogniser without footer passes gives
 // none.
 CardOCRRecognition extractionReadText(OCRService& ocr, RecognitionCatalogRepository& catalog,
                                       const CardMetadataParser& parser, const ExtractionSetIndex& setIndex,
-                                      const std::set<std::string>& vocabulary, std::span<const std::uint8_t> ocrData,
+                                      const std::set<std::string>& vocabulary, const ExtractionOCRPicture& ocrPicture,
                                       const CancellationToken& cancellation,
-                                      const CardOCRService::SettledReadingCheck& worthReadingOn)
+                                      const CardOCRService::SettledReadingCheck& worthReadingOn,
+                                      PictureSettledReading* picture)
 {
     auto* vision = dynamic_cast<CardOCRService*>(&ocr);
     if (!vision) {
-        return {ocr.recognize(ocrData, cancellation), {}};
+        return {ocr.recognize(ocrPicture.encoded, cancellation), {}};
     }
     vision->setFooterSetCodeVocabulary({vocabulary.begin(), vocabulary.end()});
     vision->setFooterPrintingCheck(extractionPrintingCheck(catalog, setIndex));
-    auto recognition = vision->recognizeWithFooterDiagnostics(
-        ocrData, cancellation, extractionSettledCheck(catalog, parser, setIndex), worthReadingOn);
+    const auto settled = extractionSettledCheck(catalog, parser, setIndex, picture);
+    auto recognition =
+        ocrPicture.decoded
+            ? vision->recognizeWithFooterDiagnostics(*ocrPicture.decoded, cancellation, settled, worthReadingOn)
+            : vision->recognizeWithFooterDiagnostics(ocrPicture.encoded, cancellation, settled, worthReadingOn);
     // This call's diagnostics travel with the payload; the copy the service keeps would only hold memory.
     vision->clearFooterDiagnostics();
     return recognition;
@@ -307,21 +356,26 @@ bool extractionNameNearTheCatalog(RecognitionCatalogRepository& catalog, const E
 }
 
 // The picture turned half a turn: reversing the order of its pixels is exactly that.
+SharedImageBitmap extractionHalfTurned(const ImageBitmap& image)
+{
+    const auto pixels = image.pixels();
+    const std::size_t count = pixels.size() / 4;
+    // Whole pixels, four bytes each, moved as one word.
+    std::vector<std::uint32_t> words(count);
+    std::memcpy(words.data(), pixels.data(), count * 4);
+    std::reverse(words.begin(), words.end());
+    std::vector<std::uint8_t> turned(pixels.size());
+    std::memcpy(turned.data(), words.data(), count * 4);
+    return std::make_shared<const ImageBitmap>(image.width(), image.height(), image.alpha(), std::move(turned));
+}
+
 std::optional<std::vector<std::uint8_t>> extractionTurnedOver(std::span<const std::uint8_t> jpeg, double quality)
 {
     const auto image = PlatformImageCodec::orientedImage(jpeg);
     if (!image) {
         return std::nullopt;
     }
-    const auto pixels = image->pixels();
-    std::vector<std::uint8_t> turned(pixels.size());
-    const std::size_t count = pixels.size() / 4;
-    for (std::size_t index = 0; index < count; ++index) {
-        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>((count - 1 - index) * 4), 4,
-                    turned.begin() + static_cast<std::ptrdiff_t>(index * 4));
-    }
-    return PlatformImageCodec::jpegData(ImageBitmap(image->width(), image->height(), image->alpha(), std::move(turned)),
-                                        quality);
+    return PlatformImageCodec::jpegData(*extractionHalfTurned(*image), quality);
 }
 
 constexpr double extractionOCRQuality = 0.92;
@@ -481,47 +535,76 @@ ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<c
         reading.nameNearTheCatalog =
             reading.catalogEvidence == 0 && extractionNameNearTheCatalog(*m_catalog, reading.metadata);
     };
-    const auto readOneWayUp = [&](std::span<const std::uint8_t> ocrData,
-                                  const CardOCRService::SettledReadingCheck& worthReadingOn) {
-        const auto ocrStart = ExtractionClock::now();
-        ExtractionReading reading;
-        reading.recognition =
-            extractionReadText(*m_ocr, *m_catalog, parser, setIndex, vocabulary, ocrData, cancellation, worthReadingOn);
-        cancellation.throwIfCancelled();
-        ocrMS += millisecondsSince(ocrStart);
-        const auto parseStart = ExtractionClock::now();
-        auto parsed = parser.parse(reading.recognition.result);
-        parseMS += millisecondsSince(parseStart);
-        judgeReading(reading, std::move(parsed));
-        return reading;
-    };
+    // `judgedEarlier`: a reading already judged, whose judgement stands for this one when the text is the same.
+    const auto readOneWayUp =
+        [&](const ExtractionOCRPicture& ocrData, const CardOCRService::SettledReadingCheck& worthReadingOn,
+            PictureSettledReading* picture, const std::optional<ExtractionReading>* judgedEarlier) {
+            const auto ocrStart = ExtractionClock::now();
+            ExtractionReading reading;
+            reading.recognition = extractionReadText(*m_ocr, *m_catalog, parser, setIndex, vocabulary, ocrData,
+                                                     cancellation, worthReadingOn, picture);
+            cancellation.throwIfCancelled();
+            ocrMS += millisecondsSince(ocrStart);
+            if (judgedEarlier && *judgedEarlier && (*judgedEarlier)->recognition.result == reading.recognition.result) {
+                auto recognition = std::move(reading.recognition);
+                reading = **judgedEarlier;
+                reading.recognition = std::move(recognition);
+                return reading;
+            }
+            const auto parseStart = ExtractionClock::now();
+            auto parsed = parser.parse(reading.recognition.result);
+            parseMS += millisecondsSince(parseStart);
+            judgeReading(reading, std::move(parsed));
+            return reading;
+        };
 
     extractionTurnSidewaysFramedCard(processed.image);
-    auto reading = readOneWayUp(processed.image.ocrData, {});
+    // The picture is asked only of the card the way up it was straightened: its normalized copy lies that way.
+    std::optional<PictureSettledReading> picture;
+    if (m_visualIndex && m_similarity && m_catalogStatus->recognitionSwitches().useVisualCardMatching) {
+        picture.emplace(*m_visualIndex, *m_similarity, processed.image.normalizedData);
+    }
+    const ExtractionOCRPicture upright{.encoded = processed.image.ocrData,
+                                       .decoded = PlatformImageCodec::orientedImage(processed.image.ocrData)};
+    auto reading = readOneWayUp(upright, {}, picture ? &*picture : nullptr, nullptr);
     auto& normalization = processed.image.normalization;
     const auto quarterTurns = normalization.orientationQuarterTurns;
     if (extractionWorthTurningOver(reading, quarterTurns)) {
         judgeNameNear(reading);
         // An upright card turned over is read on past its header only when the name there reads better than the
         // upright reading did: most such cards are the right way up, and a second whole reading doubles the work.
+        // The last header judged: when the turned reading stops there, its judgement is the reading's.
+        std::optional<ExtractionReading> probe;
+        bool probeNameJudged = false;
         const auto turnedReadsOn = [&](const OCRCardResult& partial) {
-            ExtractionReading probe;
-            probe.recognition.result = partial;
-            judgeReading(probe, parser.parse(partial));
+            probe.emplace();
+            probe->recognition.result = partial;
+            judgeReading(*probe, parser.parse(partial));
             // A name near the catalog's counts only in a reading as sure as the upright one.
-            if (probe.catalogEvidence == reading.catalogEvidence && probe.textStrength >= reading.textStrength) {
-                judgeNameNear(probe);
+            probeNameJudged =
+                probe->catalogEvidence == reading.catalogEvidence && probe->textStrength >= reading.textStrength;
+            if (probeNameJudged) {
+                judgeNameNear(*probe);
             }
-            return extractionTurnedReadsBetter(reading, probe, quarterTurns);
+            return extractionTurnedReadsBetter(reading, *probe, quarterTurns);
         };
-        if (auto turnedOCR = extractionTurnedOver(processed.image.ocrData, extractionOCRQuality)) {
-            auto turned =
-                readOneWayUp(*turnedOCR, quarterTurns == 0 ? CardOCRService::SettledReadingCheck(turnedReadsOn)
-                                                           : CardOCRService::SettledReadingCheck());
-            judgeNameNear(turned);
+        // The card turned is read as a photo taken upside down would be, through its own JPEG.
+        auto turnedJPEG = upright.decoded ? PlatformImageCodec::jpegData(*extractionHalfTurned(*upright.decoded),
+                                                                         extractionOCRQuality)
+                                          : std::nullopt;
+        if (turnedJPEG) {
+            const ExtractionOCRPicture turnedOver{.encoded = *turnedJPEG,
+                                                  .decoded = PlatformImageCodec::orientedImage(*turnedJPEG)};
+            auto turned = readOneWayUp(turnedOver,
+                                       quarterTurns == 0 ? CardOCRService::SettledReadingCheck(turnedReadsOn)
+                                                         : CardOCRService::SettledReadingCheck(),
+                                       nullptr, quarterTurns == 0 ? &probe : nullptr);
+            if (!probeNameJudged || !(turned.recognition.result == probe->recognition.result)) {
+                judgeNameNear(turned);
+            }
             if (extractionTurnedReadsBetter(reading, turned, quarterTurns)) {
                 reading = std::move(turned);
-                processed.image.ocrData = std::move(*turnedOCR);
+                processed.image.ocrData = std::move(*turnedJPEG);
                 if (auto normalized =
                         extractionTurnedOver(processed.image.normalizedData, extractionNormalizedQuality)) {
                     processed.image.normalizedData = std::move(*normalized);
@@ -533,6 +616,8 @@ ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<c
         }
     }
 
+    // The picture's print holds only for the normalized image it was made of.
+    const bool pictureKept = picture && picture->scanPrint() && normalization.orientationQuarterTurns == quarterTurns;
     auto& recognition = reading.recognition;
     auto& metadata = reading.metadata;
     auto scanned = ScannedCardMetadata::fromExtracted(metadata, "en");
@@ -552,6 +637,8 @@ ExtractedScanPayload MetadataCardRecognitionService::extractMetadata(std::span<c
         .metrics = metrics,
         .footerContactSheet = std::move(recognition.footerDiagnostics.contactSheet),
         .footerAcquisitionLog = std::move(recognition.footerDiagnostics.acquisitionLog),
+        .normalizedPicture = pictureKept ? picture->picture() : nullptr,
+        .normalizedPrint = pictureKept ? picture->scanPrint() : std::nullopt,
     };
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/time/elapsed_milliseconds.h"
 #include "models/catalog/energy_type_resolver.h"
 #include "models/catalog/text_normalizer.h"
+#include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/candidates/ranking_weights.h"
 #include "services/recognition/engine/candidate_discovery_rules.h"
 #include "services/recognition/engine/collector_number_misread.h"
@@ -130,10 +131,16 @@ void MetadataCardRecognitionService::expandFromVisualIndex(EnrichmentState& stat
     if (!widen && !openName) {
         return;
     }
-    try {
-        state.scanPrint = m_similarity->feature(images.normalizedData);
-    } catch (...) {
-        return;
+    if (!state.scanPrint) {
+        try {
+            state.normalizedPicture = PlatformImageCodec::orientedImage(images.normalizedData);
+            if (!state.normalizedPicture) {
+                return;
+            }
+            state.scanPrint = m_similarity->feature(*state.normalizedPicture);
+        } catch (...) {
+            return;
+        }
     }
     const auto& print = *state.scanPrint;
     std::vector<RecognitionCatalogRow> neighborRows;

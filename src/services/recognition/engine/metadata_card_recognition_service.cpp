@@ -90,8 +90,7 @@ CardRecognitionResult MetadataCardRecognitionService::recognize(std::span<const 
                                                                 const CancellationToken& cancellation)
 {
     auto payload = extractMetadata(imageData, cancellation);
-    auto result =
-        enrichDraft(payload.images, payload.metadata, payload.scanned, payload.ocr, payload.quality, cancellation);
+    auto result = enrichExtracted(payload, cancellation);
     result.metrics = recognitionServiceJoinedMetrics(payload.metrics, result.metrics);
     result.footerOCRDebugJPEG = payload.footerContactSheet.jpeg();
     if (result.recognitionTrace) {
@@ -108,10 +107,27 @@ MetadataCardRecognitionService::enrichDraft(const RecognizedCardImage& images, c
                                             const ScannedCardMetadata& scanned, const OCRCardResult& ocr,
                                             const ImageQualityReport& quality, const CancellationToken& cancellation)
 {
+    return enrichReading(images, extracted, scanned, ocr, quality, cancellation, nullptr, std::nullopt);
+}
+
+CardRecognitionResult MetadataCardRecognitionService::enrichExtracted(const ExtractedScanPayload& payload,
+                                                                      const CancellationToken& cancellation)
+{
+    return enrichReading(payload.images, payload.metadata, payload.scanned, payload.ocr, payload.quality, cancellation,
+                         payload.normalizedPicture, payload.normalizedPrint);
+}
+
+CardRecognitionResult MetadataCardRecognitionService::enrichReading(
+    const RecognizedCardImage& images, const ExtractedCardMetadata& extracted, const ScannedCardMetadata& scanned,
+    const OCRCardResult& ocr, const ImageQualityReport& quality, const CancellationToken& cancellation,
+    const SharedImageBitmap& normalizedPicture, const std::optional<ImageFeatureVector>& normalizedPrint)
+{
     cancellation.throwIfCancelled();
     EnrichmentState state;
     state.enrichmentStart = EnrichmentState::Clock::now();
     state.workingMetadata = extracted;
+    state.normalizedPicture = normalizedPicture;
+    state.scanPrint = normalizedPrint;
     state.photoBlurred = std::ranges::find(quality.warnings, RecognitionWarning::blurry) != quality.warnings.end();
     discoverCandidates(state, ocr);
     expandFromVisualIndex(state, images);

@@ -75,6 +75,8 @@ public:
                                       const ScannedCardMetadata& scanned, const OCRCardResult& ocr,
                                       const ImageQualityReport& quality,
                                       const CancellationToken& cancellation = {}) override;
+    CardRecognitionResult enrichExtracted(const ExtractedScanPayload& payload,
+                                          const CancellationToken& cancellation = {}) override;
 
     void releaseScannerScratch() override;
     std::string memoryParticipantID() const override { return participantID; }
@@ -102,6 +104,12 @@ public:
 
 private:
     std::vector<CardRecognitionCandidate> rankedWithSources(const EnrichmentState& state) const;
+    // The enrichment, starting from the normalized picture and print when the extraction made them.
+    CardRecognitionResult enrichReading(const RecognizedCardImage& images, const ExtractedCardMetadata& extracted,
+                                        const ScannedCardMetadata& scanned, const OCRCardResult& ocr,
+                                        const ImageQualityReport& quality, const CancellationToken& cancellation,
+                                        const SharedImageBitmap& normalizedPicture,
+                                        const std::optional<ImageFeatureVector>& normalizedPrint);
 
     CardImageProcessingService m_processor;
     std::shared_ptr<OCRService> m_ocr;

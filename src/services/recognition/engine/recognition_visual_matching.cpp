@@ -115,15 +115,10 @@ VisualMatchingOutcome RecognitionVisualMatching::compareAndFuse(const Enrichment
     const auto visualStart = std::chrono::steady_clock::now();
     std::optional<ImageFeatureGenerationService::ScanScope> scanArtwork;
     if (m_visualIndex) {
-        std::vector<CardID> cards;
-        cards.reserve(state.candidateRows.size());
-        for (const auto& row : state.candidateRows) {
-            cards.push_back(row.id);
-        }
-        scanArtwork.emplace(m_visualIndex->prepareScanCandidates(cards, cancellation));
+        scanArtwork.emplace(m_visualIndex->prepareScanCandidates(state.candidateRows, cancellation));
     }
     const auto comparison = m_visual->compare(images, state.candidateRows, state.rankedCandidates, fusionQuality, false,
-                                              cancellation, state.scanPrint);
+                                              cancellation, state.scanPrint, state.normalizedPicture);
     cancellation.throwIfCancelled();
 
     const auto distances = CardRecognitionResult::visualDistances(comparison.results);

@@ -8,7 +8,7 @@
 namespace tessavane::CardImageStoragePolicy {
 namespace {
 
-SharedImageBitmap storagePolicyScaledToFit(const ImageBitmap& image, int maxPixel)
+std::optional<Bytes> storagePolicyScaledToFitJPEG(const ImageBitmap& image, int maxPixel, double quality)
 {
     const int longer = std::max(image.width(), image.height());
     const double scale = static_cast<double>(maxPixel) / longer;
@@ -20,10 +20,10 @@ SharedImageBitmap storagePolicyScaledToFit(const ImageBitmap& image, int maxPixe
     if (factor >= 2) {
         const auto reduced = PlatformImageCodec::redraw(image, image.width() / factor, image.height() / factor);
         if (reduced && std::max(reduced->width(), reduced->height()) >= maxPixel) {
-            return PlatformImageCodec::redraw(*reduced, targetWidth, targetHeight);
+            return PlatformImageCodec::redrawnJPEGData(*reduced, targetWidth, targetHeight, quality);
         }
     }
-    return PlatformImageCodec::redraw(image, targetWidth, targetHeight);
+    return PlatformImageCodec::redrawnJPEGData(image, targetWidth, targetHeight, quality);
 }
 
 } // namespace
@@ -51,11 +51,7 @@ std::optional<Bytes> storedCaptureJPEG(const ImageBitmap& upright, int maxPixel,
     if (std::max(upright.width(), upright.height()) <= maxPixel) {
         return PlatformImageCodec::jpegData(upright, quality);
     }
-    const auto scaled = storagePolicyScaledToFit(upright, maxPixel);
-    if (!scaled) {
-        return std::nullopt;
-    }
-    return PlatformImageCodec::jpegData(*scaled, quality);
+    return storagePolicyScaledToFitJPEG(upright, maxPixel, quality);
 }
 
 } // namespace tessavane::CardImageStoragePolicy

@@ -266,11 +266,11 @@ std::vector<CardOutlineHypothesis> locatorJudged(const ImageBitmap& image, const
             continue;
         }
         const cv::Mat inside = CardOutlineMeasures::probe(pixels, hypothesis.quad.points, 1);
-        const cv::Mat grown = CardOutlineMeasures::probe(pixels, hypothesis.quad.points, grow);
         hypothesis.detail = CardOutlineMeasures::detail(inside);
         if (quad.continuesAlongLines && hypothesis.detail < locatorContinuedDetail) {
             continue;
         }
+        const cv::Mat grown = CardOutlineMeasures::probe(pixels, hypothesis.quad.points, grow);
         hypothesis.border = CardOutlineMeasures::border(inside, grown, grow);
         hypothesis.textLines = CardOutlineMeasures::textLines(pixels, hypothesis.quad.points);
         hypothesis.evidence = 0.35 * hypothesis.aspect + 0.25 * hypothesis.detail + 0.2 * hypothesis.border +

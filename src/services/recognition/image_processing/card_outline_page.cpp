@@ -1,6 +1,7 @@
 #include "services/recognition/image_processing/card_outline_page.h"
 
 #include "services/recognition/image_processing/card_outline_geometry.h"
+#include "services/recognition/image_processing/pixel_rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,8 +112,8 @@ struct PageSeam {
 
 double pageLuma(const cv::Mat& rgba, const FramePoint& point)
 {
-    const int x = std::clamp(static_cast<int>(std::lround(point.x)), 0, rgba.cols - 1);
-    const int y = std::clamp(static_cast<int>(std::lround(point.y)), 0, rgba.rows - 1);
+    const int x = std::clamp(static_cast<int>(PixelRounding::nearest(point.x)), 0, rgba.cols - 1);
+    const int y = std::clamp(static_cast<int>(PixelRounding::nearest(point.y)), 0, rgba.rows - 1);
     const auto& pixel = rgba.at<cv::Vec4b>(y, x);
     return 0.299 * pixel[0] + 0.587 * pixel[1] + 0.114 * pixel[2];
 }

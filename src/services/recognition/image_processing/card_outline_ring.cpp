@@ -1,5 +1,7 @@
 #include "services/recognition/image_processing/card_outline_ring.h"
 
+#include "services/recognition/image_processing/pixel_rounding.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -75,8 +77,8 @@ std::array<Side, 4> sides(const cv::Mat& colour, const std::array<cv::Point2d, 4
 
 std::optional<cv::Vec3d> colourAt(const cv::Mat& colour, const cv::Point2d& point)
 {
-    const int x = static_cast<int>(std::lround(point.x));
-    const int y = static_cast<int>(std::lround(point.y));
+    const int x = static_cast<int>(PixelRounding::nearest(point.x));
+    const int y = static_cast<int>(PixelRounding::nearest(point.y));
     if (x < 0 || y < 0 || x >= colour.cols || y >= colour.rows) {
         return std::nullopt;
     }

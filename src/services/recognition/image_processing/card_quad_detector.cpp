@@ -4,6 +4,8 @@
 #include "services/images/codec/bitmap_pixel_matrix.h"
 #include "services/recognition/image_processing/card_quad_edges.h"
 #include "services/recognition/image_processing/card_quad_side_moves.h"
+#include "services/recognition/image_processing/card_quad_straight_runs.h"
+#include "services/recognition/image_processing/pixel_rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,11 +30,8 @@ constexpr double quadDetectorDuplicateDistance = 0.008;
 constexpr double quadDetectorContinuationReach = 0.08;
 constexpr double quadDetectorContinuationLimit = 0.5;
 constexpr double quadDetectorMinimumSideSupport = 0.5;
-// A contour's straight runs: the polygon tolerance (pixels), the shortest run as a share of the smallest side an
-// outline may have, and how many of the longest are paired.
-constexpr double quadDetectorRunTolerance = 2.5;
+// The shortest straight run a contour offers, as a share of the smallest side an outline may have.
 constexpr double quadDetectorShortestRunShare = 0.5;
-constexpr std::size_t quadDetectorMostRuns = 12;
 // Runs pooled from several contours: more of them, as each contour offers some of its own.
 constexpr std::size_t quadDetectorMostPooledRuns = 20;
 // Of the rectangles a contour's runs make, at most this many are fitted and judged.
@@ -40,10 +39,7 @@ constexpr std::size_t quadDetectorMostRunRectangles = 64;
 // A rectangle of runs whose least backed side has less on edges than this is not fitted: the fitting and the moves
 // outward cost more than everything else together.
 constexpr double quadDetectorRunRectangleSupport = 0.4;
-// Runs this close in direction (degrees) and place (pixels) follow one edge; runs this close in direction are
-// opposite sides.
-constexpr double quadDetectorSameLineDegrees = 3;
-constexpr double quadDetectorSameLineDistance = 4;
+// Runs this close in direction (degrees) are opposite sides.
 constexpr double quadDetectorParallelDegrees = 15;
 
 struct QuadDetectorWorkingImage {
@@ -98,7 +94,8 @@ std::array<cv::Point2d, 4> quadDetectorOrdered(std::array<cv::Point2d, 4> corner
 std::array<cv::Point2d, 4> quadDetectorFitted(const std::array<cv::Point2d, 4>& corners,
                                               const std::vector<cv::Point>& contour)
 {
-    std::array<cv::Vec4f, 4> lines;
+    // Every side's points are gathered before any is fitted: a side with too few leaves the polygon as it is.
+    std::array<std::vector<cv::Point2f>, 4> nearSides;
     for (int side = 0; side < 4; ++side) {
         const auto& from = corners[side];
         const auto& to = corners[(side + 1) % 4];
@@ -108,7 +105,7 @@ std::array<cv::Point2d, 4> quadDetectorFitted(const std::array<cv::Point2d, 4>& 
         }
         const cv::Point2d direction = (to - from) * (1.0 / length);
         const double tolerance = std::max(2.0, length * 0.02);
-        std::vector<cv::Point2f> near;
+        auto& near = nearSides[side];
         for (const auto& point : contour) {
             const cv::Point2d offset = cv::Point2d(point) - from;
             const double along = offset.dot(direction);
@@ -120,18 +117,27 @@ std::array<cv::Point2d, 4> quadDetectorFitted(const std::array<cv::Point2d, 4>& 
         if (near.size() < 8) {
             return corners;
         }
-        cv::fitLine(near, lines[side], cv::DIST_HUBER, 0, 0.01, 0.01);
     }
+    // A corner whose fitted sides cross far from it, or not at all, also leaves the polygon as it is: each corner is
+    // checked as soon as both its sides are fitted.
+    std::array<cv::Vec4f, 4> lines;
     std::array<cv::Point2d, 4> fitted;
-    for (int corner = 0; corner < 4; ++corner) {
+    const double reach = 0.1 * quadDetectorDistance(corners[0], corners[2]);
+    const auto crossesNear = [&](int corner) {
         const auto crossing = CardQuadSideMoves::crossing(lines[(corner + 3) % 4], lines[corner]);
-        if (!crossing ||
-            quadDetectorDistance(*crossing, corners[corner]) > 0.1 * quadDetectorDistance(corners[0], corners[2])) {
-            return corners;
+        if (!crossing || quadDetectorDistance(*crossing, corners[corner]) > reach) {
+            return false;
         }
         fitted[corner] = *crossing;
+        return true;
+    };
+    for (int side = 0; side < 4; ++side) {
+        cv::fitLine(nearSides[side], lines[side], cv::DIST_HUBER, 0, 0.01, 0.01);
+        if (side > 0 && !crossesNear(side)) {
+            return corners;
+        }
     }
-    return fitted;
+    return crossesNear(0) ? fitted : corners;
 }
 
 bool quadDetectorIsConvex(const std::array<cv::Point2d, 4>& corners)
@@ -181,6 +187,21 @@ struct QuadDetectorSupport {
     double weakestSide = 1;
 };
 
+// Whether an edge pixel lies within a pixel of (x, y); away from the map's border without a bounds check each.
+bool quadDetectorEdgeNear(const cv::Mat& edges, int x, int y)
+{
+    const bool inside = x >= 1 && y >= 1 && x < edges.cols - 1 && y < edges.rows - 1;
+    for (int row = y - 1; row <= y + 1; ++row) {
+        for (int column = x - 1; column <= x + 1; ++column) {
+            if ((inside || (column >= 0 && row >= 0 && column < edges.cols && row < edges.rows)) &&
+                edges.at<std::uint8_t>(row, column) != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // The share of points sampled along the outline that have an edge pixel within a pixel.
 QuadDetectorSupport quadDetectorEdgeSupport(const std::array<cv::Point2d, 4>& corners, const cv::Mat& edges)
 {
@@ -194,18 +215,9 @@ QuadDetectorSupport quadDetectorEdgeSupport(const std::array<cv::Point2d, 4>& co
         int sideBacked = 0;
         for (int step = 0; step < steps; ++step) {
             const cv::Point2d point = from + (to - from) * ((step + 0.5) / steps);
-            const int x = static_cast<int>(std::lround(point.x));
-            const int y = static_cast<int>(std::lround(point.y));
-            bool found = false;
-            for (int dy = -1; dy <= 1 && !found; ++dy) {
-                for (int dx = -1; dx <= 1 && !found; ++dx) {
-                    const int column = x + dx;
-                    const int row = y + dy;
-                    found = column >= 0 && row >= 0 && column < edges.cols && row < edges.rows &&
-                            edges.at<std::uint8_t>(row, column) != 0;
-                }
-            }
-            sideBacked += found ? 1 : 0;
+            const int x = static_cast<int>(PixelRounding::nearest(point.x));
+            const int y = static_cast<int>(PixelRounding::nearest(point.y));
+            sideBacked += quadDetectorEdgeNear(edges, x, y) ? 1 : 0;
         }
         sampled += steps;
         backed += sideBacked;
@@ -253,8 +265,8 @@ double quadDetectorContinuation(const std::array<cv::Point2d, 4>& corners, const
         for (int step = 0; step < steps; ++step) {
             const double beyond = length * (0.02 + quadDetectorContinuationReach * (step + 0.5) / steps);
             for (const cv::Point2d point : {end + direction * beyond, start - direction * beyond}) {
-                const int x = static_cast<int>(std::lround(point.x));
-                const int y = static_cast<int>(std::lround(point.y));
+                const int x = static_cast<int>(PixelRounding::nearest(point.x));
+                const int y = static_cast<int>(PixelRounding::nearest(point.y));
                 if (x < 0 || y < 0 || x >= edges.cols || y >= edges.rows) {
                     continue;
                 }
@@ -326,123 +338,30 @@ std::optional<QuadDetectorCandidate> quadDetectorAccepted(const std::array<cv::P
     return QuadDetectorCandidate{corners, support.perimeter, cv::contourArea(points), toWorking > 1, continued};
 }
 
-struct QuadDetectorStraightRun {
-    cv::Point2d from;
-    cv::Point2d to;
-    double length = 0;
-};
-
-double quadDetectorRunAngle(const QuadDetectorStraightRun& run)
-{
-    const double angle = std::atan2(run.to.y - run.from.y, run.to.x - run.from.x);
-    return angle < 0 ? angle + std::numbers::pi : angle;
-}
-
-// Degrees between the two runs' directions, 0...90.
-double quadDetectorDegreesApart(const QuadDetectorStraightRun& a, const QuadDetectorStraightRun& b)
-{
-    const double apart = std::abs(quadDetectorRunAngle(a) - quadDetectorRunAngle(b));
-    return std::min(apart, std::numbers::pi - apart) * 180 / std::numbers::pi;
-}
-
-double quadDetectorDistanceFromLine(const cv::Point2d& point, const QuadDetectorStraightRun& run)
-{
-    const cv::Point2d direction = (run.to - run.from) * (1.0 / std::max(run.length, 1e-9));
-    const cv::Point2d offset = point - run.from;
-    return std::abs(offset.x * direction.y - offset.y * direction.x);
-}
-
-cv::Vec4f quadDetectorLineOf(const QuadDetectorStraightRun& run)
-{
-    return {static_cast<float>(run.to.x - run.from.x), static_cast<float>(run.to.y - run.from.y),
-            static_cast<float>(run.from.x), static_cast<float>(run.from.y)};
-}
-
-// The contour's straight runs at least `shortest` long, longest first, at most `quadDetectorMostRuns`; of the two
-// runs along either side of one thickened edge only the longer is kept.
-std::vector<QuadDetectorStraightRun> quadDetectorStraightRuns(const std::vector<cv::Point>& contour, double shortest)
-{
-    std::vector<cv::Point> polygon;
-    cv::approxPolyDP(contour, polygon, quadDetectorRunTolerance, true);
-    std::vector<QuadDetectorStraightRun> runs;
-    for (std::size_t index = 0; index < polygon.size(); ++index) {
-        const cv::Point2d from(polygon[index]);
-        const cv::Point2d to(polygon[(index + 1) % polygon.size()]);
-        if (const double length = quadDetectorDistance(from, to); length >= shortest) {
-            runs.push_back({from, to, length});
-        }
-    }
-    std::stable_sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.length > b.length; });
-    std::vector<QuadDetectorStraightRun> kept;
-    for (const auto& run : runs) {
-        const cv::Point2d middle = (run.from + run.to) * 0.5;
-        const bool alongKept = std::any_of(kept.begin(), kept.end(), [&](const auto& other) {
-            return quadDetectorDegreesApart(run, other) <= quadDetectorSameLineDegrees &&
-                   quadDetectorDistanceFromLine(middle, other) <= quadDetectorSameLineDistance;
-        });
-        if (!alongKept && kept.size() < quadDetectorMostRuns) {
-            kept.push_back(run);
-        }
-    }
-    return kept;
-}
-
-// A run's line refitted to the contour points along its middle, once for every rectangle it is a side of; the run's
-// own line when too few points lie along it.
-cv::Vec4f quadDetectorFittedRun(const QuadDetectorStraightRun& run, const std::vector<cv::Point>& contour)
-{
-    const cv::Point2d direction = (run.to - run.from) * (1.0 / std::max(run.length, 1e-9));
-    const double tolerance = std::max(2.0, run.length * 0.02);
-    std::vector<cv::Point2f> near;
-    for (const auto& point : contour) {
-        const cv::Point2d offset = cv::Point2d(point) - run.from;
-        const double along = offset.dot(direction);
-        const double across = std::abs(offset.x * direction.y - offset.y * direction.x);
-        if (along > run.length * 0.12 && along < run.length * 0.88 && across <= tolerance) {
-            near.emplace_back(static_cast<float>(point.x), static_cast<float>(point.y));
-        }
-    }
-    if (near.size() < 8) {
-        return quadDetectorLineOf(run);
-    }
-    cv::Vec4f line;
-    cv::fitLine(near, line, cv::DIST_HUBER, 0, 0.01, 0.01);
-    return line;
-}
-
-// A contour's straight runs, each with its line fitted to the contour once.
-struct QuadDetectorRunLines {
-    std::vector<QuadDetectorStraightRun> runs;
-    std::vector<cv::Vec4f> fittedLines;
-};
-
-QuadDetectorRunLines quadDetectorRunLines(const std::vector<cv::Point>& contour, double shortest)
-{
-    QuadDetectorRunLines lines;
-    lines.runs = quadDetectorStraightRuns(contour, shortest);
-    for (const auto& run : lines.runs) {
-        lines.fittedLines.push_back(quadDetectorFittedRun(run, contour));
-    }
-    return lines;
-}
-
 // Where a card touches clutter, its outline and the clutter's close into one contour with more than four corners,
 // yet the card's sides are still among that contour's long straight runs: every two pairs of parallel runs across
 // each other are an outline to try.
-std::vector<QuadDetectorCandidate> quadDetectorFromRuns(const QuadDetectorRunLines& lines,
+std::vector<QuadDetectorCandidate> quadDetectorFromRuns(const std::vector<CardQuadStraightRuns::StraightRun>& runs,
                                                         const QuadDetectorEdgeMap& map,
                                                         const CardQuadDetectionLimits& limits, double toWorking)
 {
     const cv::Mat& joined = map.joined;
     const double shortest = limits.minimumSize * std::min(joined.cols, joined.rows);
-    const auto& runs = lines.runs;
-    const auto& fittedLines = lines.fittedLines;
+    // Each run's line is fitted once, and only for a rectangle its own lines make that passed the checks: most runs
+    // are a side of none.
+    std::vector<std::optional<cv::Vec4f>> fittedLines(runs.size());
+    const auto fittedLine = [&](std::size_t run) {
+        if (!fittedLines[run]) {
+            fittedLines[run] = CardQuadStraightRuns::fittedLine(runs[run]);
+        }
+        return *fittedLines[run];
+    };
     std::vector<std::pair<std::size_t, std::size_t>> parallel;
     for (std::size_t first = 0; first < runs.size(); ++first) {
         for (std::size_t second = first + 1; second < runs.size(); ++second) {
             const cv::Point2d middle = (runs[second].from + runs[second].to) * 0.5;
-            if (quadDetectorDegreesApart(runs[first], runs[second]) <= quadDetectorParallelDegrees &&
-                quadDetectorDistanceFromLine(middle, runs[first]) >= shortest) {
+            if (CardQuadStraightRuns::degreesApart(runs[first], runs[second]) <= quadDetectorParallelDegrees &&
+                CardQuadStraightRuns::distanceFromLine(middle, runs[first]) >= shortest) {
                 parallel.emplace_back(first, second);
             }
         }
@@ -453,28 +372,36 @@ std::vector<QuadDetectorCandidate> quadDetectorFromRuns(const QuadDetectorRunLin
         for (std::size_t other = one + 1; other < parallel.size(); ++other) {
             const auto [a, b] = parallel[one];
             const auto [c, d] = parallel[other];
-            if (std::abs(90 - quadDetectorDegreesApart(runs[a], runs[c])) > limits.quadratureToleranceDegrees) {
+            if (std::abs(90 - CardQuadStraightRuns::degreesApart(runs[a], runs[c])) >
+                limits.quadratureToleranceDegrees) {
                 continue;
             }
-            std::array<cv::Point2d, 4> corners;
-            std::array<cv::Point2d, 4> fittedCorners;
-            bool crossed = true;
             const std::array<std::pair<std::size_t, std::size_t>, 4> meetings{std::pair(a, c), std::pair(c, b),
                                                                               std::pair(b, d), std::pair(d, a)};
+            std::array<cv::Point2d, 4> corners;
+            bool crossed = true;
             for (int corner = 0; corner < 4 && crossed; ++corner) {
                 const auto [first, second] = meetings[corner];
-                const auto crossing =
-                    CardQuadSideMoves::crossing(quadDetectorLineOf(runs[first]), quadDetectorLineOf(runs[second]));
-                const auto fittedCrossing = CardQuadSideMoves::crossing(fittedLines[first], fittedLines[second]);
-                crossed = crossing.has_value() && fittedCrossing.has_value();
+                const auto crossing = CardQuadSideMoves::crossing(CardQuadStraightRuns::lineOf(runs[first]),
+                                                                  CardQuadStraightRuns::lineOf(runs[second]));
+                crossed = crossing.has_value();
                 corners[corner] = crossing.value_or(cv::Point2d());
-                fittedCorners[corner] = fittedCrossing.value_or(cv::Point2d());
             }
             // Most pairings are no rectangle at all, and many others lie where no edges are; only the rest are worth
             // judging, each side on its run's line fitted to the contour.
-            if (crossed && quadDetectorFits(quadDetectorOrdered(corners), joined.size(), limits) &&
-                quadDetectorEdgeSupport(quadDetectorOrdered(corners), joined).weakestSide >=
+            if (!crossed || !quadDetectorFits(quadDetectorOrdered(corners), joined.size(), limits) ||
+                quadDetectorEdgeSupport(quadDetectorOrdered(corners), joined).weakestSide <
                     quadDetectorRunRectangleSupport) {
+                continue;
+            }
+            std::array<cv::Point2d, 4> fittedCorners;
+            for (int corner = 0; corner < 4 && crossed; ++corner) {
+                const auto [first, second] = meetings[corner];
+                const auto fittedCrossing = CardQuadSideMoves::crossing(fittedLine(first), fittedLine(second));
+                crossed = fittedCrossing.has_value();
+                fittedCorners[corner] = fittedCrossing.value_or(cv::Point2d());
+            }
+            if (crossed) {
                 rectangles.push_back(quadDetectorOrdered(fittedCorners));
             }
         }
@@ -538,33 +465,19 @@ std::vector<QuadDetectorCandidate> quadDetectorFromRunsWithin(const std::vector<
 {
     const cv::Mat& joined = map.joined;
     const double shortest = quadDetectorShortestRunShare * limits.minimumSize * std::min(joined.cols, joined.rows);
-    std::vector<std::pair<QuadDetectorStraightRun, cv::Vec4f>> pooled;
+    std::vector<CardQuadStraightRuns::StraightRun> pooled;
     for (const auto& contour : contours) {
         const auto bounds = cv::boundingRect(contour);
         if (std::max(bounds.width, bounds.height) < shortest || bounds.x < box.x || bounds.y < box.y ||
             bounds.x + bounds.width > box.x + box.width || bounds.y + bounds.height > box.y + box.height) {
             continue;
         }
-        const auto lines = quadDetectorRunLines(contour, shortest);
-        for (std::size_t index = 0; index < lines.runs.size(); ++index) {
-            pooled.emplace_back(lines.runs[index], lines.fittedLines[index]);
+        for (const auto& run : CardQuadStraightRuns::straightRuns(contour, shortest)) {
+            pooled.push_back(run);
         }
     }
-    std::stable_sort(pooled.begin(), pooled.end(),
-                     [](const auto& a, const auto& b) { return a.first.length > b.first.length; });
-    QuadDetectorRunLines kept;
-    for (const auto& [run, line] : pooled) {
-        const cv::Point2d middle = (run.from + run.to) * 0.5;
-        const bool alongKept = std::any_of(kept.runs.begin(), kept.runs.end(), [&](const auto& other) {
-            return quadDetectorDegreesApart(run, other) <= quadDetectorSameLineDegrees &&
-                   quadDetectorDistanceFromLine(middle, other) <= quadDetectorSameLineDistance;
-        });
-        if (!alongKept && kept.runs.size() < quadDetectorMostPooledRuns) {
-            kept.runs.push_back(run);
-            kept.fittedLines.push_back(line);
-        }
-    }
-    return quadDetectorFromRuns(kept, map, limits, toWorking);
+    return quadDetectorFromRuns(CardQuadStraightRuns::longestApart(std::move(pooled), quadDetectorMostPooledRuns), map,
+                                limits, toWorking);
 }
 
 using QuadDetectorOutline = std::optional<std::array<cv::Point2d, 4>>;
@@ -639,7 +552,8 @@ std::vector<QuadDetectorCandidate> quadDetectorCandidates(const QuadDetectorEdge
             continue;
         }
         for (const auto& fromRuns : quadDetectorFromRuns(
-                 quadDetectorRunLines(contour, quadDetectorShortestRunShare * smallestSide), map, limits, toWorking)) {
+                 CardQuadStraightRuns::straightRuns(contour, quadDetectorShortestRunShare * smallestSide), map, limits,
+                 toWorking)) {
             candidates.push_back(fromRuns);
         }
     }

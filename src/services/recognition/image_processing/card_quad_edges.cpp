@@ -48,7 +48,8 @@ std::vector<cv::Mat> quadEdgesChannels(const std::vector<cv::Mat>& colourChannel
 
 // Per pixel, the strongest gradient of any channel, as Canny measures it. The 3 × 3 derivatives of 8-bit pixels are
 // whole numbers, and so are their squared lengths, exact in single precision: each pixel's strongest squared length
-// is found in integers, and only it is rooted, which gives the very values rooting every channel's in floats gave.
+// is found in integers, and only it is rooted, which gives the very values rooting every channel's in floats gave. All
+// are rooted in one vectorised pass, correctly rounded as one by one.
 cv::Mat quadEdgesGradient(const std::vector<cv::Mat>& channels)
 {
     cv::Mat squared = cv::Mat::zeros(channels.front().size(), CV_32S);
@@ -67,14 +68,10 @@ cv::Mat quadEdgesGradient(const std::vector<cv::Mat>& channels)
             }
         }
     }
-    cv::Mat gradient(squared.size(), CV_32F);
-    for (int row = 0; row < squared.rows; ++row) {
-        const auto* strongest = squared.ptr<std::int32_t>(row);
-        auto* values = gradient.ptr<float>(row);
-        for (int column = 0; column < squared.cols; ++column) {
-            values[column] = std::sqrt(static_cast<float>(strongest[column]));
-        }
-    }
+    cv::Mat lengths;
+    squared.convertTo(lengths, CV_32F);
+    cv::Mat gradient;
+    cv::sqrt(lengths, gradient);
     return gradient;
 }
 

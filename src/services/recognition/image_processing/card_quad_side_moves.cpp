@@ -1,6 +1,7 @@
 #include "services/recognition/image_processing/card_quad_side_moves.h"
 
 #include "services/recognition/image_processing/card_outline_ring.h"
+#include "services/recognition/image_processing/pixel_rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,32 @@ constexpr int sideMoveNarrowestStrip = 2;
 double sideMoveDistance(const cv::Point2d& a, const cv::Point2d& b)
 {
     return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// The points along the side its support is sampled at, before any offset: the same for every offset tried.
+std::vector<cv::Point2d> sideMoveSamplePoints(const cv::Point2d& from, const cv::Point2d& to)
+{
+    const int steps = std::max(8, static_cast<int>(sideMoveDistance(from, to) / 2));
+    std::vector<cv::Point2d> points;
+    points.reserve(static_cast<std::size_t>(steps));
+    for (int step = 0; step < steps; ++step) {
+        const double along = 0.1 + 0.8 * (step + 0.5) / steps;
+        points.push_back(from + (to - from) * along);
+    }
+    return points;
+}
+
+double sideMoveSupport(const std::vector<cv::Point2d>& samples, const cv::Point2d& normal, double offset,
+                       const cv::Mat& edges)
+{
+    int backed = 0;
+    for (const auto& sample : samples) {
+        const cv::Point2d point = sample + normal * offset;
+        const int x = static_cast<int>(PixelRounding::nearest(point.x));
+        const int y = static_cast<int>(PixelRounding::nearest(point.y));
+        backed += x >= 0 && y >= 0 && x < edges.cols && y < edges.rows && edges.at<std::uint8_t>(y, x) != 0 ? 1 : 0;
+    }
+    return static_cast<double>(backed) / static_cast<double>(samples.size());
 }
 
 // The outline with each side moved by its offset along its outward normal, the corners the crossings of the moved
@@ -136,10 +163,21 @@ double sideMoveOutward(const std::array<cv::Point2d, 4>& corners, int side, cons
     const auto normal = outwardNormal(corners, side);
     const double across = sideMoveDistance(corners[(side + 1) % 4], corners[(side + 2) % 4]);
     const int reach = static_cast<int>(sideMovePushReach * across);
+    const auto samples = sideMoveSamplePoints(start, end);
+    // Each offset measured once: the offset a line starts at is read both to find the line and to follow it, and the
+    // one it ends before both to end it and to look on from.
+    std::vector<double> supports(static_cast<std::size_t>(std::max(reach, 0)) + 1, -1);
+    const auto supportAt = [&](int offset) {
+        auto& support = supports[static_cast<std::size_t>(offset)];
+        if (support < 0) {
+            support = sideMoveSupport(samples, normal, offset, edges);
+        }
+        return support;
+    };
     int moved = 0;
     int offset = 1;
     while (offset <= reach) {
-        if (sideSupport(start, end, normal, offset, edges) < sideMovePushSupport) {
+        if (supportAt(offset) < sideMovePushSupport) {
             ++offset;
             continue;
         }
@@ -148,7 +186,7 @@ double sideMoveOutward(const std::array<cv::Point2d, 4>& corners, int side, cons
             sideMoveStripRunsOn(start, end, normal, moved + 1, offset - 1, colour)) {
             break;
         }
-        while (offset <= reach && sideSupport(start, end, normal, offset, edges) >= sideMovePushSupport) {
+        while (offset <= reach && supportAt(offset) >= sideMovePushSupport) {
             moved = offset++;
         }
     }
@@ -173,16 +211,7 @@ std::optional<cv::Point2d> crossing(const cv::Vec4f& first, const cv::Vec4f& sec
 double sideSupport(const cv::Point2d& from, const cv::Point2d& to, const cv::Point2d& normal, double offset,
                    const cv::Mat& edges)
 {
-    const int steps = std::max(8, static_cast<int>(sideMoveDistance(from, to) / 2));
-    int backed = 0;
-    for (int step = 0; step < steps; ++step) {
-        const double along = 0.1 + 0.8 * (step + 0.5) / steps;
-        const cv::Point2d point = from + (to - from) * along + normal * offset;
-        const int x = static_cast<int>(std::lround(point.x));
-        const int y = static_cast<int>(std::lround(point.y));
-        backed += x >= 0 && y >= 0 && x < edges.cols && y < edges.rows && edges.at<std::uint8_t>(y, x) != 0 ? 1 : 0;
-    }
-    return static_cast<double>(backed) / steps;
+    return sideMoveSupport(sideMoveSamplePoints(from, to), normal, offset, edges);
 }
 
 cv::Point2d outwardNormal(const std::array<cv::Point2d, 4>& corners, int side)
@@ -211,9 +240,10 @@ std::array<cv::Point2d, 4> refined(const std::array<cv::Point2d, 4>& corners, co
         const auto& start = corners[side];
         const auto& end = corners[(side + 1) % 4];
         const auto normal = outwardNormal(corners, side);
+        const auto samples = sideMoveSamplePoints(start, end);
         double best = sideMoveMinimumSupport;
         for (int offset = -reach; offset <= reach; ++offset) {
-            const double support = sideSupport(start, end, normal, offset, edges);
+            const double support = sideMoveSupport(samples, normal, offset, edges);
             if (support > best) {
                 best = support;
                 offsets[side] = offset;

@@ -63,12 +63,8 @@ CardRegionSet extract(std::span<const std::uint8_t> imageData, CardLayoutProfile
         return {};
     }
     const auto layout = regions(profile);
-    CardRegionSet set;
-    set.header = regionExtractorEncoded(*image, layout.header);
-    set.artwork = regionExtractorEncoded(*image, layout.artwork);
+    auto set = comparedRegions(*image, profile);
     set.body = regionExtractorEncoded(*image, layout.body);
-    set.footer = regionExtractorEncoded(*image, layout.footer);
-    set.symbol = regionExtractorEncoded(*image, layout.symbol);
     set.edition = regionExtractorEncoded(*image, layout.edition);
     return set;
 }
@@ -106,12 +102,14 @@ SharedImageBitmap crop(const ImageBitmap& image, const NormalizedRect& rect)
     }
     const auto source = image.pixels();
     const auto rowBytes = static_cast<std::size_t>(cropWidth) * 4;
-    std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(cropHeight));
+    // Filled row by row, never cleared first.
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(rowBytes * static_cast<std::size_t>(cropHeight));
     for (int row = 0; row < cropHeight; ++row) {
-        const auto from = static_cast<std::size_t>(minY + row) * static_cast<std::size_t>(image.bytesPerRow()) +
-                          static_cast<std::size_t>(minX) * 4;
-        std::copy_n(source.begin() + static_cast<std::ptrdiff_t>(from), rowBytes,
-                    pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) * rowBytes));
+        const auto from =
+            source.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(minY + row) * image.bytesPerRow() +
+                                                         static_cast<std::size_t>(minX) * 4);
+        pixels.insert(pixels.end(), from, from + static_cast<std::ptrdiff_t>(rowBytes));
     }
     return std::make_shared<const ImageBitmap>(cropWidth, cropHeight, image.alpha(), std::move(pixels));
 }

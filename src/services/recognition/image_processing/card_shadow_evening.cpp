@@ -54,6 +54,25 @@ cv::Mat eveningEnvelope(const cv::Mat& channel, int reach)
     return envelope;
 }
 
+// Every channel level divided by every light level, as the evening computes it: a pixel then costs a lookup.
+using EveningLevels = std::array<std::array<std::uint8_t, 256>, 256>;
+
+const EveningLevels& eveningLevels()
+{
+    static const EveningLevels levels = [] {
+        EveningLevels table{};
+        for (int light = 0; light < 256; ++light) {
+            const double scale = 255.0 / std::max<double>(light, eveningDarkestLight);
+            for (int value = 0; value < 256; ++value) {
+                table[static_cast<std::size_t>(light)][static_cast<std::size_t>(value)] =
+                    cv::saturate_cast<std::uint8_t>(value * scale);
+            }
+        }
+        return table;
+    }();
+    return levels;
+}
+
 double eveningLogAt(const cv::Mat& logLight, double x, double y)
 {
     const int column = std::clamp(static_cast<int>(std::lround(x)), 0, logLight.cols - 1);
@@ -218,19 +237,24 @@ SharedImageBitmap evenedWhenShadowed(const ImageBitmap& card)
     std::vector<cv::Mat> channels;
     cv::split(small, channels);
     const int reach = std::max(3, static_cast<int>(std::lround(eveningEnvelopeShare * reduced.width)));
-    std::vector<std::uint8_t> pixels(card.pixels().begin(), card.pixels().end());
-    cv::Mat evened(card.height(), card.width(), CV_8UC4, pixels.data());
+    std::array<cv::Mat, 3> light;
     for (int channel = 0; channel < 3; ++channel) {
-        cv::Mat light;
-        cv::resize(eveningEnvelope(channels[static_cast<std::size_t>(channel)], reach), light, colour.size(), 0, 0,
-                   cv::INTER_LINEAR);
-        for (int row = 0; row < evened.rows; ++row) {
-            auto* pixel = evened.ptr<cv::Vec4b>(row);
-            const auto* level = light.ptr<std::uint8_t>(row);
-            for (int column = 0; column < evened.cols; ++column) {
-                const double scale = 255.0 / std::max<double>(level[column], eveningDarkestLight);
-                pixel[column][channel] = cv::saturate_cast<std::uint8_t>(pixel[column][channel] * scale);
+        cv::resize(eveningEnvelope(channels[static_cast<std::size_t>(channel)], reach),
+                   light[static_cast<std::size_t>(channel)], colour.size(), 0, 0, cv::INTER_LINEAR);
+    }
+    const auto& evenedLevel = eveningLevels();
+    std::vector<std::uint8_t> pixels(card.pixels().size());
+    cv::Mat evened(card.height(), card.width(), CV_8UC4, pixels.data());
+    for (int row = 0; row < evened.rows; ++row) {
+        const auto* from = colour.ptr<cv::Vec4b>(row);
+        auto* pixel = evened.ptr<cv::Vec4b>(row);
+        const std::uint8_t* level[3] = {light[0].ptr<std::uint8_t>(row), light[1].ptr<std::uint8_t>(row),
+                                        light[2].ptr<std::uint8_t>(row)};
+        for (int column = 0; column < evened.cols; ++column) {
+            for (int channel = 0; channel < 3; ++channel) {
+                pixel[column][channel] = evenedLevel[level[channel][column]][from[column][channel]];
             }
+            pixel[column][3] = from[column][3];
         }
     }
     return std::make_shared<const ImageBitmap>(card.width(), card.height(), card.alpha(), std::move(pixels));

@@ -49,7 +49,7 @@ std::string cardMetadataJoinedTexts(const std::vector<OCRObservation>& observati
 
 bool cardMetadataIsGenericTitle(std::string_view text)
 {
-    return CardClassificationLexicon::genericTitles().contains(CardClassificationLexicon::folded(text));
+    return CardClassificationLexicon::isGenericTitle(text);
 }
 
 // A bare "Trainer" or "Energy" in the header's top-right corner, where the card kind is printed.

@@ -247,7 +247,7 @@ std::string displayForm(std::string_view text)
 
 bool isKnownNonNameLabel(std::string_view text)
 {
-    if (CardClassificationLexicon::genericTitles().contains(CardClassificationLexicon::folded(text))) {
+    if (CardClassificationLexicon::isGenericTitle(text)) {
         return true;
     }
     const auto line = Text::trimmed(Text::fold(text));

@@ -152,15 +152,24 @@ CardOCRRecognition CardOCRService::recognizeWithFooterDiagnostics(std::span<cons
                                                                   const SettledReadingCheck& settled,
                                                                   const SettledReadingCheck& worthReadingOn)
 {
-    // A recognition that has started runs all its passes.
     cancellation.throwIfCancelled();
     const auto image = PlatformImageCodec::orientedImage(imageData);
     if (!image) {
         throw AppError::unrecognizedCard();
     }
+    return recognizeWithFooterDiagnostics(*image, cancellation, settled, worthReadingOn);
+}
+
+CardOCRRecognition CardOCRService::recognizeWithFooterDiagnostics(const ImageBitmap& image,
+                                                                  const CancellationToken& cancellation,
+                                                                  const SettledReadingCheck& settled,
+                                                                  const SettledReadingCheck& worthReadingOn)
+{
+    // A recognition that has started runs all its passes.
+    cancellation.throwIfCancelled();
     // Blur that merges strokes is what most often leaves a photo's line unsure, so whatever is read again because
     // an earlier pass was unsure is read from a copy with the strokes of the rows read parted.
-    CardOCRPartedRows parted(*image);
+    CardOCRPartedRows parted(image);
     const UnsureSource unsureSource = [&](double top, double bottom) -> const ImageBitmap& {
         return parted.covering(top, bottom);
     };
@@ -174,12 +183,12 @@ CardOCRRecognition CardOCRService::recognizeWithFooterDiagnostics(std::span<cons
     const bool readsHeaderFirst = m_footerStage && settled;
     if (readsHeaderFirst) {
         // The name and the footer line name most cards on their own: they are read first, in small bands.
-        readRegion(*image, regionPasses.front(), unsureSource, true, readAreas, batches);
+        readRegion(image, regionPasses.front(), unsureSource, true, readAreas, batches);
         if (worthReadingOn && !worthReadingOn(readingOf(batches, {}))) {
             recognition.result = readingOf(batches, {});
             return recognition;
         }
-        auto footer = footerStageOutput(*image, OCRSpatialEngine::mergeObservations(batches),
+        auto footer = footerStageOutput(image, OCRSpatialEngine::mergeObservations(batches),
                                         recognition.footerDiagnostics, settled, &footerMemo);
         if (footer.settled) {
             recognition.result = readingOf(batches, footer.batches);
@@ -188,7 +197,7 @@ CardOCRRecognition CardOCRService::recognizeWithFooterDiagnostics(std::span<cons
         }
         earlierFooter = std::move(footer);
     }
-    auto wholeCardLines = observe(*image, std::nullopt, std::nullopt, smallestRegionTextHeight, true, {});
+    auto wholeCardLines = observe(image, std::nullopt, std::nullopt, smallestRegionTextHeight, true, {});
     // The whole-card reading comes first, so it wins ties, and is the latest over every region, as without the header
     // read first.
     batches.insert(batches.begin(), cardOCRLinesAtLeast(wholeCardLines, wholeCardMinimumTextHeight));
@@ -207,19 +216,19 @@ CardOCRRecognition CardOCRService::recognizeWithFooterDiagnostics(std::span<cons
         return recognition;
     }
     for (std::size_t index = 0; index < regionPassesBeforeFooter; ++index) {
-        readRegion(*image, regionPasses[index], unsureSource, true, readAreas, batches);
+        readRegion(image, regionPasses[index], unsureSource, true, readAreas, batches);
     }
     if (settledSoFar()) {
         return recognition;
     }
-    readHeaderAgainWhereNoTitleWasRead(*image, batches);
+    readHeaderAgainWhereNoTitleWasRead(image, batches);
     // A stage that read crops runs again with every line read so far, which may steer it to other crops; the crops it
     // read come from the memo. A stage that read none has nothing the lines could steer.
     const bool footerAgain = !earlierFooter || !footerMemo.reads.empty();
     FooterIdentityStageOutput footer;
     if (footerAgain) {
         const double earlierMS = earlierFooter ? recognition.footerDiagnostics.ocrMS : 0;
-        footer = footerStageOutput(*image, OCRSpatialEngine::mergeObservations(batches), recognition.footerDiagnostics,
+        footer = footerStageOutput(image, OCRSpatialEngine::mergeObservations(batches), recognition.footerDiagnostics,
                                    settled, readsHeaderFirst ? &footerMemo : nullptr);
         recognition.footerDiagnostics.ocrMS += earlierMS;
     } else {
@@ -230,10 +239,10 @@ CardOCRRecognition CardOCRService::recognizeWithFooterDiagnostics(std::span<cons
     // printing: what the whole-card pass read there confidently is kept, and nothing there is read again.
     const bool evidenceOpen = !footer.numberAndTotalRead && !settledNow;
     for (std::size_t index = regionPassesBeforeFooter; index < regionPasses.size(); ++index) {
-        readRegion(*image, regionPasses[index], unsureSource, evidenceOpen, readAreas, batches);
+        readRegion(image, regionPasses[index], unsureSource, evidenceOpen, readAreas, batches);
     }
     if (evidenceOpen) {
-        readMovesAsOneBlockWhereOnlyFiguresWereRead(*image, batches);
+        readMovesAsOneBlockWhereOnlyFiguresWereRead(image, batches);
     }
     recognition.result = readingOf(batches, footer.batches);
     recognition.result.setAsideFooterLines = std::move(footer.setAsideLines);

@@ -108,6 +108,10 @@ public:
                                                       const CancellationToken& cancellation,
                                                       const SettledReadingCheck& settled = {},
                                                       const SettledReadingCheck& worthReadingOn = {});
+    // The same over a picture already decoded.
+    CardOCRRecognition recognizeWithFooterDiagnostics(const ImageBitmap& image, const CancellationToken& cancellation,
+                                                      const SettledReadingCheck& settled = {},
+                                                      const SettledReadingCheck& worthReadingOn = {});
 
     // One recognition request over a decoded picture. `region` is in fractions of the picture with the origin at
     // the top-left corner; every observation carries `tag` as its source region, whatever its box. Custom words

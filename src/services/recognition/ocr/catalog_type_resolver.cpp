@@ -39,8 +39,7 @@ bool catalogTypeRowIsEnergy(const RecognitionCatalogRow& row)
 
 bool catalogTypeNameIsMissingOrGeneric(const ExtractedCardMetadata& metadata)
 {
-    return !metadata.probableName || CardClassificationLexicon::genericTitles().contains(
-                                         CardClassificationLexicon::folded(*metadata.probableName));
+    return !metadata.probableName || CardClassificationLexicon::isGenericTitle(*metadata.probableName);
 }
 
 std::optional<PokemonTypeClassification> catalogTypeRankableDetection(const ExtractedCardMetadata& metadata)

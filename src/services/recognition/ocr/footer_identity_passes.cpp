@@ -40,12 +40,10 @@ SharedImageBitmap footerPassesEnhanced(const ImageBitmap& image, FooterOCRPrepro
                                        double cardHeight)
 {
     switch (mode) {
-    case FooterOCRPreprocessor::PreprocessMode::color: {
+    case FooterOCRPreprocessor::PreprocessMode::color:
         // Blur merges a footer's digits until the reader finds no line at all, and only the colour passes read the
         // whole footer: they get the strokes parted first.
-        const auto parted = FooterOCRPreprocessor::partBlurredStrokes(image);
-        return FooterOCRPreprocessor::enhanceContrast(parted ? *parted : image);
-    }
+        return FooterOCRPreprocessor::enhanceContrastOfPartedStrokes(image);
     case FooterOCRPreprocessor::PreprocessMode::localContrast:
         return FooterOCRPreprocessor::enhanceLocalContrast(image);
     case FooterOCRPreprocessor::PreprocessMode::inverted:
@@ -146,7 +144,7 @@ public:
         , m_judge{.layout = service.layout(), .vocabulary = input.setCodeVocabulary}
         , m_inner(FooterOCRPreprocessor::fallbackInnerCard(input.image.width(), input.image.height()))
     {
-        const auto line = FooterLineLocator::lowestSmallTextLine(input.image, m_inner);
+        const auto line = lowestLine();
         const auto placed = [&](const NormalizedRect& crop) {
             return footerPassesPlaced(FooterLineLocator::placedOnLine(crop, line,
                                                                       FooterIdentityPasses::templateLineCentreY,
@@ -235,12 +233,41 @@ private:
         return namesOnePrinting(withSeeds(), expanded);
     }
 
+    // What `measure` gives of the picture, or what an earlier run over it kept in the memo's `slot`.
+    template <typename Value, typename Measure>
+    Value measuredOnce(std::optional<Value> FooterPassMemo::*slot, const Measure& measure) const
+    {
+        auto* memo = m_input.memo;
+        if (memo && memo->*slot) {
+            return *(memo->*slot);
+        }
+        Value value = measure();
+        if (memo) {
+            memo->*slot = value;
+        }
+        return value;
+    }
+
+    std::optional<FooterLineLocator::FooterTextLine> lowestLine() const
+    {
+        return measuredOnce(&FooterPassMemo::lowestLine,
+                            [&] { return FooterLineLocator::lowestSmallTextLine(m_input.image, m_inner); });
+    }
+
+    std::optional<NormalizedRect> olderNumber() const
+    {
+        return measuredOnce(&FooterPassMemo::olderNumber,
+                            [&] { return FooterIdentityPasses::olderNumberCrop(m_input.image, m_inner); });
+    }
+
     // The footer line's tight crop measures blurred for the card's size.
     bool footerBlurred() const
     {
-        const auto cut = CardRegionExtractor::crop(m_input.image, m_tight);
-        return cut && FooterOCRPreprocessor::blurSpread(*cut) >=
-                          FooterIdentityPasses::blurredFooterSigma * m_input.image.height();
+        return measuredOnce(&FooterPassMemo::footerBlurred, [&] {
+            const auto cut = CardRegionExtractor::crop(m_input.image, m_tight);
+            return cut && FooterOCRPreprocessor::blurSpread(*cut) >=
+                              FooterIdentityPasses::blurredFooterSigma * m_input.image.height();
+        });
     }
 
     // The footer line's tight crop lies in dim light.
@@ -374,7 +401,7 @@ private:
             // Older cards print their number on whichever bottom line their printer chose: the card's own lowest line
             // there is read first where it lies outside the fixed band, and the band, the first guess where no such
             // line is found, only while no number with its total was read.
-            const auto lowest = FooterIdentityPasses::olderNumberCrop(m_input.image, m_inner);
+            const auto lowest = olderNumber();
             if (lowest && runAndRecord(footerPassesPlaced(*lowest, m_inner), FooterIdentityPasses::classicNumberPass,
                                        footerPassesPendingAnchor)) {
                 forgetUnlessNumberAndTotal();

@@ -4,6 +4,7 @@
 #include "models/recognition/ocr_observation.h"
 #include "services/images/codec/image_bitmap.h"
 #include "services/recognition/ocr/footer_contact_sheet.h"
+#include "services/recognition/ocr/footer_line_locator.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +38,11 @@ struct FooterPassMemo {
         FooterOCRPreprocessor::PreparedCrop prepared;
     };
     std::vector<Read> reads;
+    // What a run measured of the picture itself, once it did: its lowest line of small text, whether the footer
+    // line's tight crop measures blurred, and where an older card's number lies (the lines and the number may be none).
+    std::optional<std::optional<FooterLineLocator::FooterTextLine>> lowestLine;
+    std::optional<bool> footerBlurred;
+    std::optional<std::optional<NormalizedRect>> olderNumber;
 };
 
 struct FooterIdentityStageInput {

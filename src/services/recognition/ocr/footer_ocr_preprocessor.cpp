@@ -5,6 +5,7 @@
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/ocr/blur_spread.h"
 #include "services/recognition/ocr/defocus_deconvolution.h"
+#include "services/recognition/ocr/disc_dilation.h"
 
 #include <algorithm>
 #include <array>
@@ -12,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <opencv2/core.hpp>
+#include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
 
 namespace tessavane::FooterOCRPreprocessor {
@@ -59,7 +61,10 @@ FooterFloatPicture footerFloatPicture(const ImageBitmap& image)
 {
     cv::Mat straight = bitmapPixelMatrix(image);
     if (image.alpha() == BitmapAlpha::premultiplied) {
-        cv::cvtColor(straight, straight, cv::COLOR_mRGBA2RGBA);
+        // Into pixels of its own: the matrix is the bitmap's, which is never changed.
+        cv::Mat unpremultiplied;
+        cv::cvtColor(straight, unpremultiplied, cv::COLOR_mRGBA2RGBA);
+        straight = unpremultiplied;
     }
     FooterFloatPicture picture{.alphaKind = image.alpha()};
     cv::Mat rgb8;
@@ -86,15 +91,63 @@ SharedImageBitmap footerRendered(const FooterFloatPicture& picture)
 }
 
 // Saturation mixes each colour with its Rec. 709 luma, then brightness is added and contrast scales around mid-grey.
+// `Value` is a float or a vector of them: both take the same steps in the same order, so they give the same bits.
+template <typename Value> Value footerControlledChannel(Value channel, Value luma, FooterColorControls controls)
+{
+    const Value saturated = luma + (channel - luma) * Value(controls.saturation);
+    return (saturated + Value(controls.brightness) - Value(0.5f)) * Value(controls.contrast) + Value(0.5f);
+}
+
+template <typename Value> Value footerControlsLuma(Value red, Value green, Value blue)
+{
+    return Value(0.2125f) * red + Value(0.7154f) * green + Value(0.0721f) * blue;
+}
+
+constexpr FooterColorControls footerContrastControls{.contrast = 1.16f, .brightness = 0.03f, .saturation = 0.85f};
+
+// Four pixels at once; the number of pixels done.
+int footerColorControlsVectors(float* pixel, int count, FooterColorControls controls)
+{
+    int done = 0;
+#if CV_SIMD128
+    struct Lanes {
+        cv::v_float32x4 lanes;
+        Lanes(float value)
+            : lanes(cv::v_setall_f32(value))
+        {
+        }
+        Lanes(cv::v_float32x4 value)
+            : lanes(value)
+        {
+        }
+        Lanes operator+(Lanes other) const { return lanes + other.lanes; }
+        Lanes operator-(Lanes other) const { return lanes - other.lanes; }
+        Lanes operator*(Lanes other) const { return lanes * other.lanes; }
+    };
+    for (; done + 4 <= count; done += 4, pixel += 12) {
+        cv::v_float32x4 red;
+        cv::v_float32x4 green;
+        cv::v_float32x4 blue;
+        cv::v_load_deinterleave(pixel, red, green, blue);
+        const Lanes luma = footerControlsLuma<Lanes>(red, green, blue);
+        cv::v_store_interleave(pixel, footerControlledChannel<Lanes>(red, luma, controls).lanes,
+                               footerControlledChannel<Lanes>(green, luma, controls).lanes,
+                               footerControlledChannel<Lanes>(blue, luma, controls).lanes);
+    }
+#endif
+    return done;
+}
+
 void footerApplyColorControls(cv::Mat& rgb, FooterColorControls controls)
 {
     for (int row = 0; row < rgb.rows; ++row) {
         auto* pixel = rgb.ptr<float>(row);
-        for (int column = 0; column < rgb.cols; ++column, pixel += 3) {
-            const float luma = 0.2125f * pixel[0] + 0.7154f * pixel[1] + 0.0721f * pixel[2];
+        const int done = footerColorControlsVectors(pixel, rgb.cols, controls);
+        pixel += 3 * static_cast<std::ptrdiff_t>(done);
+        for (int column = done; column < rgb.cols; ++column, pixel += 3) {
+            const float luma = footerControlsLuma(pixel[0], pixel[1], pixel[2]);
             for (int channel = 0; channel < 3; ++channel) {
-                const float saturated = luma + (pixel[channel] - luma) * controls.saturation;
-                pixel[channel] = (saturated + controls.brightness - 0.5f) * controls.contrast + 0.5f;
+                pixel[channel] = footerControlledChannel(pixel[channel], luma, controls);
             }
         }
     }
@@ -106,6 +159,11 @@ void footerApplyUnsharpMask(cv::Mat& rgb, double radius, double intensity)
     cv::Mat blurred;
     cv::GaussianBlur(rgb, blurred, cv::Size(0, 0), radius, radius, cv::BORDER_REPLICATE);
     cv::addWeighted(rgb, 1 + intensity, blurred, -intensity, 0, rgb);
+}
+
+void footerApplyPartingMask(cv::Mat& rgb)
+{
+    footerApplyUnsharpMask(rgb, 5, 1.5);
 }
 
 void footerApplyColorInvert(cv::Mat& rgb)
@@ -153,8 +211,7 @@ void footerApplyBackgroundDivision(cv::Mat& rgb, double cardHeight, bool lightIn
     }
     cv::GaussianBlur(grey, grey, cv::Size(), std::max(0.5, noiseShare * cardHeight));
     const int reach = std::max(3, static_cast<int>(std::lround(backgroundShare * cardHeight)) | 1);
-    cv::Mat background;
-    cv::dilate(grey, background, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(reach, reach)));
+    cv::Mat background = DiscDilation::dilated(grey, reach);
     cv::GaussianBlur(background, background, cv::Size(), reach / 4.0);
     cv::Mat ratio;
     cv::divide(grey, cv::max(background, darkest), ratio);
@@ -345,7 +402,7 @@ NormalizedRect collectorAnchoredBand(const NormalizedRect& collector, const Norm
 
 SharedImageBitmap partBlurredStrokes(const ImageBitmap& image)
 {
-    return footerEnhanced(image, [](cv::Mat& rgb) { footerApplyUnsharpMask(rgb, 5, 1.5); });
+    return footerEnhanced(image, footerApplyPartingMask);
 }
 
 SharedImageBitmap partBlurredStrokes(const ImageBitmap& image, int firstRow, int endRow)
@@ -539,9 +596,26 @@ double blurSpread(const ImageBitmap& image)
 
 SharedImageBitmap enhanceContrast(const ImageBitmap& image)
 {
-    return footerEnhanced(image, [](cv::Mat& rgb) {
-        footerApplyColorControls(rgb, {.contrast = 1.16f, .brightness = 0.03f, .saturation = 0.85f});
+    return footerEnhanced(image, [](cv::Mat& rgb) { footerApplyColorControls(rgb, footerContrastControls); });
+}
+
+SharedImageBitmap enhanceContrastOfPartedStrokes(const ImageBitmap& image)
+{
+    // Premultiplied colours lose precision on their way to straight ones and back, which only drawing the parted
+    // strokes reproduces.
+    if (image.alpha() == BitmapAlpha::premultiplied) {
+        const auto parted = partBlurredStrokes(image);
+        return enhanceContrast(parted ? *parted : image);
+    }
+    auto enhanced = footerEnhanced(image, [](cv::Mat& rgb) {
+        footerApplyPartingMask(rgb);
+        // Rounded to the levels a drawn bitmap holds, as the controls would read them from one.
+        cv::Mat levels;
+        rgb.convertTo(levels, CV_8UC3, 255.0);
+        levels.convertTo(rgb, CV_32FC3, 1.0 / 255.0);
+        footerApplyColorControls(rgb, footerContrastControls);
     });
+    return enhanced ? enhanced : enhanceContrast(image);
 }
 
 SharedImageBitmap enhanceLocalContrast(const ImageBitmap& image)

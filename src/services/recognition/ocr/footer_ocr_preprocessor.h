@@ -107,6 +107,9 @@ double paperLevel(const ImageBitmap& image);
 double blurSpread(const ImageBitmap& image);
 // Colour controls: contrast 1.16, brightness 0.03, saturation 0.85. Null when the picture cannot be rendered.
 SharedImageBitmap enhanceContrast(const ImageBitmap& image);
+// `enhanceContrast` of `partBlurredStrokes`, or of the picture itself when its strokes cannot be parted: the same
+// pixels, with no bitmap drawn between the two. Null when the picture cannot be rendered.
+SharedImageBitmap enhanceContrastOfPartedStrokes(const ImageBitmap& image);
 // Unsharp mask (radius 1.7, intensity 0.62), then colour controls: contrast 1.3, brightness 0.04, saturation 0.7.
 SharedImageBitmap enhanceLocalContrast(const ImageBitmap& image);
 // Colours inverted, then colour controls: contrast 1.18, brightness 0.02, saturation 0.4.

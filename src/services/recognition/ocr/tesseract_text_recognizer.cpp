@@ -3,6 +3,7 @@
 #include "foundation/errors/app_error.h"
 #include "foundation/text/text_folding.h"
 #include "services/recognition/ocr/blur_spread.h"
+#include "services/recognition/ocr/grey_over_white.h"
 #include "services/recognition/ocr/recognized_text_lines.h"
 
 #include <algorithm>
@@ -94,23 +95,6 @@ double tesseractPassScale(const ImageBitmap& image, const TesseractPixelRect& re
         scale *= std::sqrt(tesseractLargestPassPixels / pixels);
     }
     return scale;
-}
-
-// Grey over white: premultiplied colours are what shows over black, so the uncovered part is added back.
-cv::Mat tesseractGreyRect(const ImageBitmap& image, const TesseractPixelRect& rect)
-{
-    cv::Mat grey(rect.height(), rect.width(), CV_8UC1);
-    const auto pixels = image.pixels();
-    for (int row = 0; row < rect.height(); ++row) {
-        const std::uint8_t* source = pixels.data() + static_cast<std::size_t>(rect.top + row) * image.bytesPerRow() +
-                                     static_cast<std::size_t>(rect.left) * 4;
-        auto* target = grey.ptr<std::uint8_t>(row);
-        for (int column = 0; column < rect.width(); ++column, source += 4) {
-            const int luma = (source[0] * 299 + source[1] * 587 + source[2] * 114 + 500) / 1000;
-            target[column] = static_cast<std::uint8_t>(std::min(255, luma + 255 - source[3]));
-        }
-    }
-    return grey;
 }
 
 cv::Mat tesseractScaled(const cv::Mat& grey, double scale)
@@ -314,7 +298,7 @@ std::vector<OCRObservation> TesseractTextRecognizer::recognize(const ImageBitmap
     if (rect.width() < 1 || rect.height() < 1) {
         return {};
     }
-    const cv::Mat grey = tesseractGreyRect(image, rect);
+    const cv::Mat grey = GreyOverWhite::rect(image, rect.left, rect.top, rect.width(), rect.height());
     const double scale = tesseractPassScale(image, rect, request.sizing, grey);
     const cv::Mat passImage = tesseractScaled(grey, scale);
 

@@ -10,7 +10,6 @@
 #include "services/images/image_cache_manager.h"
 
 #include <fstream>
-#include <iterator>
 #include <string_view>
 #include <system_error>
 
@@ -22,6 +21,9 @@ struct CandidateLocalSource {
     std::vector<std::uint8_t> data;
     bool registerable = false;
 };
+
+// Larger than any card picture: a file past it is not read whole.
+constexpr std::size_t candidateLargestImageBytes = std::size_t{64} << 20U;
 
 std::optional<std::vector<std::uint8_t>> candidateImageRead(const std::filesystem::path& root,
                                                             const std::string& relativePath)
@@ -35,7 +37,18 @@ std::optional<std::vector<std::uint8_t>> candidateImageRead(const std::filesyste
     if (!in) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    // Read a block at a time: a scan reads every candidate's picture.
+    std::vector<std::uint8_t> bytes;
+    constexpr std::size_t block = std::size_t{1} << 16U;
+    while (in) {
+        const auto start = bytes.size();
+        if (start + block > candidateLargestImageBytes) {
+            return std::nullopt;
+        }
+        bytes.resize(start + block);
+        in.read(reinterpret_cast<char*>(bytes.data() + start), static_cast<std::streamsize>(block));
+        bytes.resize(start + static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) {
         return std::nullopt;
     }

@@ -1,14 +1,16 @@
 #include "services/recognition/visual/hue_gradient_grid_similarity_provider.h"
 
 #include "foundation/errors/app_error.h"
+#include "services/images/codec/area_shrink.h"
 #include "services/images/codec/bitmap_pixel_matrix.h"
 #include "services/images/codec/platform_image_codec.h"
+#include "services/recognition/visual/gradient_orientation.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
-#include <numbers>
+#include <cstring>
 #include <opencv2/imgproc.hpp>
 
 namespace tessavane {
@@ -27,7 +29,7 @@ constexpr int hueGridColourRows = 3;
 constexpr int hueGridGreyColumns = 16;
 constexpr int hueGridGreyRows = 22;
 constexpr int hueGridGradientCells = 4;
-constexpr int hueGridOrientationBins = 8;
+constexpr int hueGridOrientationBins = GradientOrientation::eighths;
 // Cards print their illustrator and collector line in this band; printings that share all their artwork (basic
 // energies) differ only there, so it is kept at a finer grid than the rest.
 constexpr double hueGridIdentityTop = 0.8;
@@ -84,6 +86,16 @@ struct HueGridHSV {
     float value;
 };
 
+// `std::fmod(shifted, 6)`, without the library call for every pixel of every print: in (-6, 12) one exact subtraction
+// gives the same value.
+float hueGridWrappedHue(float shifted)
+{
+    if (shifted >= 6.0F && shifted < 12.0F) {
+        return shifted - 6.0F;
+    }
+    return shifted > -6.0F && shifted < 6.0F ? shifted : std::fmod(shifted, 6.0F);
+}
+
 HueGridHSV hueGridHSV(float r, float g, float b)
 {
     const float maximum = std::max({r, g, b});
@@ -92,7 +104,7 @@ HueGridHSV hueGridHSV(float r, float g, float b)
     HueGridHSV hsv{0, maximum > 0 ? chroma / maximum : 0, maximum};
     if (chroma > 0) {
         if (maximum == r) {
-            hsv.hue = 60.0F * std::fmod((g - b) / chroma + 6.0F, 6.0F);
+            hsv.hue = 60.0F * hueGridWrappedHue((g - b) / chroma + 6.0F);
         } else if (maximum == g) {
             hsv.hue = 60.0F * ((b - r) / chroma + 2.0F);
         } else {
@@ -192,12 +204,7 @@ void hueGridGradients(const cv::Mat& grey, std::span<float> block)
                 continue;
             }
             // Orientation without sign: an edge and its inverse look alike under other lighting.
-            float angle = std::atan2(gy, gx);
-            if (angle < 0) {
-                angle += std::numbers::pi_v<float>;
-            }
-            const int bin = std::min(static_cast<int>(angle / std::numbers::pi_v<float> * hueGridOrientationBins),
-                                     hueGridOrientationBins - 1);
+            const int bin = GradientOrientation::eighthOfHalfTurn(gx, gy);
             const int cell = cellRow * hueGridGradientCells + x * hueGridGradientCells / grey.cols;
             block[static_cast<std::size_t>(cell * hueGridOrientationBins + bin)] += magnitude;
         }
@@ -206,16 +213,16 @@ void hueGridGradients(const cv::Mat& grey, std::span<float> block)
 }
 
 // Taken from the full-size picture: at the working size the letters are gone.
-void hueGridIdentityBand(const cv::Mat& rgb, std::span<float> block)
+void hueGridIdentityBand(const cv::Mat& rgba, std::span<float> block)
 {
-    const int top = static_cast<int>(std::lround(hueGridIdentityTop * rgb.rows));
-    const int bottom = std::min(rgb.rows, static_cast<int>(std::lround(hueGridIdentityBottom * rgb.rows)));
+    const int top = static_cast<int>(std::lround(hueGridIdentityTop * rgba.rows));
+    const int bottom = std::min(rgba.rows, static_cast<int>(std::lround(hueGridIdentityBottom * rgba.rows)));
     if (bottom - top < hueGridIdentityRows * hueGridIdentityMinimumCellPixels ||
-        rgb.cols < hueGridIdentityColumns * hueGridIdentityMinimumCellPixels) {
+        rgba.cols < hueGridIdentityColumns * hueGridIdentityMinimumCellPixels) {
         return;
     }
     cv::Mat grey8;
-    cv::cvtColor(rgb.rowRange(top, bottom), grey8, cv::COLOR_RGB2GRAY);
+    cv::cvtColor(rgba.rowRange(top, bottom), grey8, cv::COLOR_RGBA2GRAY);
     cv::Mat grey;
     grey8.convertTo(grey, CV_32F, 1.0 / 255.0);
     cv::Mat cells;
@@ -231,10 +238,12 @@ void hueGridIdentityBand(const cv::Mat& rgb, std::span<float> block)
 std::vector<float> hueGridDescriptor(const ImageBitmap& image)
 {
     const cv::Mat rgba = bitmapPixelMatrix(image);
-    cv::Mat rgb;
-    cv::cvtColor(rgba, rgb, cv::COLOR_RGBA2RGB);
+    // Area averaging weighs every channel alike, so the four-channel picture shrinks to the same colours as its
+    // three channels would, on the faster path, and only the small copy is converted.
+    cv::Mat smallRGBA;
+    AreaShrink::resize(rgba, smallRGBA, cv::Size(hueGridWidth, hueGridHeight));
     cv::Mat small;
-    cv::resize(rgb, small, cv::Size(hueGridWidth, hueGridHeight), 0, 0, cv::INTER_AREA);
+    cv::cvtColor(smallRGBA, small, cv::COLOR_RGBA2RGB);
     cv::Mat grey8;
     cv::cvtColor(small, grey8, cv::COLOR_RGB2GRAY);
     cv::Mat grey;
@@ -251,7 +260,7 @@ std::vector<float> hueGridDescriptor(const ImageBitmap& image)
     hueGridColourBlocks(small, blocks[0], blocks[1]);
     hueGridGreyLayout(grey, blocks[2]);
     hueGridGradients(grey, blocks[3]);
-    hueGridIdentityBand(rgb, blocks[hueGridIdentityBlock]);
+    hueGridIdentityBand(rgba, blocks[hueGridIdentityBlock]);
     return values;
 }
 
@@ -283,20 +292,51 @@ std::vector<std::uint8_t> hueGridEncode(const std::vector<float>& values)
     return data;
 }
 
-std::optional<std::vector<float>> hueGridDecode(std::span<const std::uint8_t> data)
+std::uint32_t hueGridWord(std::span<const std::uint8_t> data, std::size_t index)
+{
+    const std::size_t offset = hueGridHeaderBytes + index * 4;
+    if constexpr (std::endian::native == std::endian::little) {
+        // The stored order is the machine's: one load instead of four.
+        std::uint32_t word = 0;
+        std::memcpy(&word, data.data() + offset, sizeof word);
+        return word;
+    } else {
+        return hueGridRead(data, offset);
+    }
+}
+
+float hueGridValue(std::span<const std::uint8_t> data, std::size_t index)
+{
+    return std::bit_cast<float>(hueGridWord(data, index));
+}
+
+// An encoded print of this version whose every value is a number.
+bool hueGridReadable(std::span<const std::uint8_t> data)
 {
     const std::size_t count = hueGridValueCount();
     if (data.size() != hueGridHeaderBytes + count * 4 ||
         !std::equal(hueGridMagic.begin(), hueGridMagic.end(), data.begin()) ||
         hueGridRead(data, 4) != hueGridFormatVersion || hueGridRead(data, 8) != count) {
+        return false;
+    }
+    // A value is infinite or not a number exactly when its exponent bits are all set; every value is looked at, so
+    // the loop runs without a branch.
+    constexpr std::uint32_t exponent = 0x7F800000U;
+    bool finite = true;
+    for (std::size_t index = 0; index < count; ++index) {
+        finite &= (hueGridWord(data, index) & exponent) != exponent;
+    }
+    return finite;
+}
+
+std::optional<std::vector<float>> hueGridDecode(std::span<const std::uint8_t> data)
+{
+    if (!hueGridReadable(data)) {
         return std::nullopt;
     }
-    std::vector<float> values(count);
-    for (std::size_t index = 0; index < count; ++index) {
-        values[index] = std::bit_cast<float>(hueGridRead(data, hueGridHeaderBytes + index * 4));
-        if (!std::isfinite(values[index])) {
-            return std::nullopt;
-        }
+    std::vector<float> values(hueGridValueCount());
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        values[index] = hueGridValue(data, index);
     }
     return values;
 }
@@ -341,9 +381,15 @@ std::vector<std::vector<HueGridKeyTerm>> hueGridKeyProjection()
     return projection;
 }
 
-bool hueGridEmpty(std::span<const float> block)
+// The `length` values from `offset` on are all zero.
+bool hueGridEmpty(std::span<const std::uint8_t> data, std::size_t offset, std::size_t length)
 {
-    return std::all_of(block.begin(), block.end(), [](float value) { return value == 0.0F; });
+    for (std::size_t index = offset; index < offset + length; ++index) {
+        if (hueGridValue(data, index) != 0.0F) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -373,9 +419,10 @@ std::optional<float> HueGradientGridSimilarityProvider::distance(const ImageFeat
     if (first.algorithm != second.algorithm || first.version != second.version) {
         return std::nullopt;
     }
-    const auto a = hueGridDecode(first.data);
-    const auto b = hueGridDecode(second.data);
-    if (!a || !b) {
+    // Read in place: a comparison runs for every candidate of every scan, and decoding would copy both prints.
+    const std::span<const std::uint8_t> a(first.data);
+    const std::span<const std::uint8_t> b(second.data);
+    if (!hueGridReadable(a) || !hueGridReadable(b)) {
         return std::nullopt;
     }
     double total = 0;
@@ -383,16 +430,16 @@ std::optional<float> HueGradientGridSimilarityProvider::distance(const ImageFeat
     std::size_t offset = 0;
     for (std::size_t blockIndex = 0; blockIndex < hueGridBlocks.size(); ++blockIndex) {
         const auto& block = hueGridBlocks[blockIndex];
-        const std::span<const float> first(a->data() + offset, static_cast<std::size_t>(block.length));
-        const std::span<const float> second(b->data() + offset, static_cast<std::size_t>(block.length));
-        offset += first.size();
+        const auto length = static_cast<std::size_t>(block.length);
+        const std::size_t start = offset;
+        offset += length;
         // A band either picture lacks is left out, and the other blocks carry the distance alone.
-        if (blockIndex == hueGridIdentityBlock && (hueGridEmpty(first) || hueGridEmpty(second))) {
+        if (blockIndex == hueGridIdentityBlock && (hueGridEmpty(a, start, length) || hueGridEmpty(b, start, length))) {
             continue;
         }
         double squared = 0;
-        for (std::size_t index = 0; index < first.size(); ++index) {
-            const double difference = static_cast<double>(first[index]) - second[index];
+        for (std::size_t index = start; index < start + length; ++index) {
+            const double difference = static_cast<double>(hueGridValue(a, index)) - hueGridValue(b, index);
             squared += difference * difference;
         }
         total += block.weight * squared;

@@ -36,8 +36,8 @@ public:
     std::size_t searchKeyLength() const override { return searchKeyDimensions; }
     static constexpr std::size_t searchKeyDimensions = 128;
 
-    // The print of a decoded picture; throws AppError::featureUnavailable below the minimum dimension.
-    ImageFeatureVector feature(const ImageBitmap& image) const;
+    // Throws AppError::featureUnavailable below the minimum dimension.
+    ImageFeatureVector feature(const ImageBitmap& image) const override;
 
 private:
     std::int64_t m_version;

@@ -2,14 +2,18 @@
 
 #include "data/database/sqlite_error.h"
 #include "data/stores/artwork/artwork_store.h"
+#include "foundation/errors/app_error.h"
 #include "foundation/network/http_transport.h"
 #include "models/catalog_ingest/catalog_provider_error.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/visual/perceptual_hash.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <deque>
+#include <exception>
+#include <future>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -257,22 +261,42 @@ void ImageFeatureGenerationService::runBatch(const std::vector<RecognitionCatalo
         return;
     }
     cancellation.throwIfCancelled();
-    std::deque<std::future<void>> running;
-    const auto finishOldest = [&] {
-        auto oldest = std::move(running.front());
-        running.pop_front();
-        oldest.get();
-    };
-    for (const auto& row : rows) {
-        while (static_cast<int>(running.size()) >= maxConcurrentWorkers()) {
-            finishOldest();
+    // A few workers take the rows in turn, the calling thread among them: a thread started for each row would cost a
+    // scan more than most of its rows' lookups.
+    const auto workers =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(maxConcurrentWorkers(), 1)), rows.size());
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stopped{false};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    const auto work = [&] {
+        while (!stopped.load()) {
+            const auto index = next.fetch_add(1);
+            if (index >= rows.size()) {
+                return;
+            }
+            try {
+                generateInBatch(rows[index], cancellation);
+            } catch (...) {
+                std::lock_guard lock(failureMutex);
+                if (!failure) {
+                    failure = std::current_exception();
+                }
+                stopped.store(true);
+            }
         }
-        running.push_back(
-            std::async(std::launch::async, [this, &row, &cancellation] { generateInBatch(row, cancellation); }));
-        cancellation.throwIfCancelled();
+    };
+    std::vector<std::future<void>> helpers;
+    helpers.reserve(workers - 1);
+    for (std::size_t helper = 1; helper < workers; ++helper) {
+        helpers.push_back(std::async(std::launch::async, work));
     }
-    while (!running.empty()) {
-        finishOldest();
+    work();
+    for (auto& helper : helpers) {
+        helper.get();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
     }
 }
 
@@ -283,6 +307,12 @@ void ImageFeatureGenerationService::prepareCandidates(const std::vector<CardID>&
         return;
     }
     runBatch(m_catalog->recognitionRows(cardIDs), cancellation);
+}
+
+void ImageFeatureGenerationService::prepareRows(const std::vector<RecognitionCatalogRow>& rows,
+                                                const CancellationToken& cancellation)
+{
+    runBatch(rows, cancellation);
 }
 
 void ImageFeatureGenerationService::prepareCachedImages(std::int64_t initialIndexed, const Progress& progress,

@@ -54,6 +54,8 @@ public:
                                               const CancellationToken& cancellation = {});
     // Makes sure each of these cards has a current row.
     void prepareCandidates(const std::vector<CardID>& cardIDs, const CancellationToken& cancellation = {});
+    // The same for cards whose catalog rows the caller holds.
+    void prepareRows(const std::vector<RecognitionCatalogRow>& rows, const CancellationToken& cancellation = {});
     // Makes rows for every card that needs one, page by page, then removes the rows of cards that left the
     // catalog. A cancelled pass stops between pages and still prunes.
     void prepareCachedImages(std::int64_t initialIndexed, const Progress& progress,
@@ -100,7 +102,7 @@ private:
     void completeRegionPrints(StoredImageFeature& feature, const RecognitionCatalogRow& row,
                               const std::vector<std::uint8_t>& reference, ArtworkStore& store) const;
     void tellPrintWritten(const StoredImageFeature& feature) const;
-    // Runs the rows with at most maxConcurrentWorkers generations at once.
+    // Runs the rows with at most maxConcurrentWorkers generations at once, the calling thread taking rows too.
     void runBatch(const std::vector<RecognitionCatalogRow>& rows, const CancellationToken& cancellation);
     // One batch member: a card whose print fails is logged and left for later.
     void generateInBatch(const RecognitionCatalogRow& row, const CancellationToken& cancellation);

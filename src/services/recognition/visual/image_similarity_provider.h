@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/concurrency/cancellation.h"
+#include "services/images/codec/image_bitmap.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -40,6 +41,8 @@ public:
     // Throws AppError::featureUnavailable when no print can be made, CancellationError when cancelled first.
     virtual ImageFeatureVector feature(std::span<const std::uint8_t> encoded,
                                        const CancellationToken& cancellation = {}) const = 0;
+    // The print of a picture already decoded: what `feature` makes of the encoded bytes it was decoded from.
+    virtual ImageFeatureVector feature(const ImageBitmap& image) const = 0;
     // None for prints of different algorithms or versions, or prints that cannot be read.
     virtual std::optional<float> distance(const ImageFeatureVector& first, const ImageFeatureVector& second) const = 0;
     // A short key of a print of this provider's algorithm and version: the Euclidean distance of two keys follows

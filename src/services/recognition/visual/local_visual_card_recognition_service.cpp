@@ -211,12 +211,14 @@ void LocalVisualCardRecognitionService::keepComparedEntries(
 VisualComparison LocalVisualCardRecognitionService::compare(
     const RecognizedCardImage& scannedImage, const std::vector<RecognitionCatalogRow>& candidates,
     const std::vector<CardRecognitionCandidate>& metadataCandidates, const ImageQualityReport&, bool allowNetwork,
-    const CancellationToken& cancellation, const std::optional<ImageFeatureVector>& wholePrint)
+    const CancellationToken& cancellation, const std::optional<ImageFeatureVector>& wholePrint,
+    const SharedImageBitmap& normalizedPicture)
 {
     VisualComparison comparison;
     auto started = VisualCompareClock::now();
     // Decoded once for its hash and every rectangle set's regions; normalized pictures carry no orientation.
-    const auto decoded = PlatformImageCodec::orientedImage(scannedImage.normalizedData);
+    const auto decoded =
+        normalizedPicture ? normalizedPicture : PlatformImageCodec::orientedImage(scannedImage.normalizedData);
     const auto scanHash = visualCompareScanHash(scannedImage.normalizedData, decoded);
     comparison.metrics.phashMS = millisecondsSince(started);
 

@@ -33,7 +33,8 @@ public:
                              const std::vector<CardRecognitionCandidate>& metadataCandidates,
                              const ImageQualityReport& quality, bool allowNetwork,
                              const CancellationToken& cancellation = {},
-                             const std::optional<ImageFeatureVector>& wholePrint = std::nullopt) override;
+                             const std::optional<ImageFeatureVector>& wholePrint = std::nullopt,
+                             const SharedImageBitmap& normalizedPicture = nullptr) override;
 
 private:
     struct RegionPrints;

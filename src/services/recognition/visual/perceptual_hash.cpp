@@ -1,5 +1,6 @@
 #include "services/recognition/visual/perceptual_hash.h"
 
+#include "services/images/codec/area_shrink.h"
 #include "services/images/codec/bitmap_pixel_matrix.h"
 
 #include <bit>
@@ -19,7 +20,7 @@ std::optional<cv::Mat> perceptualHashGrey(const ImageBitmap& image)
     cv::Mat grey;
     cv::cvtColor(rgba, grey, cv::COLOR_RGBA2GRAY);
     cv::Mat small;
-    cv::resize(grey, small, cv::Size(perceptualHashGridWidth, perceptualHashGridHeight), 0, 0, cv::INTER_AREA);
+    AreaShrink::resize(grey, small, cv::Size(perceptualHashGridWidth, perceptualHashGridHeight));
     if (small.rows != perceptualHashGridHeight || small.cols != perceptualHashGridWidth) {
         return std::nullopt;
     }

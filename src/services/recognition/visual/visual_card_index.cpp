@@ -13,6 +13,7 @@
 #include <future>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace tessavane {
 namespace {
@@ -390,7 +391,9 @@ bool VisualCardIndex::saveGraph(const PrintNeighbourGraph& graph, const std::str
 
 std::optional<std::vector<CardID>> VisualCardIndex::shortlist(const std::vector<float>& key, std::size_t count)
 {
-    const auto stamp = ArtworkStore(m_database).wholeFeatureStamp(m_similarity->algorithm(), m_similarity->version());
+    const auto stamp = *m_searchedStamp.current(m_database, [&] {
+        return ArtworkStore(m_database).wholeFeatureStamp(m_similarity->algorithm(), m_similarity->version());
+    });
     std::optional<std::vector<CardID>> near;
     bool agreed = false;
     {
@@ -414,6 +417,28 @@ std::vector<VisualNeighbor> VisualCardIndex::nearestNamed(const ImageFeatureVect
     visualIndexKeepSimilar(*m_similarity, query, rows, minimumSimilarity, kept, {});
     visualIndexBestFirst(kept, limit);
     return kept;
+}
+
+VisualCardIndex::NamedPrintings VisualCardIndex::namedPrintings(const std::function<const ImageFeatureVector*()>& query,
+                                                                std::string_view name)
+{
+    ArtworkStore store(m_database);
+    NamedPrintings named{.printings = store.cardsNamed(name), .pictured = {}};
+    auto rows = store.wholeFeaturesNamed(name, m_similarity->algorithm(), m_similarity->version());
+    const auto* print = rows.empty() ? nullptr : query();
+    if (!print) {
+        return named;
+    }
+    std::vector<VisualNeighbor> measured;
+    visualIndexKeepSimilar(*m_similarity, *print, rows, 0, measured, {});
+    visualIndexBestFirst(measured, static_cast<std::int64_t>(measured.size()));
+    std::unordered_set<std::string> placed;
+    for (auto& neighbor : measured) {
+        if (placed.insert(neighbor.card.rawValue()).second) {
+            named.pictured.push_back(std::move(neighbor));
+        }
+    }
+    return named;
 }
 
 bool VisualCardIndex::isPaused() const
@@ -498,11 +523,12 @@ void VisualCardIndex::indexCandidates(const std::vector<CardID>& cardIDs, const 
     m_features->prepareCandidates(cardIDs, cancellation);
 }
 
-ImageFeatureGenerationService::ScanScope VisualCardIndex::prepareScanCandidates(const std::vector<CardID>& cardIDs,
-                                                                                const CancellationToken& cancellation)
+ImageFeatureGenerationService::ScanScope
+VisualCardIndex::prepareScanCandidates(const std::vector<RecognitionCatalogRow>& rows,
+                                       const CancellationToken& cancellation)
 {
     auto scope = m_features->scanScope();
-    m_features->prepareCandidates(cardIDs, cancellation);
+    m_features->prepareRows(rows, cancellation);
     return scope;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
+#include "data/database/table_kept_value.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "foundation/concurrency/background_job_thread.h"
 #include "foundation/concurrency/cancellation.h"
@@ -94,7 +95,7 @@ public:
     // The same for one scan's candidates, each picture read once: the prints' image source registers what it reads,
     // and the returned scope keeps the answers for the comparison that follows.
     [[nodiscard]] ImageFeatureGenerationService::ScanScope
-    prepareScanCandidates(const std::vector<CardID>& cardIDs, const CancellationToken& cancellation = {});
+    prepareScanCandidates(const std::vector<RecognitionCatalogRow>& rows, const CancellationToken& cancellation = {});
     // Best first, ties in card id order, at most `limit`; rows below `minimumSimilarity` or without a similarity
     // are left out. Cancelled: throws CancellationError.
     std::vector<VisualNeighbor> nearestNeighbors(const ImageFeatureVector& query, std::int64_t limit,
@@ -103,6 +104,14 @@ public:
     // The same among the cards named `name` (letter case aside), their prints read in one query.
     std::vector<VisualNeighbor> nearestNamed(const ImageFeatureVector& query, std::string_view name, std::int64_t limit,
                                              double minimumSimilarity);
+
+    // Every printing named `name` (letter case aside), and how like the query each that has a print is: its best
+    // print, the most alike first. The query is asked for only when some printing has a print.
+    struct NamedPrintings {
+        std::vector<ArtworkStore::NamedCard> printings;
+        std::vector<VisualNeighbor> pictured;
+    };
+    NamedPrintings namedPrintings(const std::function<const ImageFeatureVector*()>& query, std::string_view name);
 
     bool isPaused() const;
     // Asks the worker for the graph when there is none (read back from disk, or built), so that it is there when a
@@ -147,6 +156,8 @@ private:
 
     // Shared with the feature service's observer, which may outlive nothing of the index but this.
     std::shared_ptr<Graph> m_graph;
+    // The stamp each search compares the graph's with: reading it reads the index of every print.
+    TableKeptValue<ArtworkStore::WholeFeatureStamp> m_searchedStamp{"image_features", "id"};
     std::filesystem::path m_graphFolder;
     int m_printObserver = 0;
     // Ends a refresh at its next page when the index goes.

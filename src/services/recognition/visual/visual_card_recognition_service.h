@@ -25,13 +25,15 @@ class VisualCardRecognitionService {
 public:
     virtual ~VisualCardRecognitionService() = default;
     // `wholePrint` is the scan's whole-card print when the caller already made it from the normalized image, so it
-    // is not made again. Throws only CancellationError.
+    // is not made again, and `normalizedPicture` that image when the caller already decoded it. Throws only
+    // CancellationError.
     virtual VisualComparison compare(const RecognizedCardImage& scannedImage,
                                      const std::vector<RecognitionCatalogRow>& candidates,
                                      const std::vector<CardRecognitionCandidate>& metadataCandidates,
                                      const ImageQualityReport& quality, bool allowNetwork,
                                      const CancellationToken& cancellation = {},
-                                     const std::optional<ImageFeatureVector>& wholePrint = std::nullopt) = 0;
+                                     const std::optional<ImageFeatureVector>& wholePrint = std::nullopt,
+                                     const SharedImageBitmap& normalizedPicture = nullptr) = 0;
 };
 
 } // namespace tessavane

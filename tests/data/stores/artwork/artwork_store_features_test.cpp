@@ -121,6 +121,47 @@ TEST_F(ImageFeaturesTest, IndexedWholeFeaturesWalkEveryRowOnceWhileRowsAreAddedA
     EXPECT_EQ(walked, (std::vector<std::string>{"r1", "r2", "r3", "r4", "r6", "r9"}));
 }
 
+TEST_F(ImageFeaturesTest, PrintSearchesFindTheRowsOfTheWalkInItsOrderWithoutTheirChecksums)
+{
+    ArtworkStore store(database());
+    const std::pair<const char*, const char*> rows[] = {
+        {"r7", Keys::pikachuBase}, {"r2", Keys::charizard},   {"r5", Keys::pikachuBase},
+        {"r1", Keys::raichu},      {"r4", Keys::userPikachu}, {"r3", Keys::pikachuScarletViolet},
+    };
+    for (const auto& [id, card] : rows) {
+        store.upsertFeature(feature(id, card));
+    }
+    auto otherVersion = feature("r6", Keys::pikachuBase);
+    otherVersion.version = 2;
+    store.upsertFeature(otherVersion);
+    auto emptyPrint = feature("r8", Keys::userPikachu);
+    emptyPrint.wholeFeature = Blob{};
+    store.upsertFeature(emptyPrint);
+    // A row written before the algorithm and version columns, found by its older column.
+    database().execute("INSERT INTO image_features (id, card_id, algorithm_version, feature_version, feature_data, "
+                       "source_image_checksum) VALUES ('r0', 'card.tcgdex.base1-58', 'tessavane-print', 3, x'07', "
+                       "'sum'), ('r9', 'card.tcgdex.base1-58', 'tessavane-print', 3, NULL, 'sum');");
+
+    const auto walkedOf = [&](const std::function<bool(const CardID&)>& keep) {
+        std::vector<ArtworkStore::IndexedWholeFeature> kept;
+        for (auto row : store.indexedWholeFeatures("tessavane-print", 3, 100)) {
+            if (keep(row.cardID)) {
+                row.sourceChecksum.clear();
+                kept.push_back(std::move(row));
+            }
+        }
+        return kept;
+    };
+    const std::vector<CardID> cards{CardID(Keys::userPikachu), CardID(Keys::pikachuBase), CardID(Keys::raichu)};
+    EXPECT_EQ(store.wholeFeaturesOf(cards, "tessavane-print", 3),
+              walkedOf([&](const CardID& card) { return std::ranges::find(cards, card) != cards.end(); }));
+    const std::vector<CardID> pikachus{CardID(Keys::pikachuBase), CardID(Keys::pikachuScarletViolet),
+                                       CardID(Keys::userPikachu)};
+    EXPECT_EQ(store.wholeFeaturesNamed("PIKACHU", "tessavane-print", 3),
+              walkedOf([&](const CardID& card) { return std::ranges::find(pikachus, card) != pikachus.end(); }));
+    EXPECT_EQ(store.wholeFeaturesOf(cards, "tessavane-print", 3).size(), 5U);
+}
+
 TEST_F(ImageFeaturesTest, ProgressIgnoresTheChecksumAndReadinessCountsPendingPicturesOnDisk)
 {
     auto stale = feature("feature-1", Keys::charizard);

@@ -146,6 +146,38 @@ TEST_F(RecognitionCandidateQueriesTest, NameStageFiltersByFamilyAndClassAndLimit
     EXPECT_TRUE(store.recognitionRowsUngated(supporter, 25).empty());
 }
 
+TEST_F(RecognitionCandidateQueriesTest, NamesMatchedInTheNameIndexGiveTheRowsOfTheTableScanInItsOrder)
+{
+    // Names and sets interleaved, so the index's order is not the table's; a card whose set is gone is left out by
+    // the join before the limit counts it.
+    database.execute("PRAGMA foreign_keys = OFF;");
+    addCard("z-1", keys::scarletVioletSet, "Pikachu ex", "1", 198);
+    addCard("z-2", "set.gone", "Pikachu", "2", 102);
+    addCard("z-3", keys::baseSet, "Pikachu", "3", 102, "Trainer");
+    addCard("z-4", keys::jungleSet, "Pik`achu V", "4", 64);
+    addCard("z-5", keys::baseSet, "Abra", "5", 102);
+    database.run("INSERT INTO card_subtypes (id, card_id, name) VALUES ('z-3-s', 'z-3', 'Supporter');");
+    auto pokemon = scan("Pikachu");
+    pokemon.cardFamily = CardFamily::pokemon;
+    auto supporter = scan("Pikachu");
+    supporter.cardClass = CardClass::supporter;
+    for (const auto& metadata : {scan("Pikachu"), pokemon, supporter}) {
+        const auto family = RecognitionCandidateSQL::familyPredicate(metadata);
+        for (const std::string pattern : {"%pikachu%", "%p_k%", "%a%", "%", "%nothing%"}) {
+            const auto bind = [&](StatementBinder& binder) {
+                binder(pattern);
+                binder.each(family.values);
+            };
+            for (const std::int64_t limit : {1, 2, 3, 50}) {
+                EXPECT_EQ(
+                    store.queryRecognition(RecognitionCandidateSQL::nameKeyPredicate(family.sql), false, bind, limit),
+                    store.queryRecognition(RecognitionCandidateSQL::namePredicate() + family.sql, false, bind, limit))
+                    << pattern << family.sql << limit;
+            }
+        }
+    }
+}
+
 TEST_F(RecognitionCandidateQueriesTest, ANameReadWithItsLogoMisreadFindsTheCardsOfItsStem)
 {
     // "Feraligatr QX'" for "Feraligatr ex": no card bears the marks, the stem's cards with their suffixes come, ahead

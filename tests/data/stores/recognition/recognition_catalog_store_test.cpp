@@ -78,6 +78,24 @@ TEST_F(RecognitionCatalogStoreTest, TheCurrentSetCodeIndexIsKeptUntilASetChanges
     EXPECT_TRUE(first->exactMatches("SVX", "EN").empty());
 }
 
+TEST_F(RecognitionCatalogStoreTest, NearestNamesFollowTheCardsAsTheyChange)
+{
+    EXPECT_EQ(store.namesNearest("Raichv", 0.7, 3), std::vector<std::string>{"Raichu"});
+    // A scan saved between two scans writes other tables.
+    database.execute("INSERT INTO regulation_marks (id, code) VALUES ('reg.a', 'A');");
+    EXPECT_EQ(store.namesNearest("Raichu", 0.7, 3), std::vector<std::string>{"Raichu"});
+
+    database.execute(std::string("UPDATE cards SET name = 'Raichv' WHERE id = '") + keys::raichu + "';");
+    EXPECT_EQ(store.namesNearest("Raichu", 0.99, 3), std::vector<std::string>{});
+    EXPECT_EQ(store.namesNearest("Raichv", 0.99, 3), std::vector<std::string>{"Raichv"});
+
+    // Another connection's write is seen too.
+    SQLiteDatabase other(fixture.folder() / "catalog.sqlite");
+    other.open();
+    other.execute(std::string("UPDATE cards SET name = 'Raichu' WHERE id = '") + keys::raichu + "';");
+    EXPECT_EQ(store.namesNearest("Raichu", 0.99, 3), std::vector<std::string>{"Raichu"});
+}
+
 TEST_F(RecognitionCatalogStoreTest, AFailingStatementThrows)
 {
     database.execute("PRAGMA foreign_keys = OFF; DROP TABLE regulation_marks;");

@@ -29,8 +29,8 @@ public:
     VisualComparison compare(const RecognizedCardImage&, const std::vector<RecognitionCatalogRow>& candidates,
                              const std::vector<CardRecognitionCandidate>& metadataCandidates,
                              const ImageQualityReport& quality, bool allowNetwork,
-                             const CancellationToken& cancellation,
-                             const std::optional<ImageFeatureVector>& wholePrint) override
+                             const CancellationToken& cancellation, const std::optional<ImageFeatureVector>& wholePrint,
+                             const SharedImageBitmap&) override
     {
         receivedWholePrint = wholePrint;
         ++calls;

@@ -2,6 +2,7 @@
 #include "support/encoded_pictures/encoded_pictures.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -81,6 +82,49 @@ TEST(CardShadowEveningTest, TheCardsPaperReadsAsLightInTheShadowAsOutOfIt)
     const int shaded = static_cast<int>(0.8 * renderedCardHeight);
     ASSERT_LT(shadowTestGrey(card, column, shaded), 0.6 * shadowTestGrey(card, column, lit));
     EXPECT_NEAR(shadowTestGrey(*evened, column, shaded), shadowTestGrey(*evened, column, lit), 25);
+}
+
+// The evening as first written, one division per channel of each pixel, by the light measured as the evening
+// measures it: the evened card must keep its every byte.
+std::vector<std::uint8_t> shadowTestDividedReference(const ImageBitmap& card)
+{
+    const cv::Mat colour(card.height(), card.width(), CV_8UC4, const_cast<std::uint8_t*>(card.pixels().data()));
+    cv::Mat small;
+    cv::resize(colour, small, cv::Size(card.width() / 4, card.height() / 4), 0, 0, cv::INTER_AREA);
+    std::vector<cv::Mat> channels;
+    cv::split(small, channels);
+    const int reach = std::max(3, static_cast<int>(std::lround(0.06 * small.cols)));
+    const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(reach | 1, reach | 1));
+    std::vector<std::uint8_t> pixels(card.pixels().begin(), card.pixels().end());
+    cv::Mat evened(card.height(), card.width(), CV_8UC4, pixels.data());
+    for (int channel = 0; channel < 3; ++channel) {
+        cv::Mat envelope;
+        cv::morphologyEx(channels[static_cast<std::size_t>(channel)], envelope, cv::MORPH_CLOSE, kernel);
+        cv::GaussianBlur(envelope, envelope, cv::Size(0, 0), std::max(1.0, reach / 4.0));
+        cv::Mat light;
+        cv::resize(envelope, light, colour.size(), 0, 0, cv::INTER_LINEAR);
+        for (int row = 0; row < evened.rows; ++row) {
+            auto* pixel = evened.ptr<cv::Vec4b>(row);
+            const auto* level = light.ptr<std::uint8_t>(row);
+            for (int column = 0; column < evened.cols; ++column) {
+                const double scale = 255.0 / std::max<double>(level[column], 16);
+                pixel[column][channel] = cv::saturate_cast<std::uint8_t>(pixel[column][channel] * scale);
+            }
+        }
+    }
+    return pixels;
+}
+
+TEST(CardShadowEveningTest, EveryChannelIsDividedByItsLightToTheBit)
+{
+    // A deep shadow, so levels reach the darkest light kept and the brightest saturate.
+    const auto card = shadowTestCard(34, [&](int column, int row) {
+        return row > 0.55 * renderedCardHeight - 0.2 * (column - renderedCardWidth / 2) ? 0.25 : 1.15;
+    });
+    const auto evened = CardShadowEvening::evenedWhenShadowed(card);
+    ASSERT_NE(evened, nullptr);
+    const auto reference = shadowTestDividedReference(card);
+    EXPECT_TRUE(std::equal(reference.begin(), reference.end(), evened->pixels().begin(), evened->pixels().end()));
 }
 
 } // namespace

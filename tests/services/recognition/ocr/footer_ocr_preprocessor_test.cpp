@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace tessavane {
 namespace {
@@ -240,6 +241,69 @@ TEST(FooterOCRPreprocessorTest, SaturationDrainsColourTowardsItsLuma)
     // Saturation 0.4 keeps less than half of the red's lead over the other channels.
     EXPECT_LT(pixel[1] - pixel[0], (200 - 60) * 1.18 * 0.5);
     EXPECT_GT(pixel[1], pixel[0]);
+}
+
+// Colours of every kind: noise, with a few rows of dark strokes over light paper as a footer has them.
+ImageBitmap footerNoisyPicture(int width, int height, BitmapAlpha alpha)
+{
+    std::mt19937 random(163);
+    std::uniform_int_distribution<int> level(0, 255);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    for (std::size_t index = 0; index < pixels.size(); index += 4) {
+        const bool stroke = (index / 4) % 7 < 2;
+        const int cover = alpha == BitmapAlpha::opaque ? 255 : level(random);
+        for (int channel = 0; channel < 3; ++channel) {
+            const int colour = stroke ? level(random) / 4 : 180 + level(random) / 4;
+            pixels[index + channel] = static_cast<std::uint8_t>(colour * cover / 255);
+        }
+        pixels[index + 3] = static_cast<std::uint8_t>(cover);
+    }
+    return {width, height, alpha, std::move(pixels)};
+}
+
+TEST(FooterOCRPreprocessorTest, PartlyCoveredPicturesAreLeftAsTheyWereAndGiveTheSameEachTime)
+{
+    const auto picture = footerNoisyPicture(30, 20, BitmapAlpha::premultiplied);
+    const std::vector<std::uint8_t> before(picture.pixels().begin(), picture.pixels().end());
+    const auto first = Footer::enhanceContrast(picture);
+    const auto second = Footer::enhanceContrast(picture);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(std::ranges::equal(picture.pixels(), before));
+    EXPECT_TRUE(std::ranges::equal(first->pixels(), second->pixels()));
+}
+
+TEST(FooterOCRPreprocessorTest, ColourControlsGiveEachPixelWhatTheyGiveItAlone)
+{
+    // Widths past every whole group of pixels worked together; a one-pixel picture is worked on alone.
+    const auto picture = footerNoisyPicture(11, 40, BitmapAlpha::opaque);
+    for (const auto recipe : {&Footer::enhanceContrast, &Footer::enhanceInverted}) {
+        const auto enhanced = recipe(picture);
+        ASSERT_NE(enhanced, nullptr);
+        int differing = 0;
+        for (std::size_t pixel = 0; pixel < picture.pixels().size(); pixel += 4) {
+            const auto colour = picture.pixels().subspan(pixel, 4);
+            const auto alone = recipe(ImageBitmap(1, 1, BitmapAlpha::opaque, {colour.begin(), colour.end()}));
+            ASSERT_NE(alone, nullptr);
+            differing += std::ranges::equal(alone->pixels(), enhanced->pixels().subspan(pixel, 4)) ? 0 : 1;
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+TEST(FooterOCRPreprocessorTest, TheColourPassIsTheContrastOfTheDrawnPartedStrokes)
+{
+    for (const auto alpha : {BitmapAlpha::opaque, BitmapAlpha::premultiplied}) {
+        const auto picture = footerNoisyPicture(67, 45, alpha);
+        const auto parted = Footer::partBlurredStrokes(picture);
+        ASSERT_NE(parted, nullptr);
+        const auto expected = Footer::enhanceContrast(*parted);
+        const auto enhanced = Footer::enhanceContrastOfPartedStrokes(picture);
+        ASSERT_NE(expected, nullptr);
+        ASSERT_NE(enhanced, nullptr);
+        EXPECT_EQ(enhanced->alpha(), alpha);
+        EXPECT_TRUE(std::ranges::equal(enhanced->pixels(), expected->pixels()));
+    }
 }
 
 Footer::PreparedCrop footerSheetCrop(int width, int height, std::uint8_t grey)

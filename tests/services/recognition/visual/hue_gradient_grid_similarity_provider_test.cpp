@@ -7,7 +7,9 @@
 #include "support/rendered_cards/card_image_degradation.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
 
+#include <bit>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace tessavane {
 namespace {
@@ -92,7 +94,24 @@ TEST(HueGradientGridSimilarityProviderTest, MixedAlgorithmsVersionsAndUnreadable
     truncated.data.resize(truncated.data.size() - 4);
     auto badMagic = print;
     badMagic.data[0] = 'X';
-    for (const auto* other : {&otherVersion, &otherCase, &truncated, &badMagic}) {
+    // A stored value that is no number, in any of the print's blocks: the header is 12 bytes, values 4 each.
+    const auto withValue = [&](std::size_t index, float value) {
+        auto changed = print;
+        const auto bits = std::bit_cast<std::uint32_t>(value);
+        for (int byte = 0; byte < 4; ++byte) {
+            changed.data[12 + index * 4 + static_cast<std::size_t>(byte)] =
+                static_cast<std::uint8_t>(bits >> (8 * byte));
+        }
+        return changed;
+    };
+    const auto lastValue = (print.data.size() - 12) / 4 - 1;
+    auto notANumber = withValue(0, std::numeric_limits<float>::quiet_NaN());
+    auto infinite = withValue(lastValue, std::numeric_limits<float>::infinity());
+    auto negativeInfinite = withValue(lastValue / 2, -std::numeric_limits<float>::infinity());
+    const auto largest = withValue(lastValue, std::numeric_limits<float>::max());
+    EXPECT_NE(provider.distance(print, largest), std::nullopt);
+    for (const auto* other :
+         {&otherVersion, &otherCase, &truncated, &badMagic, &notANumber, &infinite, &negativeInfinite}) {
         EXPECT_EQ(provider.distance(print, *other), std::nullopt);
         EXPECT_EQ(provider.similarity(*other, print), std::nullopt);
     }

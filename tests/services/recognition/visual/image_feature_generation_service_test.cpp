@@ -35,6 +35,7 @@ public:
         changed.wait(lock, [this] { return !held; });
         return m_inner.feature(encoded, cancellation);
     }
+    ImageFeatureVector feature(const ImageBitmap& image) const override { return m_inner.feature(image); }
     std::optional<float> distance(const ImageFeatureVector& a, const ImageFeatureVector& b) const override
     {
         return m_inner.distance(a, b);

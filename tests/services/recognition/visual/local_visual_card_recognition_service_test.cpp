@@ -280,6 +280,36 @@ TEST_F(LocalVisualCardRecognitionServiceTest, AWholePrintTheCallerMadeIsCompared
     EXPECT_EQ(service.compare(scan, candidates, {}, {}, false, {}, foreign).results, own.results);
 }
 
+TEST_F(LocalVisualCardRecognitionServiceTest, ANormalizedPictureTheCallerDecodedIsTheOneHashedAndCut)
+{
+    const auto scan = scanOf(5);
+    const auto candidates = rows({visualCompareCardID(5), visualCompareCardID(9)});
+    const auto own = service.compare(scan, candidates, {}, {}, false);
+    ASSERT_EQ(own.results.size(), 2U);
+    const auto decoded = PlatformImageCodec::orientedImage(scan.normalizedData);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(service.compare(scan, candidates, {}, {}, false, {}, std::nullopt, decoded).results, own.results);
+    // Another scan's picture given: its hash and regions are compared, while the whole print is still made of the
+    // scan's bytes.
+    const auto otherScan = scanOf(9);
+    const auto otherOwn = service.compare(otherScan, candidates, {}, {}, false);
+    const auto given = service.compare(scan, candidates, {}, {}, false, {}, std::nullopt,
+                                       PlatformImageCodec::orientedImage(otherScan.normalizedData));
+    ASSERT_EQ(given.results.size(), 2U);
+    ASSERT_EQ(otherOwn.results.size(), 2U);
+    const auto resultOf = [](const VisualComparison& comparison, const CardID& card) {
+        return *std::find_if(comparison.results.begin(), comparison.results.end(),
+                             [&](const VisualRecognitionResult& result) { return result.cardID == card; });
+    };
+    for (const auto& result : given.results) {
+        SCOPED_TRACE(result.cardID.rawValue());
+        const auto picture = resultOf(otherOwn, result.cardID);
+        EXPECT_EQ(result.evidence.perceptualHashSimilarity, picture.evidence.perceptualHashSimilarity);
+        EXPECT_EQ(result.evidence.artworkSimilarity, picture.evidence.artworkSimilarity);
+        EXPECT_EQ(result.evidence.wholeCardDistance, resultOf(own, result.cardID).evidence.wholeCardDistance);
+    }
+}
+
 TEST_F(LocalVisualCardRecognitionServiceTest, CancellationFailsTheCallUnlessThereIsNothingToCompare)
 {
     CancellationToken cancelled;

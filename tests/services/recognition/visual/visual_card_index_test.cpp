@@ -1,3 +1,4 @@
+#include "data/database/statement_values.h"
 #include "data/stores/artwork/artwork_store.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
 #include "foundation/storage/storage_path.h"
@@ -7,6 +8,7 @@
 #include "services/recognition/visual/image_feature_generation_service.h"
 #include "services/recognition/visual/visual_card_index.h"
 #include "services/recognition/visual/visual_catalog_fixture.h"
+#include "services/recognition/visual/visual_index_fixture.h"
 #include "support/captured_log.h"
 
 #include <algorithm>
@@ -46,7 +48,7 @@ std::vector<std::string> graphLog(const ::tessavane::testing::CapturedLog& log)
     return visualIndexLogLines(log, "visual_index_graph");
 }
 
-class VisualCardIndexTest : public ::testing::Test {
+class VisualCardIndexTest : public ::testing::Test, protected testing::VisualIndexFixture {
 protected:
     // Cards with a stored whole-card print made from their seeded artwork; no files.
     void storePrints(int count, std::uint32_t firstSeed = 0)
@@ -85,16 +87,6 @@ protected:
     {
         return testing::VisualCatalogFixture::artworkPNG(seed, 63, 88);
     }
-    testing::VisualCatalogFixture fixture;
-    std::shared_ptr<HueGradientGridSimilarityProvider> provider = std::make_shared<HueGradientGridSimilarityProvider>();
-    std::shared_ptr<LocalCatalogArtworkService> artworkService =
-        std::make_shared<LocalCatalogArtworkService>(fixture.database(), fixture.root());
-    std::shared_ptr<ImageFeatureGenerationService> features = std::make_shared<ImageFeatureGenerationService>(
-        fixture.database(), std::make_shared<CachedCandidateImageProvider>(fixture.cache(), artworkService), provider,
-        std::make_shared<RecognitionCatalogStore>(fixture.database()));
-    SerialTaskQueue graphWork;
-    VisualCardIndex index{fixture.database(), features, artworkService, provider,
-                          [this](std::function<void()> job) { graphWork.post(std::move(job)); }};
 };
 
 // The graph shortlists; only the shortlisted rows are read and measured, and what comes back is what measuring every
@@ -196,6 +188,32 @@ TEST_F(VisualCardIndexTest, TheGraphFollowsEveryPrintWrittenByItsContent)
     EXPECT_EQ(nearest(900), replaced);
     EXPECT_NE(nearest(72), visualIndexCardID(72));
     EXPECT_EQ(graphWork.runPending(), 0U);
+}
+
+// The stamp a search compares the graph with is kept while no print changes: what another connection writes, or a
+// write of other tables followed by one of a print, is seen all the same.
+TEST_F(VisualCardIndexTest, ASearchSeesThePrintsAnotherConnectionWrites)
+{
+    storePrints(300);
+    buildGraph();
+    fixture.database().execute("INSERT INTO regulation_marks (id, code) VALUES ('reg.a', 'A');");
+    EXPECT_EQ(graphWork.runPending(), 0U);
+    nearest(0);
+    EXPECT_EQ(graphWork.runPending(), 0U);
+
+    const auto replaced = visualIndexCardID(40);
+    {
+        SQLiteDatabase other(fixture.root() / "catalog.sqlite");
+        other.open();
+        other.run("UPDATE image_features SET feature_data = ?, last_generated_at = '2999-01-01T00:00:00.000Z' "
+                  "WHERE card_id = ?;",
+                  bindValues(provider->feature(artwork(900)).data, replaced));
+    }
+    ::tessavane::testing::CapturedLog log;
+    nearest(900);
+    runGraphWork();
+    EXPECT_EQ(graphLog(log), std::vector<std::string>{"visual_index_graph_mended prints=300 changed=1 gone=0"});
+    EXPECT_EQ(nearest(900), replaced);
 }
 
 // An index build ends by pruning the prints of cards gone from the catalog: the scan after it searches the graph
