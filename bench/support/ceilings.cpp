@@ -1,6 +1,7 @@
 #include "ceilings.h"
 
 #include <atomic>
+#include <cstdio>
 
 namespace tessavane::bench {
 namespace {
@@ -26,8 +27,13 @@ int runBenchmarks(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    const auto ran = benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // A filter that matches nothing measures nothing, and a script reading the exit would take it for a pass.
+    if (ran == 0) {
+        std::fprintf(stderr, "no benchmark matched: nothing was measured\n");
+        return 1;
+    }
     return ceilingMissed ? 1 : 0;
 }
 
