@@ -57,6 +57,7 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <optional>
+#include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
@@ -153,6 +154,21 @@ void sealBaseline(SQLiteDatabase& database, const fs::path& target)
 }
 
 // The iteration's time is the seal's, its baseline timed beside it.
+// A step timed in turns with its baseline: its ratio to the baseline, and how far the process's anonymous memory
+// rose while it ran, each against its ceiling.
+void judgeAgainstBaseline(benchmark::State& state, const std::string& step, const bench::PairedTimes& times,
+                          double ceiling, std::int64_t rise)
+{
+    state.counters["anon_rise_mb"] = static_cast<double>(rise) / (1 << 20);
+    state.counters[step + "_baseline_ms"] = times.baselineMilliseconds();
+    state.counters[step + "_over_baseline"] = times.ratio();
+    bench::CaseCeilings ceilings;
+    ceilings.atMost("the " + step + " over its baseline was", times.ratio(), ceiling, "x");
+    ceilings.atMost("the " + step + "'s anonymous memory rose by", state.counters["anon_rise_mb"].value,
+                    anonymousRiseCeilingMegabytes, " MiB");
+    ceilings.judge(state);
+}
+
 void BM_Seal(benchmark::State& state)
 {
     auto* made = stores();
@@ -175,14 +191,7 @@ void BM_Seal(benchmark::State& state)
         state.SetIterationTime(times.time(seal, [&] { sealBaseline(*made->sender->database, target); }));
     }
     state.counters["snapshot_mb"] = megabytes;
-    state.counters["anon_rise_mb"] = static_cast<double>(rise) / (1 << 20);
-    state.counters["seal_baseline_ms"] = times.baselineMilliseconds();
-    state.counters["seal_over_baseline"] = times.ratio();
-    bench::CaseCeilings ceilings;
-    ceilings.atMost("the seal over its baseline was", times.ratio(), sealOverBaselineCeiling, "x");
-    ceilings.atMost("the seal's anonymous memory rose by", state.counters["anon_rise_mb"].value,
-                    anonymousRiseCeilingMegabytes, " MiB");
-    ceilings.judge(state);
+    judgeAgainstBaseline(state, "seal", times, sealOverBaselineCeiling, rise);
 }
 
 void BM_SealBaseline(benchmark::State& state)
@@ -281,14 +290,7 @@ void BM_VerifyAndInstall(benchmark::State& state)
         }
     }
     state.counters["snapshot_mb"] = static_cast<double>(snapshot.manifest.databaseSize) / (1 << 20);
-    state.counters["anon_rise_mb"] = static_cast<double>(rise) / (1 << 20);
-    state.counters["install_baseline_ms"] = times.baselineMilliseconds();
-    state.counters["install_over_baseline"] = times.ratio();
-    bench::CaseCeilings ceilings;
-    ceilings.atMost("the install over its baseline was", times.ratio(), installOverBaselineCeiling, "x");
-    ceilings.atMost("the install's anonymous memory rose by", state.counters["anon_rise_mb"].value,
-                    anonymousRiseCeilingMegabytes, " MiB");
-    ceilings.judge(state);
+    judgeAgainstBaseline(state, "install", times, installOverBaselineCeiling, rise);
 }
 
 void BM_VerifyAndInstallBaseline(benchmark::State& state)
