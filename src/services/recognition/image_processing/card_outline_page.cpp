@@ -39,6 +39,9 @@ constexpr double seamShadeApart = 14;
 constexpr double seamFlank = 0.02;
 // Outlines of a block found a few pixels apart cover nearly all of what they cover together.
 constexpr double blockTwinOverlap = 0.8;
+// A pocket's printed lines (the name across its top, the attacks, the footer across its foot) run across it at least
+// as much as down it.
+constexpr double pocketLeastTextLines = 0.5;
 // The card sought round the photo's centre: in a box this much larger than the cards found, of a size within these
 // ratios of theirs, nearly as good a card.
 constexpr double aimSearchGrowth = 1.35;
@@ -214,6 +217,15 @@ std::optional<std::vector<std::array<FramePoint, 4>>> pagePockets(const cv::Mat&
                                                   {left, middle, bottom, p[3]}};
 }
 
+// A pocket holds a whole card standing upright, read by its own marks: of a card's shape with printing inside, and its
+// print lined up across it. A card's own inner edge (its picture's foot above the text box) parts it into halves of a
+// card's shape too, but the halves of a card lying sideways carry its lines down them, and the footer lies beyond one
+// half or sideways inside it.
+bool pageHoldsAnUprightCard(const CardOutlineHypothesis& pocket, const CardTest& isCard)
+{
+    return isCard(pocket) && !CardOutlineLocator::liesSideways(pocket.quad) && pocket.textLines >= pocketLeastTextLines;
+}
+
 double pageOffCentre(const CardOutlineHypothesis& hypothesis, const FrameSize& size)
 {
     const auto centre = CardOutlineGeometry::centre(hypothesis.quad);
@@ -240,7 +252,7 @@ void pocketsBeforeTheirBlock(std::vector<CardOutlineHypothesis>& judged, const c
     auto pockets = judge(*parts);
     const bool everyPartACard =
         pockets.size() == parts->size() && std::ranges::all_of(pockets, [&](const CardOutlineHypothesis& pocket) {
-            return isCard(pocket) && !CardOutlineLocator::liesSideways(pocket.quad);
+            return pageHoldsAnUprightCard(pocket, isCard);
         });
     if (!everyPartACard) {
         return;

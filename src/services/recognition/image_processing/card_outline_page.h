@@ -21,8 +21,10 @@ using CardTest = std::function<bool(const CardOutlineHypothesis&)>;
 
 // An outline round a block of pockets (two side by side when it lies sideways, four in a square when it stands up
 // among other cards) gives way to the pockets it holds: the page's seams part it from side to side, straight, in
-// another shade than the borders either side of them, and each part between them reads as a whole upright card. No
-// line across one card's printing keeps one shade against both sides all along. `rgba` is the photo.
+// another shade than the borders either side of them, and each part between them reads as a whole upright card, its
+// print lined up across it. A card's own edge between its picture and its text box may keep one shade against both
+// sides as a seam does, but one card lying sideways parted there leaves its lines running down both halves, so it
+// stays whole. `rgba` is the photo.
 void pocketsBeforeTheirBlock(std::vector<CardOutlineHypothesis>& judged, const cv::Mat& rgba, const FrameSize& size,
                              const CardTest& isCard, const OutlineJudge& judge);
 

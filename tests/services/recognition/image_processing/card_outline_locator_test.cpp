@@ -374,8 +374,9 @@ CardPhoto outlineTestSlantedPage(int index, std::optional<Bytes> card = std::nul
 
 TEST(CardOutlineLocatorTest, OnABinderPageAtASlantTheOutlineIsThePocketTheCameraIsAimedAt)
 {
-    // Pages where a neighbour nearer the camera, or two cards side by side taken for one lying sideways, came first.
-    for (const int index : {8, 25, 32}) {
+    // Pages where a neighbour nearer the camera, or two cards side by side taken for one lying sideways (25, 43, 74),
+    // came first.
+    for (const int index : {8, 25, 32, 43, 74}) {
         SCOPED_TRACE("page " + std::to_string(index));
         const auto photo = outlineTestSlantedPage(index);
         const auto located = CardOutlineLocator::locateCard(outlineTestBitmap(photo.jpeg));
@@ -401,6 +402,121 @@ TEST(CardOutlineLocatorTest, WhereTheAimedCardShowsNoOutlineTheNeighbourFoundIsM
     const auto alone = CardOutlineLocator::locateCard(outlineTestBitmap(table.jpeg));
     ASSERT_TRUE(alone);
     EXPECT_FALSE(alone->besideTheAim);
+}
+
+// A card whose picture and text box meet in a strong edge across its middle: a ribbed face, a picture of tall shapes in
+// a dark frame, attacks with their costs and damage, a footer. Parted at that edge, either half has a card's shape with
+// printing inside, some of it running across the half.
+cv::Mat outlineTestFramedPictureCard(int seed)
+{
+    constexpr int width = 630;
+    constexpr int height = 880;
+    constexpr int border = 28;
+    cv::RNG random(1234 + static_cast<std::uint64_t>(seed));
+    cv::Mat card(height, width, CV_8UC3, cv::Scalar(60, 200, 235));
+    cv::rectangle(card, cv::Rect(border, border, width - 2 * border, height - 2 * border), cv::Scalar(215, 225, 230),
+                  cv::FILLED);
+    for (int x = border; x < width - border; x += 10) {
+        cv::rectangle(card, cv::Rect(x, border, 5, height - 2 * border), cv::Scalar(195, 205, 210), cv::FILLED);
+    }
+    cv::putText(card, "Glimmora", cv::Point(50, 80), cv::FONT_HERSHEY_DUPLEX, 1.4, cv::Scalar(20, 20, 20), 2,
+                cv::LINE_AA);
+    cv::putText(card, "HP 90", cv::Point(440, 80), cv::FONT_HERSHEY_DUPLEX, 1.1, cv::Scalar(30, 30, 160), 2,
+                cv::LINE_AA);
+    const cv::Rect picture(50, 100, width - 100, 350);
+    cv::Mat art(picture.size(), CV_8UC3, cv::Scalar(120, 160, 110));
+    for (int blob = 0; blob < 60; ++blob) {
+        cv::circle(art, cv::Point(random.uniform(0, art.cols), random.uniform(0, art.rows)), random.uniform(8, 48),
+                   cv::Scalar(random.uniform(40, 220), random.uniform(40, 220), random.uniform(40, 220)), cv::FILLED,
+                   cv::LINE_AA);
+    }
+    for (int trunk = 0; trunk < 30; ++trunk) {
+        cv::rectangle(
+            art,
+            cv::Rect(random.uniform(0, art.cols), random.uniform(0, art.rows / 3), random.uniform(4, 18), art.rows),
+            cv::Scalar(random.uniform(20, 120), random.uniform(40, 140), random.uniform(20, 100)), cv::FILLED);
+    }
+    art.copyTo(card(picture));
+    cv::rectangle(card, picture, cv::Scalar(35, 35, 35), 6);
+    for (int attack = 0; attack < 2; ++attack) {
+        const int y = 510 + 110 * attack;
+        for (int cost = 0; cost <= attack; ++cost) {
+            cv::circle(card, cv::Point(75 + 40 * cost, y), 16, cv::Scalar(40, 120, 220), cv::FILLED, cv::LINE_AA);
+        }
+        cv::putText(card, attack == 0 ? "Tackle" : "Glint", cv::Point(200, y + 12), cv::FONT_HERSHEY_DUPLEX, 1.0,
+                    cv::Scalar(25, 25, 25), 2, cv::LINE_AA);
+        cv::putText(card, attack == 0 ? "30" : "60", cv::Point(500, y + 14), cv::FONT_HERSHEY_DUPLEX, 1.2,
+                    cv::Scalar(25, 25, 25), 2, cv::LINE_AA);
+    }
+    cv::putText(card, "weakness x2   resistance   retreat", cv::Point(60, 780), cv::FONT_HERSHEY_SIMPLEX, 0.6,
+                cv::Scalar(40, 40, 40), 1, cv::LINE_AA);
+    cv::putText(card, "Illus. Someone      012/198", cv::Point(60, 825), cv::FONT_HERSHEY_SIMPLEX, 0.55,
+                cv::Scalar(40, 40, 40), 1, cv::LINE_AA);
+    return card;
+}
+
+// Where one card lies in the photo: turned a quarter either way or upright, and on what.
+struct OutlineTestOneCard {
+    int quarterTurns = 0;
+    bool onAPage = false;
+    int seed = 0;
+};
+
+// A 1600 x 1200 photo of the card on a plain mat, or on a binder page of rendered cards in pockets on a dark sheet
+// (cut by the photo's edges, the card lying over the middle ones or standing in the middle pocket), and its corners.
+OutlineTestBinderPage outlineTestOneCardPhoto(const OutlineTestOneCard& placed)
+{
+    cv::Mat card = outlineTestFramedPictureCard(placed.seed);
+    if (placed.quarterTurns != 0) {
+        cv::rotate(card, card, placed.quarterTurns > 0 ? cv::ROTATE_90_CLOCKWISE : cv::ROTATE_90_COUNTERCLOCKWISE);
+    } else {
+        cv::resize(card, card, cv::Size(), 0.9, 0.9, cv::INTER_AREA);
+    }
+    cv::Mat photo(1200, 1600, CV_8UC3, placed.onAPage ? cv::Scalar(40, 50, 30) : cv::Scalar(70, 90, 60));
+    const int x = (photo.cols - card.cols) / 2 + 20 * (placed.seed % 3 - 1);
+    const int y = (photo.rows - card.rows) / 2 + 20 * (placed.seed % 2);
+    if (placed.onAPage) {
+        constexpr int gap = 30;
+        const int pocketWidth = placed.quarterTurns != 0 ? 504 : card.cols;
+        const int pocketHeight = placed.quarterTurns != 0 ? 704 : card.rows;
+        for (int row = -2; row <= 2; ++row) {
+            for (int column = -2; column <= 2; ++column) {
+                cv::Mat pocket;
+                cv::resize(testing::decodedBGR(renderCardJPEG(outlineTestDesign(row * 5 + column + 12))), pocket,
+                           cv::Size(pocketWidth, pocketHeight), 0, 0, cv::INTER_AREA);
+                const cv::Rect at(photo.cols / 2 - pocketWidth / 2 + column * (pocketWidth + gap),
+                                  photo.rows / 2 - pocketHeight / 2 + row * (pocketHeight + gap), pocketWidth,
+                                  pocketHeight);
+                const cv::Rect shown = at & cv::Rect(0, 0, photo.cols, photo.rows);
+                if (!shown.empty()) {
+                    pocket(shown - at.tl()).copyTo(photo(shown));
+                }
+            }
+        }
+    }
+    card.copyTo(photo(cv::Rect(x, y, card.cols, card.rows)));
+    cv::GaussianBlur(photo, photo, cv::Size(0, 0), 1.0);
+    const double left = x;
+    const double top = y;
+    const double right = x + card.cols;
+    const double bottom = y + card.rows;
+    return {photo,
+            {CardPhotoCorner{left, top}, CardPhotoCorner{right, top}, CardPhotoCorner{right, bottom},
+             CardPhotoCorner{left, bottom}}};
+}
+
+TEST(CardOutlineLocatorTest, ACardIsNotCutInTwoAtTheEdgeBetweenItsPictureAndItsTextBox)
+{
+    for (const auto& placed :
+         {OutlineTestOneCard{1, false, 0}, OutlineTestOneCard{-1, false, 1}, OutlineTestOneCard{1, true, 2},
+          OutlineTestOneCard{-1, true, 3}, OutlineTestOneCard{0, true, 4}}) {
+        SCOPED_TRACE("turns " + std::to_string(placed.quarterTurns) + (placed.onAPage ? " on a page" : " on a mat"));
+        const auto photo = outlineTestOneCardPhoto(placed);
+        const auto outline = CardOutlineLocator::locate(outlineTestBitmap(photo.photo));
+        ASSERT_TRUE(outline);
+        EXPECT_EQ(CardOutlineLocator::liesSideways(*outline), placed.quarterTurns != 0);
+        EXPECT_LE(outlineTestError(outline->points, photo.middle, true), 0.02);
+    }
 }
 
 // A full-art card in dim light: its artwork runs to a thin border under the name, so the artwork's edges meet the
