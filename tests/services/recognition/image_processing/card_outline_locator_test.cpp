@@ -462,9 +462,14 @@ struct OutlineTestOneCard {
     int seed = 0;
 };
 
+struct OutlineTestDrawnPhoto {
+    cv::Mat photo;
+    std::array<CardPhotoCorner, 4> corners;
+};
+
 // A 1600 x 1200 photo of the card on a plain mat, or on a binder page of rendered cards in pockets on a dark sheet
 // (cut by the photo's edges, the card lying over the middle ones or standing in the middle pocket), and its corners.
-OutlineTestBinderPage outlineTestOneCardPhoto(const OutlineTestOneCard& placed)
+OutlineTestDrawnPhoto outlineTestOneCardPhoto(const OutlineTestOneCard& placed)
 {
     cv::Mat card = outlineTestFramedPictureCard(placed.seed);
     if (placed.quarterTurns != 0) {
@@ -505,6 +510,8 @@ OutlineTestBinderPage outlineTestOneCardPhoto(const OutlineTestOneCard& placed)
              CardPhotoCorner{left, bottom}}};
 }
 
+// Parted there, a card lying sideways leaves two halves of a card's shape standing upright, as two pockets side by side
+// would; one standing upright is parted only where a second seam crosses the first.
 TEST(CardOutlineLocatorTest, ACardIsNotCutInTwoAtTheEdgeBetweenItsPictureAndItsTextBox)
 {
     for (const auto& placed :
@@ -515,7 +522,7 @@ TEST(CardOutlineLocatorTest, ACardIsNotCutInTwoAtTheEdgeBetweenItsPictureAndItsT
         const auto outline = CardOutlineLocator::locate(outlineTestBitmap(photo.photo));
         ASSERT_TRUE(outline);
         EXPECT_EQ(CardOutlineLocator::liesSideways(*outline), placed.quarterTurns != 0);
-        EXPECT_LE(outlineTestError(outline->points, photo.middle, true), 0.02);
+        EXPECT_LE(outlineTestError(outline->points, photo.corners, true), 0.02);
     }
 }
 
