@@ -65,9 +65,67 @@ std::optional<std::string> evidenceLogoGuess(const std::string& name)
     return guess ? std::optional(Text::uppercased(*guess)) : std::nullopt;
 }
 
+// The longest logo, "V-UNION".
+constexpr std::size_t evidenceLongestLogo = 7;
+
+std::string evidenceBlankless(std::string_view text)
+{
+    auto key = TextNormalizer::folded(text);
+    std::erase(key, ' ');
+    return key;
+}
+
+// The name read with a logo glued to a small letter of its last word set apart ("Venusaurex" gives "Venusaur ex");
+// none when its last word ends in no logo as the catalog spells it.
+std::optional<std::string> evidenceGluedLogoApart(const std::string& name)
+{
+    const auto trimmed = Text::trimmed(name);
+    const auto space = trimmed.find_last_of(' ');
+    const auto wordStart = space == std::string::npos ? 0 : space + 1;
+    for (std::size_t tail = 1; tail <= evidenceLongestLogo && wordStart + tail < trimmed.size(); ++tail) {
+        const auto cut = trimmed.size() - tail;
+        if (trimmed[cut - 1] < 'a' || trimmed[cut - 1] > 'z') {
+            continue;
+        }
+        auto apart = trimmed.substr(0, cut) + " " + trimmed.substr(cut);
+        if (const auto logo = CardNameSuffixLogo::logoOf(apart); logo && logo->size() == tail) {
+            return apart;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<TextNormalizer::TitleKey> evidenceGluedLogoKey(const std::string& name)
+{
+    const auto apart = evidenceGluedLogoApart(name);
+    return apart ? std::optional(TextNormalizer::titleKey(*apart)) : std::nullopt;
+}
+
 bool evidenceNameIsGeneric(const std::string& name)
 {
     return CardClassificationLexicon::isGenericTitle(name);
+}
+
+// The most letters of a move name's first word left at the line's edge when the rest was cut off ("ny" of "Tiny").
+constexpr std::size_t evidenceMostCutLetters = 2;
+
+bool evidenceIsLetter(char c)
+{
+    return c >= 'a' && c <= 'z';
+}
+
+// A move name whose first letters were lost at the line's left edge ("ny charge" of "tiny charge"): the letters left
+// of its first word end that word of the catalog name, and the words after it are the rest of that name. A read
+// that begins at a word of the name ("charge") is no cut name but a move of its own.
+bool evidenceAttackCutShort(std::string_view read, std::string_view catalog)
+{
+    const auto space = read.find(' ');
+    if (space == std::string_view::npos || space == 0 || space > evidenceMostCutLetters ||
+        !std::ranges::all_of(read.substr(0, space), evidenceIsLetter) || read.size() >= catalog.size() ||
+        !catalog.ends_with(read)) {
+        return false;
+    }
+    return evidenceIsLetter(catalog[catalog.size() - read.size() - 1]);
 }
 
 // Folded names hold only a-z, 0-9 and blanks, so bytes are characters.
@@ -76,7 +134,7 @@ bool evidenceAttackKeysMatch(const std::string& read, const std::string& catalog
     if (read.empty() || catalog.empty()) {
         return false;
     }
-    if (read == catalog) {
+    if (read == catalog || evidenceAttackCutShort(read, catalog)) {
         return true;
     }
     const auto longer = static_cast<double>(std::max(read.size(), catalog.size()));
@@ -182,10 +240,13 @@ private:
             return;
         }
         const auto& rowKey = m_facts.scan.rowTitleKey(m_facts.row.name);
-        const double similarity = std::max(
+        double similarity = std::max(
             {TextNormalizer::titleSimilarity(*m_facts.scan.name, rowKey), logoStemSimilarity(rowKey),
              CardNameSuffixLogo::nearMissSimilarity(*m_facts.metadata.probableName, m_facts.row.name).value_or(0),
              leadingWordsSimilarity(rowKey)});
+        if (lacksTheGluedLogo(rowKey)) {
+            similarity = std::min(similarity, TextNormalizer::titleSimilarity(*m_facts.scan.gluedLogoApart, rowKey));
+        }
         add(m_facts.weights.name * RankingWeights::confidenceFactor(m_facts.metadata.nameConfidence), similarity);
         if (similarity >= RankingWeights::exactNameSimilarity) {
             note(Reason::nameExact);
@@ -196,6 +257,15 @@ private:
             tally(false);
         }
         m_evidence.nameScore = similarity;
+    }
+
+    // A logo glued to the name read ("Venusaurex") names the card of that logo: the card of the stem alone, which
+    // prints none, is contradicted as it is by the logo read apart, not a letter or two off the name read.
+    bool lacksTheGluedLogo(const TextNormalizer::TitleKey& rowKey) const
+    {
+        const auto& stem = m_facts.scan.gluedLogoStem;
+        return stem && !rowKey.suffix && !CardNameSuffixLogo::endsWithLogo(m_facts.row.name) &&
+               evidenceBlankless(rowKey.foldedBase) == *stem;
     }
 
     // A name read whose end was lost ("Pokegear" of "Pokégear 3.0", "Colress's —" of "Colress's Experiment") is
@@ -367,9 +437,10 @@ private:
     }
 
     // A row that prints attacks, none of them read, disagrees with the scan: leaving its component out would rank
-    // it above the printing that shares some of the attacks read, whenever another line was misread as one. An
-    // energy or a trainer prints no attacks at all and disagrees all the same; a Pokémon row without any lacks them
-    // in the catalog only, and is left out.
+    // it above the printing that shares some of the attacks read, whenever another line was misread as one. A row
+    // that carries no attacks at all (an energy, a trainer, a trainer kit's Pokémon the catalog lists without them)
+    // does not carry the attack read either, and disagrees all the same: left out, it would score as if it agreed
+    // with everything read and pass the printing that carries the attack.
     void attacks()
     {
         const auto& read = m_facts.scan.foldedAttackNames;
@@ -377,11 +448,7 @@ private:
             return;
         }
         if (m_facts.row.attackNames.empty()) {
-            if (m_facts.rowFamily != CardFamily::pokemon && m_facts.rowFamily != CardFamily::unknown) {
-                add(m_facts.weights.attacks, 0);
-            }
-            // Whatever the catalog lacks, the row does not carry the attack read: beside a printing that does, it
-            // is contradicted.
+            add(m_facts.weights.attacks, 0);
             tally(false);
             return;
         }
@@ -552,6 +619,8 @@ CandidateRankingScan::CandidateRankingScan(const ExtractedCardMetadata& metadata
                : std::nullopt)
     , logoStem(name ? evidenceLogoStem(*metadata.probableName) : std::nullopt)
     , logoGuess(logoStem ? evidenceLogoGuess(*metadata.probableName) : std::nullopt)
+    , gluedLogoApart(name ? evidenceGluedLogoKey(*metadata.probableName) : std::nullopt)
+    , gluedLogoStem(gluedLogoApart ? std::optional(evidenceBlankless(gluedLogoApart->foldedBase)) : std::nullopt)
     , stage(canonicalCardEvolutionStage(metadata.stage))
     , foldedAttackNames(evidenceAttackReadsAll(metadata.attackNames))
     , exactCatalogIdentity(CatalogTypeResolver::hasExactCatalogIdentity(metadata))

@@ -31,6 +31,10 @@ struct CandidateRankingScan {
     std::optional<std::string> logoStem;
     // The logo the misread marks most likely were ("VSTAR" for "VS7AR"); none when no one logo is that near.
     std::optional<std::string> logoGuess;
+    // A name read with a logo glued to its last word ("Venusaurex", "Galarian SlowbroV"): the name with the logo set
+    // apart, and its stem folded without blanks; none otherwise.
+    std::optional<TextNormalizer::TitleKey> gluedLogoApart;
+    std::optional<std::string> gluedLogoStem;
     std::optional<CardEvolutionStage> stage;
     // Each attack name read, folded, then without the stray words read before it.
     std::vector<std::vector<std::string>> foldedAttackNames;
@@ -83,7 +87,7 @@ struct CandidateRankingEvidence {
 
 // Whether an attack name read from a card names one of the row's attacks: equal once folded, or at most 18 % of
 // the longer folded name apart, a stroke read as "!" taken for an l and stray words read before it (an energy cost
-// read as "LS") left out.
+// read as "LS") left out, or the name with its first letters cut off at the line's edge ("ny Charge" of Tiny Charge).
 bool attackNameFound(const std::string& readName, const std::vector<std::string>& rowNames);
 
 // What a set-code mismatch multiplies a candidate's confidence by: a confidently mapped footer that names another

@@ -220,8 +220,10 @@ std::optional<bool> CardCandidateRankingService::identityAwareLead(const CardRec
     if (auto first = rankingFirstByHigher(rankingNameAndNumberStanding(lhs), rankingNameAndNumberStanding(rhs))) {
         return *first;
     }
-    for (const auto field : {&CardRecognitionCandidate::finalScore, &CardRecognitionCandidate::score,
-                             &CardRecognitionCandidate::confidence, &CardRecognitionCandidate::setCodeScore,
+    // Level on the fused score, the higher confidence goes first: the text score alone counts nothing the reads
+    // contradict, so the card they contradict more would pass the one they agree with.
+    for (const auto field : {&CardRecognitionCandidate::finalScore, &CardRecognitionCandidate::confidence,
+                             &CardRecognitionCandidate::score, &CardRecognitionCandidate::setCodeScore,
                              &CardRecognitionCandidate::collectorNumberScore, &CardRecognitionCandidate::typeScore}) {
         if (auto first = rankingFirstByHigher(lhs.*field, rhs.*field)) {
             return *first;

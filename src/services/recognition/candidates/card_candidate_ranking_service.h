@@ -29,7 +29,7 @@ struct CardCandidateRankingService {
                                    const RankingWeights& weights) const;
 
     // True when `lhs` comes first: collector number with set code, then set code, then collector number, then the
-    // scores, then the card identifier's text.
+    // fused score, the confidence and the other scores, then the card identifier's text.
     static bool identityAwareOrder(const CardRecognitionCandidate& lhs, const CardRecognitionCandidate& rhs);
     // The same order without the identifier: none when the two are level on every criterion.
     static std::optional<bool> identityAwareLead(const CardRecognitionCandidate& lhs,

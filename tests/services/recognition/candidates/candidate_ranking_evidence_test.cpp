@@ -150,6 +150,13 @@ TEST(CandidateRankingEvidenceTest, AttackNamesMatchWithinEighteenPercentOfTheLon
     EXPECT_TRUE(attackNameFound("THUNDER-SHOCK", {"Thunder Shock"}));
     EXPECT_FALSE(attackNameFound("Gnow Slesh", {"Gnaw Slash"}));
     EXPECT_FALSE(attackNameFound("!!", {"??"}));
+    // The first letters cut off at the line's edge: what is left ends the name, from inside its first word.
+    EXPECT_TRUE(attackNameFound("ny Charge", {"Zap Kick", "Tiny Charge"}));
+    EXPECT_TRUE(attackNameFound("y Cyclone", {"Energy Cyclone"}));
+    // A read beginning at a word of the name, or a whole name ending another, is a move of its own.
+    EXPECT_FALSE(attackNameFound("Charge", {"Tiny Charge"}));
+    EXPECT_FALSE(attackNameFound("Counter", {"Encounter"}));
+    EXPECT_FALSE(attackNameFound("ny Charge", {"Thunder Charge"}));
 
     auto row = evidencePikachuRow();
     row.attackNames = {"Electro Blast", "Quick Attack"};
@@ -172,15 +179,14 @@ TEST(CandidateRankingEvidenceTest, AttacksReadThatTheRowDoesNotPrintCountAgainst
     EXPECT_DOUBLE_EQ(evidence.components[0].value, 0);
     EXPECT_DOUBLE_EQ(evidence.textScore, 0);
 
-    // A row whose attacks the catalog does not list has nothing to say about them.
-    row.attackNames.clear();
-    EXPECT_TRUE(evidenceFor(row, scan).components.empty());
-
-    // An energy or a trainer prints none at all, and disagrees as a Pokémon printing others does.
-    for (const auto& [supertype, name] : {std::pair{"Energy", "Metal Energy"}, std::pair{"Trainer", "Potion"}}) {
+    // A row carrying no attacks at all (a trainer kit's Pokémon the catalog lists without them, an energy, a
+    // trainer) does not carry the one read either, and disagrees as a Pokémon printing others does.
+    for (const auto& [supertype, name] :
+         {std::pair{"Pokémon", "Pikachu"}, std::pair{"Energy", "Metal Energy"}, std::pair{"Trainer", "Potion"}}) {
         auto other = evidencePikachuRow();
         other.supertype = supertype;
         other.name = name;
+        other.attackNames.clear();
         other.tcgTypeNames.clear();
         const auto otherEvidence = evidenceFor(other, scan);
         ASSERT_EQ(otherEvidence.components.size(), 1u) << supertype;

@@ -516,6 +516,61 @@ TEST(CardCandidateRankingServiceTest, AttacksOnlyOnePrintingCarriesPutThatPrinti
               shadowBind.id);
 }
 
+// "Blitzle" read with "…ny Charge": the trainer kit's Blitzles, listed without attacks, carry no Tiny Charge and
+// score no better for it than the Blitzles carrying other attacks; the one carrying it comes first.
+TEST(CardCandidateRankingServiceTest, AnAttackReadCutShortNamesItsCarrierOverPrintingsListedWithoutAttacks)
+{
+    const auto kit = rankingServicePrinting("tk-xy-p-12", "Blitzle", "12", 30);
+    const auto otherKit = rankingServicePrinting("tk-xy-p-26", "Blitzle", "26", 30);
+    const auto zapKick = rankingServicePrinting("swsh4-53", "Blitzle", "53", 185, {"Zap Kick"});
+    const auto tinyCharge = rankingServicePrinting("B1-090", "Blitzle", "090", 226, {"Tiny Charge"});
+    const ExtractedCardMetadata scan{
+        .probableName = "Blitzle", .cardFamily = CardFamily::pokemon, .attackNames = {"ny Charge"}};
+
+    const auto ranked = CardCandidateRankingService().rank({kit, otherKit, zapKick, tinyCharge}, scan, 10);
+
+    ASSERT_EQ(ranked.size(), 4u);
+    EXPECT_EQ(ranked[0].cardID, tinyCharge.id);
+    EXPECT_DOUBLE_EQ(ranked[0].textScore, 1);
+    for (std::size_t index = 1; index < ranked.size(); ++index) {
+        EXPECT_LT(ranked[index].score, ranked[0].score) << ranked[index].cardID.rawValue();
+        EXPECT_DOUBLE_EQ(ranked[index].score, ranked[1].score) << ranked[index].cardID.rawValue();
+    }
+}
+
+// "Venusaurex" read with Razor Leaf and Giant Bloom: the glued logo names Venusaur ex, which Venusaur contradicts
+// as it does "Venusaur ex" read apart. Without the ex among the candidates, the Venusaur carrying one of the two
+// attacks is no likely match.
+TEST(CardCandidateRankingServiceTest, ANameReadWithItsLogoGluedContradictsThePrintingsWithoutTheLogo)
+{
+    const auto venusaur = rankingServicePrinting("dp3-20", "Venusaur", "20", 132, {"Giant Bloom"});
+    const auto older = rankingServicePrinting("base1-15", "Venusaur", "15", 102, {"Solarbeam"});
+    const auto ex = rankingServicePrinting("A1-004", "Venusaur ex", "004", 226, {"Razor Leaf", "Giant Bloom"});
+    const ExtractedCardMetadata scan{
+        .probableName = "Venusaurex", .cardFamily = CardFamily::pokemon, .attackNames = {"Razor Leaf", "Giant Bloom"}};
+    const CardCandidateRankingService ranking;
+    const RecognitionScoreFusionService fusion;
+
+    const auto withEx = fusion.fuse(ranking.rank({venusaur, older, ex}, scan, 10), {}, scan, {});
+    ASSERT_EQ(withEx.candidates.size(), 3u);
+    EXPECT_EQ(withEx.candidates[0].cardID, ex.id);
+    EXPECT_EQ(withEx.category, RecognitionMatchCategory::likely);
+    EXPECT_LT(withEx.candidates[1].nameScore, RankingWeights::fuzzyNameSimilarity);
+
+    const auto withoutEx = fusion.fuse(ranking.rank({venusaur, older}, scan, 10), {}, scan, {});
+    ASSERT_EQ(withoutEx.candidates.size(), 2u);
+    EXPECT_EQ(withoutEx.candidates[0].cardID, venusaur.id);
+    EXPECT_LT(withoutEx.candidates[0].confidence, 0.75);
+    EXPECT_NE(withoutEx.category, RecognitionMatchCategory::likely);
+    EXPECT_NE(withoutEx.category, RecognitionMatchCategory::strong);
+
+    // A logo glued after a small letter of a name that is no stem names nothing else: "Pokédex" stays Pokédex.
+    auto pokedex = rankingServiceRow("dp1-110", "Pokédex", "110");
+    pokedex.supertype = "Trainer";
+    const ExtractedCardMetadata trainerScan{.probableName = "Pokédex"};
+    EXPECT_GE(ranking.score(pokedex, trainerScan, RankingWeights::standard()).nameScore, 0.98);
+}
+
 struct RankingAmbiguityCase {
     std::string label;
     double secondScore;

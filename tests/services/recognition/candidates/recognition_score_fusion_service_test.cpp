@@ -307,6 +307,35 @@ TEST(RecognitionScoreFusionServiceTest, ACardWithoutAPictureIsJudgedByItsTextNev
     }
 }
 
+// Level on the fused score, a pictured printing whose number, total or HP the reads contradict and a printing
+// without a picture that they agree with: the higher confidence goes first, whichever has a picture or the higher
+// text score.
+class RecognitionScoreFusionLevelTest : public ::testing::TestWithParam<Reason> {};
+
+TEST_P(RecognitionScoreFusionLevelTest, CandidatesLevelOnTheFusedScoreGoByTheHigherConfidence)
+{
+    const auto outcome = RecognitionScoreFusionService().fuse(
+        {fusionCandidate("a-pictured", 0.75, {Reason::nameExact, GetParam()}),
+         fusionCandidate("b-pictureless", 0.5, {Reason::nameExact}),
+         fusionCandidate("c-alike", 0.2, {Reason::nameExact})},
+        {fusionVisual("a-pictured", 0.25),
+         fusionVisual("b-pictureless", std::nullopt, VisualMatchAvailability::unavailable),
+         fusionVisual("c-alike", 0.75)},
+        {.probableName = "Pikachu", .collectorNumber = "025", .hp = 60}, fusionCleanPhoto);
+
+    ASSERT_EQ(outcome.candidates.size(), 3U);
+    EXPECT_DOUBLE_EQ(outcome.candidates[0].finalScore, outcome.candidates[1].finalScore);
+    EXPECT_EQ(outcome.candidates[0].cardID, CardID("b-pictureless"));
+    EXPECT_EQ(outcome.candidates[1].cardID, CardID("a-pictured"));
+    EXPECT_GT(outcome.candidates[0].confidence, outcome.candidates[1].confidence);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contradictions, RecognitionScoreFusionLevelTest,
+                         ::testing::Values(Reason::collectorMismatch, Reason::setTotalMismatch, Reason::hpMismatch),
+                         [](const ::testing::TestParamInfo<Reason>& info) {
+                             return std::string(toString(info.param));
+                         });
+
 // "Togepi" and 041 read right: the right printing, compared, looked only fairly alike; a namesake of the same name
 // and number in another set had no artwork to compare. Being left out must not keep its whole text score.
 TEST(RecognitionScoreFusionServiceTest, ARightComparedCardLeadsAnUncomparedNamesakeWithTheSameTextEvidence)
