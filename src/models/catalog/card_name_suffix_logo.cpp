@@ -160,7 +160,34 @@ bool suffixLogoGluedMisread(std::string_view read, std::string_view catalogStem,
     return false;
 }
 
+// The logos a name is read with glued to its last word, as cards print them: the longer first, so "VMAX" is not
+// taken for a "V" of its own; the one-letter logos other than "V" end too many words read.
+constexpr std::array<std::string_view, 9> suffixLogoGluedWords{
+    "V-UNION", "VSTAR", "VMAX", "LEGEND", "BREAK", "GX", "EX", "ex", "V",
+};
+
 } // namespace
+
+std::optional<std::string> withGluedLogoApart(std::string_view readName)
+{
+    const auto read = Text::trimmed(readName);
+    const auto blank = read.find_last_of(' ');
+    const auto wordStart = blank == std::string::npos ? 0 : blank + 1;
+    const auto word = std::string_view(read).substr(wordStart);
+    for (const auto logo : suffixLogoGluedWords) {
+        if (word.size() < logo.size() + suffixLogoShortestStem || !word.ends_with(logo)) {
+            continue;
+        }
+        const auto stem = word.substr(0, word.size() - logo.size());
+        const auto scalars = UnicodeScalars::decode(stem);
+        if (!scalars || scalars->size() < suffixLogoShortestStem || !UnicodeScalars::isLowercase(scalars->back()) ||
+            !std::ranges::all_of(*scalars, UnicodeScalars::isLetter)) {
+            continue;
+        }
+        return read.substr(0, wordStart) + std::string(stem) + " " + std::string(logo);
+    }
+    return std::nullopt;
+}
 
 std::optional<std::string> logoOf(std::string_view catalogName)
 {
