@@ -116,6 +116,27 @@ bool stagedSearchSharesMoveWords(const RecognitionCatalogRow& row, const std::ve
     return stagedSearchSharedMoveWords(row, words) >= stagedSearchLeastSharedMoveWords;
 }
 
+// The moves as phrases of the full-text table's moves, all of them: a move name's words in order, as its tokens are
+// (apostrophes part words there). None without a word to match.
+std::optional<std::string> stagedSearchEveryMoveMatch(const std::vector<std::string>& moves)
+{
+    std::string match;
+    for (const auto& move : moves) {
+        std::string spaced = move;
+        for (const std::string_view apostrophe : {"'", "\u2019", "`"}) {
+            for (auto at = spaced.find(apostrophe); at != std::string::npos; at = spaced.find(apostrophe, at)) {
+                spaced.replace(at, apostrophe.size(), " ");
+            }
+        }
+        // Folded words hold only a-z and 0-9, so no quote can be broken out of.
+        const auto folded = TextNormalizer::folded(spaced);
+        if (!folded.empty()) {
+            match += (match.empty() ? "attacks : \"" : " AND attacks : \"") + folded + "\"";
+        }
+    }
+    return match.empty() ? std::nullopt : std::optional(match);
+}
+
 // How many printings of the name read the moves read may bring forward: a common name has hundreds, and only those
 // printing what was read tell them apart.
 constexpr std::int64_t stagedSearchNamesakesByMoves = 6;
@@ -291,6 +312,55 @@ std::vector<RecognitionCatalogRow> RecognitionCatalogStore::namesakesSharingMove
         rows.resize(static_cast<std::size_t>(limit));
     }
     return rows;
+}
+
+std::vector<RecognitionCatalogRow>
+RecognitionCatalogStore::recognitionRowsNumberedWithTotal(std::string_view collectorNumber, std::string_view total,
+                                                          std::int64_t limit)
+{
+    return queryNumberAndTotal(collectorNumber, total, limit);
+}
+
+std::vector<RecognitionCatalogRow>
+RecognitionCatalogStore::recognitionRowsCarryingMoves(const std::vector<std::string>& moveNames,
+                                                      const std::optional<std::string>& name,
+                                                      std::optional<std::int64_t> hp, std::int64_t limit)
+{
+    const auto match = stagedSearchEveryMoveMatch(moveNames);
+    if (!match) {
+        return {};
+    }
+    std::string predicate = "cards_fts MATCH ?";
+    if (name) {
+        predicate += " AND " + CandidateSQL::namePredicate();
+    }
+    if (hp) {
+        predicate += " AND c.hp = ?";
+    }
+    try {
+        return queryRecognition(
+            predicate, true,
+            [&](StatementBinder& bind) {
+                bind(*match);
+                if (name) {
+                    bind(CandidateSQL::namePattern(*name));
+                }
+                if (hp) {
+                    bind(*hp);
+                }
+            },
+            limit);
+    } catch (const SQLiteError&) {
+        // A match expression the full-text engine rejects only costs the moves their rows.
+        return {};
+    }
+}
+
+std::vector<RecognitionCatalogRow> RecognitionCatalogStore::recognitionRowsNamed(std::string_view name,
+                                                                                 std::int64_t limit)
+{
+    return queryRecognition(
+        "c.name = ? COLLATE NOCASE", false, [&](StatementBinder& bind) { bind(name); }, limit);
 }
 
 std::vector<RecognitionCatalogRow>
