@@ -53,6 +53,28 @@ TEST(CardNameSuffixLogoTest, ALogoReadGluedToTheNameIsSetApart)
     }
 }
 
+TEST(CardNameSuffixLogoTest, ALogoMisreadAfterTheNameIsMendedToTheOneItIsAMarkFrom)
+{
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"Blacephalon exe", "Blacephalon ex"},
+        {"Zacian Y", "Zacian V"},
+        {"PikachuY", "Pikachu V"},
+        {"Galarian SlowbroY", "Galarian Slowbro V"},
+        {"Scream Tail 6X", "Scream Tail GX"},
+        // Spelled right, glued on as spelled, a mark from two logos, a name's own word or small letters: none.
+        {"Pikachu VMAX", std::nullopt},
+        {"SlowbroV", std::nullopt},
+        {"Metang@x", std::nullopt},
+        {"Pikachu Libre", std::nullopt},
+        {"Onix", std::nullopt},
+        {"Lucky Egg", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [read, mended] : cases) {
+        EXPECT_EQ(CardNameSuffixLogo::withMisreadLogoMended(read), mended) << read;
+    }
+}
+
 TEST(CardNameSuffixLogoTest, TheLogoAMisreadingIsNearestTo)
 {
     const std::pair<const char*, std::optional<std::string>> cases[] = {

@@ -424,6 +424,17 @@ RecognitionCatalogStore::recognitionRowsUngated(const ExtractedCardMetadata& met
                 bind.each(family.values);
             },
             stagedSearchCap(number ? 40 : 24, limit)));
+        // A logo misread after the name ("Blacephalon exe", "PikachuY") leaves the name's printings bearing that logo
+        // unmatched: they are asked for as the logo mended would find them.
+        if (const auto mended = CardNameSuffixLogo::withMisreadLogoMended(*name); mended && pool.hasRoom(limit)) {
+            pool.add(queryRecognition(
+                namedSQL, false,
+                [&](StatementBinder& bind) {
+                    bind(CandidateSQL::namePattern(*mended));
+                    bind.each(family.values);
+                },
+                stagedSearchCap(limit, 24)));
+        }
         // A suffix logo read as marks ("Feraligatr QX'") leaves the stem: the cards of that stem with a suffix come
         // first, as the marks were most likely the logo, then the plain ones; what else was read ranks them.
         if (const auto stem = CardNameSuffixLogo::stemOfLogoMisread(*name); stem && pool.hasRoom(limit)) {

@@ -299,7 +299,8 @@ std::vector<RecognitionCatalogRow> discoveryCarryingTheMoves(const ExtractedCard
     return singled;
 }
 
-// The one card bearing the name read, as read or with a logo glued to it set apart ("Galarian SlowbroV").
+// The one card bearing the name read, as read, with a logo glued to it set apart ("Galarian SlowbroV") or with a
+// logo misread after it mended ("PikachuY").
 std::vector<RecognitionCatalogRow> discoveryOnlyBearerOfTheName(const ExtractedCardMetadata& metadata,
                                                                 RecognitionCatalogRepository& catalog)
 {
@@ -308,7 +309,8 @@ std::vector<RecognitionCatalogRow> discoveryOnlyBearerOfTheName(const ExtractedC
         return {};
     }
     std::vector<RecognitionCatalogRow> singled;
-    for (const auto& spelling : {std::optional(*name), CardNameSuffixLogo::withGluedLogoApart(*name)}) {
+    for (const auto& spelling : {std::optional(*name), CardNameSuffixLogo::withGluedLogoApart(*name),
+                                 CardNameSuffixLogo::withMisreadLogoMended(*name)}) {
         if (auto bearers = spelling ? catalog.recognitionRowsNamed(*spelling, 2) : std::vector<RecognitionCatalogRow>{};
             bearers.size() == 1) {
             singled.push_back(std::move(bearers.front()));

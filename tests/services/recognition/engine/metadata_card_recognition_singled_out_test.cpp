@@ -108,6 +108,15 @@ std::vector<SingledOutCase> singledOutCases()
                          {"card.test.galarian-slowbro-v"}});
     }
     {
+        // The logo misread glued to the name, and a number one of the plain namesakes bears.
+        auto catalog = singledOutNamesakes("Pikachu", 30, 1, 102, 60, {"Gnaw"});
+        catalog.push_back({.id = "card.test.pikachu-v", .name = "Pikachu V", .number = "SWSH061", .hp = 190});
+        cases.push_back({"a logo misread glued to the name",
+                         catalog,
+                         {.probableName = "PikachuY", .cardFamily = CardFamily::pokemon, .collectorNumber = "5"},
+                         {"card.test.pikachu-v"}});
+    }
+    {
         // A stray number that thirty trainers bear, and a move that one card alone carries.
         auto catalog = singledOutSharingNumber(30, "112", 130, "Trainer");
         auto tacklers = singledOutNamesakes("Rattata", 10, 1, 64, 40, {"Tackle"});
