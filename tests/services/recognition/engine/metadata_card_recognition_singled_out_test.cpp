@@ -178,7 +178,8 @@ void singledOutAdd(SQLiteDatabase& database, const SingledOutCatalog& catalog)
     }
 }
 
-EnrichmentState singledOutDiscovery(SQLiteDatabase& database, const ExtractedCardMetadata& metadata)
+// Discovery, then ranking.
+EnrichmentState singledOutRanking(SQLiteDatabase& database, const ExtractedCardMetadata& metadata)
 {
     MetadataCardRecognitionService service(database,
                                            {.ocr = std::make_shared<testing::EngineScriptedOCR>(OCRCardResult{}),
@@ -187,21 +188,25 @@ EnrichmentState singledOutDiscovery(SQLiteDatabase& database, const ExtractedCar
     EnrichmentState state;
     state.workingMetadata = metadata;
     service.discoverCandidates(state, OCRCardResult{.combinedText = "card text", .averageConfidence = 0.9});
+    service.rankAndResolveType(state, RecognizedCardImage{}, OCRCardResult{});
     return state;
 }
 
-TEST(MetadataCardRecognitionSingledOutTest, APrintingTheReadsSingleOutIsAmongTheCandidatesAndStaysAhead)
+TEST(MetadataCardRecognitionSingledOutTest, APrintingTheReadsSingleOutIsAmongTheCandidatesAndStaysAheadOfTheRest)
 {
     for (const auto& testCase : singledOutCases()) {
         SCOPED_TRACE(testCase.label);
         testing::CatalogFixture fixture;
         singledOutAdd(fixture.database(), testCase.catalog);
-        const auto state = singledOutDiscovery(fixture.database(), testCase.read);
+        const auto state = singledOutRanking(fixture.database(), testCase.read);
 
         for (const char* id : testCase.singledOut) {
             const auto found = std::ranges::find(state.candidateRows, CardID(id), &RecognitionCatalogRow::id);
             ASSERT_NE(found, state.candidateRows.end()) << id;
             EXPECT_LT(static_cast<std::size_t>(found - state.candidateRows.begin()), state.rowsAhead) << id;
+            EXPECT_TRUE(std::ranges::any_of(state.rankedCandidates, [&](const auto& candidate) {
+                return candidate.cardID == CardID(id);
+            })) << id;
         }
         EXPECT_EQ(state.rowsAhead, testCase.singledOut.size());
         EXPECT_LE(static_cast<std::int64_t>(state.candidateRows.size()),
