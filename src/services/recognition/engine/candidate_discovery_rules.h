@@ -32,10 +32,8 @@ struct CandidateDiscoveryRules {
     // The printings the reads single out. A number and total are shared by at most a few dozen cards (the trainer
     // kits' sets of 30), all of which are read to find the name's among them.
     static constexpr std::int64_t mostNumberedWithTotal = 32;
-    // More printings than this fitting the name with the number, or the name with the moves, single none out.
-    static constexpr std::size_t fewPrintings = 4;
-    // A move carried by more cards than this is no card's own.
-    static constexpr std::size_t fewCarriers = 3;
+    // The rows a search for a read is asked for: enough to tell that more than one card fits it.
+    static constexpr std::int64_t rowsTellingOneApart = 3;
     // The moves read asked after, the first first: a text-only reading takes stray lines for moves.
     static constexpr std::size_t mostMovesAsked = 6;
     static constexpr std::size_t mostSingledOut = 16;

@@ -216,39 +216,33 @@ void discoveryRowsByMovesAhead(EnrichmentState& state, RecognitionCatalogReposit
 
 using DiscoveryRowTest = std::function<bool(const RecognitionCatalogRow&)>;
 
-std::vector<RecognitionCatalogRow> discoveryKept(std::vector<RecognitionCatalogRow> rows, const DiscoveryRowTest& keep)
+// The one row of those found that the read fits, none when none or several do. A search cut at `asked` rows may have
+// left others out that fit as well: then none either.
+std::optional<RecognitionCatalogRow> discoveryTheOneFitting(std::vector<RecognitionCatalogRow> found,
+                                                            std::int64_t asked, const DiscoveryRowTest& fits)
 {
-    std::erase_if(rows, [&](const RecognitionCatalogRow& row) { return !keep(row); });
-    return rows;
-}
-
-// Of rows, those the test keeps, provided they are few: a read that many printings fit singles none out.
-std::vector<RecognitionCatalogRow> discoveryFewKept(std::vector<RecognitionCatalogRow> rows, std::size_t few,
-                                                    const DiscoveryRowTest& keep)
-{
-    rows = discoveryKept(std::move(rows), keep);
-    if (rows.size() > few) {
-        rows.clear();
+    if (static_cast<std::int64_t>(found.size()) >= asked) {
+        return std::nullopt;
     }
-    return rows;
+    std::erase_if(found, [&](const RecognitionCatalogRow& row) { return !fits(row); });
+    return found.size() == 1 ? std::optional(std::move(found.front())) : std::nullopt;
 }
 
-// The printings bearing the name read, or a name a letter or two from it, with the number and total read. Cards of a
-// dozen sets share a number and total (the trainer kits' "4/30"), and a common name has more printings than the
-// search keeps: the one printing bearing both is found whatever either brings besides.
-std::vector<RecognitionCatalogRow> discoveryNamedAndNumbered(const ExtractedCardMetadata& metadata,
-                                                             RecognitionCatalogRepository& catalog)
+// The one printing bearing the name read, or a name a letter or two from it, with the number and total read. Cards
+// of a dozen sets share a number and total (the trainer kits' "4/30"), and a common name has more printings than the
+// search keeps: the printing bearing both is found whatever either brings besides.
+std::optional<RecognitionCatalogRow> discoveryNamedAndNumbered(const ExtractedCardMetadata& metadata,
+                                                               RecognitionCatalogRepository& catalog)
 {
     const auto& name = metadata.probableName;
     if (!name || CardClassificationLexicon::isGenericTitle(*name) || !metadata.collectorNumber || !metadata.setTotal) {
-        return {};
+        return std::nullopt;
     }
     const auto key = TextNormalizer::titleKey(*name);
-    return discoveryFewKept(catalog.recognitionRowsNumberedWithTotal(*metadata.collectorNumber, *metadata.setTotal,
-                                                                     CandidateDiscoveryRules::mostNumberedWithTotal),
-                            CandidateDiscoveryRules::fewPrintings, [&](const RecognitionCatalogRow& row) {
-                                return discoveryRowBearsTheName(row, *name, key);
-                            });
+    constexpr auto asked = CandidateDiscoveryRules::mostNumberedWithTotal;
+    return discoveryTheOneFitting(
+        catalog.recognitionRowsNumberedWithTotal(*metadata.collectorNumber, *metadata.setTotal, asked), asked,
+        [&](const RecognitionCatalogRow& row) { return discoveryRowBearsTheName(row, *name, key); });
 }
 
 bool discoveryCarriesEveryMove(const RecognitionCatalogRow& row, const std::vector<std::string>& moves)
@@ -256,45 +250,50 @@ bool discoveryCarriesEveryMove(const RecognitionCatalogRow& row, const std::vect
     return std::ranges::all_of(moves, [&](const std::string& move) { return attackNameFound(move, row.attackNames); });
 }
 
-// The printings the moves read single out: those carrying a move that only they carry in the catalog, and those
-// carrying every move read that some card carries, when only they do; then, of the name read, those carrying those
+// The one card carrying the moves (of the name and hit points when given), asked of the catalog.
+std::optional<RecognitionCatalogRow> discoveryTheOneCarrying(RecognitionCatalogRepository& catalog,
+                                                             const std::vector<std::string>& moves,
+                                                             const std::optional<std::string>& name,
+                                                             std::optional<std::int64_t> hp)
+{
+    constexpr auto asked = CandidateDiscoveryRules::rowsTellingOneApart;
+    return discoveryTheOneFitting(
+        catalog.recognitionRowsCarryingMoves(moves, name, hp, asked), asked,
+        [&](const RecognitionCatalogRow& row) { return discoveryCarriesEveryMove(row, moves); });
+}
+
+// The printings the moves read single out: one carrying a move no other card carries in the catalog, one carrying
+// every move read that some card carries when no other does, and the one printing of the name read carrying those
 // moves with the hit points read. A move misread past finding carries no weight either way.
 std::vector<RecognitionCatalogRow> discoveryCarryingTheMoves(const ExtractedCardMetadata& metadata,
                                                              RecognitionCatalogRepository& catalog)
 {
     std::vector<RecognitionCatalogRow> singled;
+    const auto keep = [&](std::optional<RecognitionCatalogRow> row) {
+        if (row) {
+            singled.push_back(std::move(*row));
+        }
+    };
     std::vector<std::string> carried;
     const auto asked = std::min(metadata.attackNames.size(), CandidateDiscoveryRules::mostMovesAsked);
     for (std::size_t index = 0; index < asked; ++index) {
         const std::vector moves{metadata.attackNames[index]};
         const auto found = catalog.recognitionRowsCarryingMoves(moves, std::nullopt, std::nullopt,
-                                                                CandidateDiscoveryRules::fewCarriers + 1);
-        const auto carriers = discoveryKept(
-            found, [&](const RecognitionCatalogRow& row) { return discoveryCarriesEveryMove(row, moves); });
-        if (carriers.empty()) {
+                                                                CandidateDiscoveryRules::rowsTellingOneApart);
+        if (std::ranges::none_of(found, [&](const auto& row) { return discoveryCarriesEveryMove(row, moves); })) {
             continue;
         }
         carried.push_back(moves.front());
-        if (found.size() <= CandidateDiscoveryRules::fewCarriers) {
-            singled.insert(singled.end(), carriers.begin(), carriers.end());
-        }
+        keep(discoveryTheOneFitting(found, CandidateDiscoveryRules::rowsTellingOneApart,
+                                    [&](const auto& row) { return discoveryCarriesEveryMove(row, moves); }));
     }
     if (carried.size() > 1) {
-        auto together = discoveryFewKept(catalog.recognitionRowsCarryingMoves(carried, std::nullopt, std::nullopt,
-                                                                              CandidateDiscoveryRules::fewCarriers + 1),
-                                         CandidateDiscoveryRules::fewCarriers, [&](const RecognitionCatalogRow& row) {
-                                             return discoveryCarriesEveryMove(row, carried);
-                                         });
-        singled.insert(singled.end(), together.begin(), together.end());
+        keep(discoveryTheOneCarrying(catalog, carried, std::nullopt, std::nullopt));
     }
     const auto& name = metadata.probableName;
     if (!carried.empty() && name && !CardClassificationLexicon::isGenericTitle(*name)) {
-        const auto hp = usesHP(metadata.resolvedFamily()) ? metadata.hp : std::nullopt;
-        auto namesakes = discoveryFewKept(
-            catalog.recognitionRowsCarryingMoves(carried, name, hp, CandidateDiscoveryRules::fewPrintings + 1),
-            CandidateDiscoveryRules::fewPrintings,
-            [&](const RecognitionCatalogRow& row) { return discoveryCarriesEveryMove(row, carried); });
-        singled.insert(singled.end(), namesakes.begin(), namesakes.end());
+        keep(discoveryTheOneCarrying(catalog, carried, name,
+                                     usesHP(metadata.resolvedFamily()) ? metadata.hp : std::nullopt));
     }
     return singled;
 }
@@ -319,15 +318,18 @@ std::vector<RecognitionCatalogRow> discoveryOnlyBearerOfTheName(const ExtractedC
     return singled;
 }
 
-// The printings the reads single out come first, whatever else the name or number read is borne by: one bearing the
-// name and the number with its total, one carrying the moves read, with the hit points beside the name, or the one
-// card bearing the name. They stay ahead of the visual neighbours too, which a printing without a picture has none
-// of. The rows found before follow, within the limit.
+// The printings the reads single out come first, whatever else the name or number read is borne by: the one bearing
+// the name and the number with its total, the one carrying the moves read, with the hit points beside the name, or
+// the one card bearing the name. Where several printings fit a read alike, it singles none out: what else was read
+// and the pictures tell them apart. They stay ahead of the visual neighbours too, which a printing without a picture
+// has none of. The rows found before follow, within the limit.
 void discoveryRowsSingledOutAhead(EnrichmentState& state, RecognitionCatalogRepository& catalog)
 {
     const auto& metadata = state.workingMetadata;
     RecognitionRowAccumulator singled;
-    singled.add(discoveryNamedAndNumbered(metadata, catalog));
+    if (auto row = discoveryNamedAndNumbered(metadata, catalog)) {
+        singled.add({std::move(*row)});
+    }
     singled.add(discoveryCarryingTheMoves(metadata, catalog));
     singled.add(discoveryOnlyBearerOfTheName(metadata, catalog));
     auto rows = std::move(singled).take(CandidateDiscoveryRules::mostSingledOut);

@@ -63,7 +63,10 @@ struct SingledOutCase {
     const char* label;
     SingledOutCatalog catalog;
     ExtractedCardMetadata read;
-    std::vector<const char*> singledOut;
+    // The printings that must be among the candidates.
+    std::vector<const char*> fetched;
+    // They are the ones the reads single out, ahead of every other row; several fitting alike are not.
+    bool singledOut = true;
 };
 
 std::vector<SingledOutCase> singledOutCases()
@@ -147,16 +150,23 @@ std::vector<SingledOutCase> singledOutCases()
         cases.push_back({"a logo glued to the name, with moves only its printings carry",
                          catalog,
                          read,
-                         {"card.test.venusaur-ex-4", "card.test.venusaur-ex-251", "card.test.venusaur-ex-230"}});
+                         {"card.test.venusaur-ex-4", "card.test.venusaur-ex-251", "card.test.venusaur-ex-230"},
+                         false});
     }
     {
-        // What fits many printings singles none out: moves the name's every printing carries, a name several bear.
-        ExtractedCardMetadata read{.probableName = "Rattata", .cardFamily = CardFamily::pokemon, .hp = 40};
-        read.attackNames = {"Tackle", "Quick Attack"};
-        cases.push_back({"moves and a name many printings fit",
-                         singledOutNamesakes("Rattata", 8, 1, 64, 40, read.attackNames),
+        // What fits several printings alike singles none out: a name, moves and hit points two printings share, one
+        // of them among namesakes of other hit points.
+        auto catalog = singledOutNamesakes("Ivysaur", 10, 1, 102, 90, {"Iron Tail"});
+        for (const char* id : {"card.test.ivysaur-120-a", "card.test.ivysaur-120-b"}) {
+            catalog.push_back({.id = id, .name = "Ivysaur", .number = "SWSH39", .hp = 120, .moves = {"Iron Tail"}});
+        }
+        ExtractedCardMetadata read{.probableName = "ivysaur", .cardFamily = CardFamily::pokemon, .hp = 120};
+        read.attackNames = {"Iron Tail", "cotonas CMD"};
+        cases.push_back({"moves and a name two printings fit alike",
+                         catalog,
                          read,
-                         {}});
+                         {"card.test.ivysaur-120-a", "card.test.ivysaur-120-b"},
+                         false});
     }
     return cases;
 }
@@ -200,15 +210,17 @@ TEST(MetadataCardRecognitionSingledOutTest, APrintingTheReadsSingleOutIsAmongThe
         singledOutAdd(fixture.database(), testCase.catalog);
         const auto state = singledOutRanking(fixture.database(), testCase.read);
 
-        for (const char* id : testCase.singledOut) {
+        for (const char* id : testCase.fetched) {
             const auto found = std::ranges::find(state.candidateRows, CardID(id), &RecognitionCatalogRow::id);
             ASSERT_NE(found, state.candidateRows.end()) << id;
-            EXPECT_LT(static_cast<std::size_t>(found - state.candidateRows.begin()), state.rowsAhead) << id;
+            if (testCase.singledOut) {
+                EXPECT_LT(static_cast<std::size_t>(found - state.candidateRows.begin()), state.rowsAhead) << id;
+            }
             EXPECT_TRUE(std::ranges::any_of(state.rankedCandidates, [&](const auto& candidate) {
                 return candidate.cardID == CardID(id);
             })) << id;
         }
-        EXPECT_EQ(state.rowsAhead, testCase.singledOut.size());
+        EXPECT_EQ(state.rowsAhead, testCase.singledOut ? testCase.fetched.size() : 0U);
         EXPECT_LE(static_cast<std::int64_t>(state.candidateRows.size()),
                   state.candidateLimit + static_cast<std::int64_t>(CandidateDiscoveryRules::mostSingledOut));
     }
