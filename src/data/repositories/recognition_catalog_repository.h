@@ -61,6 +61,19 @@ public:
     // most `limit`.
     virtual std::vector<RecognitionCatalogRow> recognitionRowsSharingMoves(const std::vector<std::string>& moveNames,
                                                                            std::int64_t limit) = 0;
+    // The cards of any name bearing the collector number (leading zeros or not) with the printed total, at most
+    // `limit`.
+    virtual std::vector<RecognitionCatalogRow>
+    recognitionRowsNumberedWithTotal(std::string_view collectorNumber, std::string_view total, std::int64_t limit) = 0;
+    // The cards whose moves hold every one of the move names word for word, of a name like `name` (matched as the
+    // name stages match a name read) and of the hit points when given, at most `limit`; none without a move name to
+    // match.
+    virtual std::vector<RecognitionCatalogRow> recognitionRowsCarryingMoves(const std::vector<std::string>& moveNames,
+                                                                            const std::optional<std::string>& name,
+                                                                            std::optional<std::int64_t> hp,
+                                                                            std::int64_t limit) = 0;
+    // The cards named so, letter case aside, at most `limit`.
+    virtual std::vector<RecognitionCatalogRow> recognitionRowsNamed(std::string_view name, std::int64_t limit) = 0;
     // The candidates of an ordinary card: the staged search narrowed by a confident footer's set and number, or
     // the footer's cards alone when its identity is strong. The metadata's footer is already resolved.
     virtual RecognitionCandidatePool generalRecognitionPool(const ExtractedCardMetadata& metadata,

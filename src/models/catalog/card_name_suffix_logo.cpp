@@ -160,7 +160,109 @@ bool suffixLogoGluedMisread(std::string_view read, std::string_view catalogStem,
     return false;
 }
 
+// The logos a name is read with glued to its last word, as cards print them: the longer first, so "VMAX" is not
+// taken for a "V" of its own; the one-letter logos other than "V" end too many words read.
+constexpr std::array<std::string_view, 9> suffixLogoGluedWords{
+    "V-UNION", "VSTAR", "VMAX", "LEGEND", "BREAK", "GX", "EX", "ex", "V",
+};
+
+// How many marks the word is from the logo (spelled upper-case), digits read for their look-alike letters; a
+// one-letter logo is one mark from the other letters of its outline only.
+std::optional<std::size_t> suffixLogoMarksFrom(std::string_view word, std::string_view spelledLogo)
+{
+    if (spelledLogo.size() == 1) {
+        return suffixLogoOneLetterLookAlike(word, spelledLogo) ? std::optional<std::size_t>(1) : std::nullopt;
+    }
+    const auto distance = suffixLogoDistance(suffixLogoAsLetters(word), spelledLogo);
+    return distance <= 1 ? std::optional(distance) : std::nullopt;
+}
+
+// The one logo nearest the word, at most a mark away; "EX" and "ex" are one, spelled as the word's first letter
+// is. None when none is that near or two are as near.
+std::optional<std::string> suffixLogoNearestMissed(std::string_view word)
+{
+    std::optional<std::string> nearest;
+    std::size_t nearestMarks = 2;
+    bool tied = false;
+    const bool small = word.front() >= 'a' && word.front() <= 'z';
+    for (const auto logo : suffixLogoGluedWords) {
+        const auto spelled = Text::uppercased(logo);
+        const auto marks = suffixLogoMarksFrom(word, spelled);
+        if (!marks || *marks > nearestMarks) {
+            continue;
+        }
+        if (nearest && Text::uppercased(*nearest) == spelled) {
+            if ((logo.front() >= 'a' && logo.front() <= 'z') == small) {
+                nearest = std::string(logo);
+            }
+            continue;
+        }
+        // Every logo is nearer than two marks, so only one found before can tie.
+        tied = *marks == nearestMarks;
+        nearest = std::string(logo);
+        nearestMarks = *marks;
+    }
+    return tied ? std::nullopt : nearest;
+}
+
+// The stem a logo is glued to: three letters or more, the last a small one.
+bool suffixLogoIsGluedStem(std::string_view stem)
+{
+    const auto scalars = UnicodeScalars::decode(stem);
+    return scalars && scalars->size() >= suffixLogoShortestStem && UnicodeScalars::isLowercase(scalars->back()) &&
+           std::ranges::all_of(*scalars, UnicodeScalars::isLetter);
+}
+
 } // namespace
+
+std::optional<std::string> withMisreadLogoMended(std::string_view readName)
+{
+    const auto read = Text::trimmed(readName);
+    const auto blank = read.find_last_of(' ');
+    const auto wordStart = blank == std::string::npos ? 0 : blank + 1;
+    const auto word = std::string_view(read).substr(wordStart);
+    if (word.empty() || suffixLogoIsSpelledLogo(word)) {
+        return std::nullopt;
+    }
+    if (blank != std::string::npos) {
+        if (const auto logo = suffixLogoNearestMissed(word)) {
+            return read.substr(0, blank) + " " + *logo;
+        }
+    }
+    // Glued on, the misread logo begins with no small letter: the name's own letters end in one.
+    for (std::size_t tail = 1; tail <= 3 && tail < word.size(); ++tail) {
+        const auto misread = word.substr(word.size() - tail);
+        const auto stem = word.substr(0, word.size() - tail);
+        const auto first = static_cast<unsigned char>(misread.front());
+        if ((first >= 'a' && first <= 'z') || (first & 0xC0U) == 0x80U || suffixLogoIsSpelledLogo(misread) ||
+            !suffixLogoIsGluedStem(stem)) {
+            continue;
+        }
+        if (const auto logo = suffixLogoNearestMissed(misread)) {
+            return read.substr(0, wordStart) + std::string(stem) + " " + *logo;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> withGluedLogoApart(std::string_view readName)
+{
+    const auto read = Text::trimmed(readName);
+    const auto blank = read.find_last_of(' ');
+    const auto wordStart = blank == std::string::npos ? 0 : blank + 1;
+    const auto word = std::string_view(read).substr(wordStart);
+    for (const auto logo : suffixLogoGluedWords) {
+        if (word.size() < logo.size() + suffixLogoShortestStem || !word.ends_with(logo)) {
+            continue;
+        }
+        const auto stem = word.substr(0, word.size() - logo.size());
+        if (!suffixLogoIsGluedStem(stem)) {
+            continue;
+        }
+        return read.substr(0, wordStart) + std::string(stem) + " " + std::string(logo);
+    }
+    return std::nullopt;
+}
 
 std::optional<std::string> logoOf(std::string_view catalogName)
 {

@@ -20,6 +20,14 @@ std::optional<std::string> logoOf(std::string_view catalogName);
 // gives "Wellspring Mask Ogerpon"): its last word is short and no word a name prints (a capitalised word, "ex").
 // None when the name ends in a logo suffix spelled right or in a word, or has no stem of three letters.
 std::optional<std::string> stemOfLogoMisread(std::string_view readName);
+// The name read with a logo suffix glued to its last word set apart as the catalog prints it ("Galarian SlowbroV"
+// gives "Galarian Slowbro V", "Venusaurex" gives "Venusaur ex"): the logo spelled as printed after a small letter
+// that ends a word of three letters or more. None when no logo is glued on.
+std::optional<std::string> withGluedLogoApart(std::string_view readName);
+// The name read with a logo misread after it, or glued to its last word, mended to the one logo it is a mark away
+// from ("Blacephalon exe" gives "Blacephalon ex", "PikachuY" gives "Pikachu V", "Zacian Y" gives "Zacian V"). None
+// when no misread logo ends the name or several logos are that near ("Metang@x": "EX" or "GX").
+std::optional<std::string> withMisreadLogoMended(std::string_view readName);
 // The one logo suffix a misread logo is within a mark of, digits read for their look-alike letters ("VS7AR" gives
 // "VSTAR", "GY" gives "GX"); none when no logo or several are that near. Compared without case: "EX" and "ex" are
 // one.

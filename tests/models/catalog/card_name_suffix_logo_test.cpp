@@ -31,6 +31,50 @@ TEST(CardNameSuffixLogoTest, TheStemOfANameReadWithItsLogoMisread)
     }
 }
 
+TEST(CardNameSuffixLogoTest, ALogoReadGluedToTheNameIsSetApart)
+{
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"Galarian SlowbroV", "Galarian Slowbro V"},
+        {"Venusaurex", "Venusaur ex"},
+        {"PikachuVMAX", "Pikachu VMAX"},
+        {"Teal Mask OgerponEX ", "Teal Mask Ogerpon EX"},
+        {"Mr. MimeGX", "Mr. Mime GX"},
+        // Set apart already, a word that only ends in the logo's letters, a stem too short or not all letters, no
+        // word: none.
+        {"Pikachu V", std::nullopt},
+        {"Onix", std::nullopt},
+        {"TV", std::nullopt},
+        {"Hex", std::nullopt},
+        {"Farfetch'dV", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [read, apart] : cases) {
+        EXPECT_EQ(CardNameSuffixLogo::withGluedLogoApart(read), apart) << read;
+    }
+}
+
+TEST(CardNameSuffixLogoTest, ALogoMisreadAfterTheNameIsMendedToTheOneItIsAMarkFrom)
+{
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"Blacephalon exe", "Blacephalon ex"},
+        {"Zacian Y", "Zacian V"},
+        {"PikachuY", "Pikachu V"},
+        {"Galarian SlowbroY", "Galarian Slowbro V"},
+        {"Scream Tail 6X", "Scream Tail GX"},
+        // Spelled right, glued on as spelled, a mark from two logos, a name's own word or small letters: none.
+        {"Pikachu VMAX", std::nullopt},
+        {"SlowbroV", std::nullopt},
+        {"Metang@x", std::nullopt},
+        {"Pikachu Libre", std::nullopt},
+        {"Onix", std::nullopt},
+        {"Lucky Egg", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [read, mended] : cases) {
+        EXPECT_EQ(CardNameSuffixLogo::withMisreadLogoMended(read), mended) << read;
+    }
+}
+
 TEST(CardNameSuffixLogoTest, TheLogoAMisreadingIsNearestTo)
 {
     const std::pair<const char*, std::optional<std::string>> cases[] = {

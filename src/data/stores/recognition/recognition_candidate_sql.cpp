@@ -1,6 +1,7 @@
 #include "data/stores/recognition/recognition_candidate_sql.h"
 
 #include "models/catalog/card_family.h"
+#include "models/catalog/card_name_suffix_logo.h"
 #include "models/catalog/text_normalizer.h"
 
 #include <algorithm>
@@ -217,8 +218,10 @@ std::string RecognitionCandidateSQL::namePattern(std::string_view name)
 {
     // The key parts words where a name prints a stop, a colon or a hyphen ("mr mime", "type null"): any text may
     // stand between its words. It holds no accent where the catalog prints "é" ("poke kid"): its "e" matches any one
-    // character, so the catalog's names need no folding of their own.
-    auto pattern = "%" + TextNormalizer::folded(name) + "%";
+    // character, so the catalog's names need no folding of their own. A logo read glued to the name ("SlowbroV")
+    // stands apart, as the catalog prints it.
+    const auto apart = CardNameSuffixLogo::withGluedLogoApart(name);
+    auto pattern = "%" + TextNormalizer::folded(apart ? *apart : name) + "%";
     std::ranges::replace(pattern, ' ', '%');
     std::ranges::replace(pattern, 'e', '_');
     return pattern;

@@ -45,7 +45,7 @@ struct RecognitionCandidateSQL {
     // The collector values at 1 and 2.
     static const std::string& numberPredicate();
 
-    // "%" + the folded name + "%".
+    // "%" + the folded name + "%", its words apart, a logo glued to its last word too.
     static std::string namePattern(std::string_view name);
     // A class title read where the card name should be ("Trainer", "Basic Energy").
     static bool isGenericTitle(std::string_view name);

@@ -116,6 +116,27 @@ bool stagedSearchSharesMoveWords(const RecognitionCatalogRow& row, const std::ve
     return stagedSearchSharedMoveWords(row, words) >= stagedSearchLeastSharedMoveWords;
 }
 
+// The moves as phrases of the full-text table's moves, all of them: a move name's words in order, as its tokens are
+// (apostrophes part words there). None without a word to match.
+std::optional<std::string> stagedSearchEveryMoveMatch(const std::vector<std::string>& moves)
+{
+    std::string match;
+    for (const auto& move : moves) {
+        std::string spaced = move;
+        for (const std::string_view apostrophe : {"'", "\u2019", "`"}) {
+            for (auto at = spaced.find(apostrophe); at != std::string::npos; at = spaced.find(apostrophe, at)) {
+                spaced.replace(at, apostrophe.size(), " ");
+            }
+        }
+        // Folded words hold only a-z and 0-9, so no quote can be broken out of.
+        const auto folded = TextNormalizer::folded(spaced);
+        if (!folded.empty()) {
+            match += (match.empty() ? "attacks : \"" : " AND attacks : \"") + folded + "\"";
+        }
+    }
+    return match.empty() ? std::nullopt : std::optional(match);
+}
+
 // How many printings of the name read the moves read may bring forward: a common name has hundreds, and only those
 // printing what was read tell them apart.
 constexpr std::int64_t stagedSearchNamesakesByMoves = 6;
@@ -294,6 +315,55 @@ std::vector<RecognitionCatalogRow> RecognitionCatalogStore::namesakesSharingMove
 }
 
 std::vector<RecognitionCatalogRow>
+RecognitionCatalogStore::recognitionRowsNumberedWithTotal(std::string_view collectorNumber, std::string_view total,
+                                                          std::int64_t limit)
+{
+    return queryNumberAndTotal(collectorNumber, total, limit);
+}
+
+std::vector<RecognitionCatalogRow>
+RecognitionCatalogStore::recognitionRowsCarryingMoves(const std::vector<std::string>& moveNames,
+                                                      const std::optional<std::string>& name,
+                                                      std::optional<std::int64_t> hp, std::int64_t limit)
+{
+    const auto match = stagedSearchEveryMoveMatch(moveNames);
+    if (!match) {
+        return {};
+    }
+    std::string predicate = "cards_fts MATCH ?";
+    if (name) {
+        predicate += " AND " + CandidateSQL::namePredicate();
+    }
+    if (hp) {
+        predicate += " AND c.hp = ?";
+    }
+    try {
+        return queryRecognition(
+            predicate, true,
+            [&](StatementBinder& bind) {
+                bind(*match);
+                if (name) {
+                    bind(CandidateSQL::namePattern(*name));
+                }
+                if (hp) {
+                    bind(*hp);
+                }
+            },
+            limit);
+    } catch (const SQLiteError&) {
+        // A match expression the full-text engine rejects only costs the moves their rows.
+        return {};
+    }
+}
+
+std::vector<RecognitionCatalogRow> RecognitionCatalogStore::recognitionRowsNamed(std::string_view name,
+                                                                                 std::int64_t limit)
+{
+    return queryRecognition(
+        "c.name = ? COLLATE NOCASE", false, [&](StatementBinder& bind) { bind(name); }, limit);
+}
+
+std::vector<RecognitionCatalogRow>
 RecognitionCatalogStore::recognitionRowsUngated(const ExtractedCardMetadata& metadata, std::int64_t limit)
 {
     // The stages run as one turn of the connection.
@@ -354,6 +424,17 @@ RecognitionCatalogStore::recognitionRowsUngated(const ExtractedCardMetadata& met
                 bind.each(family.values);
             },
             stagedSearchCap(number ? 40 : 24, limit)));
+        // A logo misread after the name ("Blacephalon exe", "PikachuY") leaves the name's printings bearing that logo
+        // unmatched: they are asked for as the logo mended would find them.
+        if (const auto mended = CardNameSuffixLogo::withMisreadLogoMended(*name); mended && pool.hasRoom(limit)) {
+            pool.add(queryRecognition(
+                namedSQL, false,
+                [&](StatementBinder& bind) {
+                    bind(CandidateSQL::namePattern(*mended));
+                    bind.each(family.values);
+                },
+                stagedSearchCap(limit, 24)));
+        }
         // A suffix logo read as marks ("Feraligatr QX'") leaves the stem: the cards of that stem with a suffix come
         // first, as the marks were most likely the logo, then the plain ones; what else was read ranks them.
         if (const auto stem = CardNameSuffixLogo::stemOfLogoMisread(*name); stem && pool.hasRoom(limit)) {

@@ -29,6 +29,15 @@ struct CandidateDiscoveryRules {
     // a small or blurred card: every printing with a print is brought to the comparison, up to this many.
     static constexpr std::int64_t unnumberedSameNameNeighborLimit = 48;
 
+    // The printings the reads single out. A number and total are shared by at most a few dozen cards (the trainer
+    // kits' sets of 30), all of which are read to find the name's among them.
+    static constexpr std::int64_t mostNumberedWithTotal = 32;
+    // The rows a search for a read is asked for: enough to tell that more than one card fits it.
+    static constexpr std::int64_t rowsTellingOneApart = 3;
+    // The moves read asked after, the first first: a text-only reading takes stray lines for moves.
+    static constexpr std::size_t mostMovesAsked = 6;
+    static constexpr std::size_t mostSingledOut = 16;
+
     // How many catalog rows a search may return: few when the card's identity was well read, many when little was.
     static std::int64_t candidateLimit(const ExtractedCardMetadata& metadata);
     static bool isWeakOCR(const OCRCardResult& ocr);

@@ -39,6 +39,9 @@ struct EnrichmentState {
     std::vector<RecognitionCatalogRow> candidateRows;
     // How many of the first candidate rows were found by the moves read, name and number having found nothing.
     std::size_t rowsFoundByMoves = 0;
+    // How many of the first candidate rows stay ahead of the visual neighbours: those the reads single out, then
+    // those the moves read found.
+    std::size_t rowsAhead = 0;
     std::unordered_map<std::string, std::vector<CandidateDiscoverySource>> discoverySources;
     Clock::time_point enrichmentStart;
     Clock::time_point searchStart;

@@ -1,10 +1,12 @@
 #include "data/database/sqlite_error.h"
 #include "data/repositories/recognition_catalog_repository.h"
+#include "data/stores/recognition/recognition_row_accumulator.h"
 #include "foundation/errors/app_error.h"
 #include "models/catalog/card_family.h"
 #include "models/catalog/card_name_suffix_logo.h"
 #include "models/catalog/collector_number_parser.h"
 #include "models/catalog/text_normalizer.h"
+#include "services/recognition/candidates/candidate_ranking_evidence.h"
 #include "services/recognition/candidates/ranking_weights.h"
 #include "services/recognition/engine/candidate_discovery_rules.h"
 #include "services/recognition/engine/collector_number_misread.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <unordered_set>
 
 namespace tessavane {
@@ -92,17 +95,24 @@ void discoveryWithoutGluedLetters(ExtractedCardMetadata& metadata, RecognitionCa
     metadata.collectorNumber = digits;
 }
 
+// Whether the row bears about the name read (its title key given): a name misread by a letter or two still names the
+// card. A name read with its logo glued on or misread ("PikachuY", "Metang@x") is borne by the printings of that name
+// with that logo.
+bool discoveryRowBearsTheName(const RecognitionCatalogRow& row, const std::string& name,
+                              const TextNormalizer::TitleKey& key)
+{
+    const auto similarity = std::max(TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name)),
+                                     CardNameSuffixLogo::nearMissSimilarity(name, row.name).value_or(0));
+    return similarity >= RankingWeights::fuzzyNameSimilarity;
+}
+
 // Whether some row bears about the name read: a name bar misread past recognising ("Sage 2" for a VMAX's) finds only
-// rows that hold its letters elsewhere. A name read with its logo glued on or misread ("PikachuY", "Metang@x") is
-// borne by the printings of that name with that logo.
+// rows that hold its letters elsewhere.
 bool discoveryRowsBearTheName(const std::vector<RecognitionCatalogRow>& rows, const std::string& name)
 {
     const auto key = TextNormalizer::titleKey(name);
-    return std::ranges::any_of(rows, [&](const RecognitionCatalogRow& row) {
-        const auto similarity = std::max(TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name)),
-                                         CardNameSuffixLogo::nearMissSimilarity(name, row.name).value_or(0));
-        return similarity >= RankingWeights::fuzzyNameSimilarity;
-    });
+    return std::ranges::any_of(
+        rows, [&](const RecognitionCatalogRow& row) { return discoveryRowBearsTheName(row, name, key); });
 }
 
 constexpr std::size_t discoveryNearestNames = 3;
@@ -188,6 +198,7 @@ void discoveryRowsByMovesAhead(EnrichmentState& state, RecognitionCatalogReposit
         return;
     }
     state.rowsFoundByMoves = rows.size();
+    state.rowsAhead = rows.size();
     std::unordered_set<std::string> placed;
     for (const auto& row : rows) {
         placed.insert(row.id.rawValue());
@@ -201,6 +212,146 @@ void discoveryRowsByMovesAhead(EnrichmentState& state, RecognitionCatalogReposit
         }
     }
     state.candidateRows = std::move(rows);
+}
+
+using DiscoveryRowTest = std::function<bool(const RecognitionCatalogRow&)>;
+
+// The one row of those found that the read fits, none when none or several do. A search cut at `asked` rows may have
+// left others out that fit as well: then none either.
+std::optional<RecognitionCatalogRow> discoveryTheOneFitting(std::vector<RecognitionCatalogRow> found,
+                                                            std::int64_t asked, const DiscoveryRowTest& fits)
+{
+    if (static_cast<std::int64_t>(found.size()) >= asked) {
+        return std::nullopt;
+    }
+    std::erase_if(found, [&](const RecognitionCatalogRow& row) { return !fits(row); });
+    return found.size() == 1 ? std::optional(std::move(found.front())) : std::nullopt;
+}
+
+// The one printing bearing the name read, or a name a letter or two from it, with the number and total read. Cards
+// of a dozen sets share a number and total (the trainer kits' "4/30"), and a common name has more printings than the
+// search keeps: the printing bearing both is found whatever either brings besides.
+std::optional<RecognitionCatalogRow> discoveryNamedAndNumbered(const ExtractedCardMetadata& metadata,
+                                                               RecognitionCatalogRepository& catalog)
+{
+    const auto& name = metadata.probableName;
+    if (!name || CardClassificationLexicon::isGenericTitle(*name) || !metadata.collectorNumber || !metadata.setTotal) {
+        return std::nullopt;
+    }
+    const auto key = TextNormalizer::titleKey(*name);
+    constexpr auto asked = CandidateDiscoveryRules::mostNumberedWithTotal;
+    return discoveryTheOneFitting(
+        catalog.recognitionRowsNumberedWithTotal(*metadata.collectorNumber, *metadata.setTotal, asked), asked,
+        [&](const RecognitionCatalogRow& row) { return discoveryRowBearsTheName(row, *name, key); });
+}
+
+bool discoveryCarriesEveryMove(const RecognitionCatalogRow& row, const std::vector<std::string>& moves)
+{
+    return std::ranges::all_of(moves, [&](const std::string& move) { return attackNameFound(move, row.attackNames); });
+}
+
+// The one card carrying the moves (of the name and hit points when given), asked of the catalog.
+std::optional<RecognitionCatalogRow> discoveryTheOneCarrying(RecognitionCatalogRepository& catalog,
+                                                             const std::vector<std::string>& moves,
+                                                             const std::optional<std::string>& name,
+                                                             std::optional<std::int64_t> hp)
+{
+    constexpr auto asked = CandidateDiscoveryRules::rowsTellingOneApart;
+    return discoveryTheOneFitting(
+        catalog.recognitionRowsCarryingMoves(moves, name, hp, asked), asked,
+        [&](const RecognitionCatalogRow& row) { return discoveryCarriesEveryMove(row, moves); });
+}
+
+// The printings the moves read single out: one carrying a move no other card carries in the catalog, one carrying
+// every move read that some card carries when no other does, and the one printing of the name read carrying those
+// moves with the hit points read. A move misread past finding carries no weight either way.
+std::vector<RecognitionCatalogRow> discoveryCarryingTheMoves(const ExtractedCardMetadata& metadata,
+                                                             RecognitionCatalogRepository& catalog)
+{
+    std::vector<RecognitionCatalogRow> singled;
+    const auto keep = [&](std::optional<RecognitionCatalogRow> row) {
+        if (row) {
+            singled.push_back(std::move(*row));
+        }
+    };
+    std::vector<std::string> carried;
+    const auto asked = std::min(metadata.attackNames.size(), CandidateDiscoveryRules::mostMovesAsked);
+    for (std::size_t index = 0; index < asked; ++index) {
+        const std::vector moves{metadata.attackNames[index]};
+        const auto found = catalog.recognitionRowsCarryingMoves(moves, std::nullopt, std::nullopt,
+                                                                CandidateDiscoveryRules::rowsTellingOneApart);
+        if (std::ranges::none_of(found, [&](const auto& row) { return discoveryCarriesEveryMove(row, moves); })) {
+            continue;
+        }
+        carried.push_back(moves.front());
+        keep(discoveryTheOneFitting(found, CandidateDiscoveryRules::rowsTellingOneApart,
+                                    [&](const auto& row) { return discoveryCarriesEveryMove(row, moves); }));
+    }
+    if (carried.size() > 1) {
+        keep(discoveryTheOneCarrying(catalog, carried, std::nullopt, std::nullopt));
+    }
+    const auto& name = metadata.probableName;
+    if (!carried.empty() && name && !CardClassificationLexicon::isGenericTitle(*name)) {
+        keep(discoveryTheOneCarrying(catalog, carried, name,
+                                     usesHP(metadata.resolvedFamily()) ? metadata.hp : std::nullopt));
+    }
+    return singled;
+}
+
+// The one card bearing the name read, as read, with a logo glued to it set apart ("Galarian SlowbroV") or with a
+// logo misread after it mended ("PikachuY").
+std::vector<RecognitionCatalogRow> discoveryOnlyBearerOfTheName(const ExtractedCardMetadata& metadata,
+                                                                RecognitionCatalogRepository& catalog)
+{
+    const auto& name = metadata.probableName;
+    if (!name || CardClassificationLexicon::isGenericTitle(*name)) {
+        return {};
+    }
+    std::vector<RecognitionCatalogRow> singled;
+    for (const auto& spelling : {std::optional(*name), CardNameSuffixLogo::withGluedLogoApart(*name),
+                                 CardNameSuffixLogo::withMisreadLogoMended(*name)}) {
+        if (auto bearers = spelling ? catalog.recognitionRowsNamed(*spelling, 2) : std::vector<RecognitionCatalogRow>{};
+            bearers.size() == 1) {
+            singled.push_back(std::move(bearers.front()));
+        }
+    }
+    return singled;
+}
+
+// The printings the reads single out come first, whatever else the name or number read is borne by: the one bearing
+// the name and the number with its total, the one carrying the moves read, with the hit points beside the name, or
+// the one card bearing the name. Where several printings fit a read alike, it singles none out: what else was read
+// and the pictures tell them apart. They stay ahead of the visual neighbours too, which a printing without a picture
+// has none of. The rows found before follow, within the limit.
+void discoveryRowsSingledOutAhead(EnrichmentState& state, RecognitionCatalogRepository& catalog)
+{
+    const auto& metadata = state.workingMetadata;
+    RecognitionRowAccumulator singled;
+    if (auto row = discoveryNamedAndNumbered(metadata, catalog)) {
+        singled.add({std::move(*row)});
+    }
+    singled.add(discoveryCarryingTheMoves(metadata, catalog));
+    singled.add(discoveryOnlyBearerOfTheName(metadata, catalog));
+    auto rows = std::move(singled).take(CandidateDiscoveryRules::mostSingledOut);
+    if (rows.empty()) {
+        return;
+    }
+    std::unordered_set<std::string> placed;
+    for (const auto& row : rows) {
+        placed.insert(row.id.rawValue());
+    }
+    const auto singledOut = rows.size();
+    auto ahead = singledOut;
+    const auto room = singledOut + static_cast<std::size_t>(std::max<std::int64_t>(state.candidateLimit, 0));
+    for (std::size_t index = 0; index < state.candidateRows.size() && rows.size() < room; ++index) {
+        auto& row = state.candidateRows[index];
+        if (placed.insert(row.id.rawValue()).second) {
+            ahead += index < state.rowsAhead ? 1 : 0;
+            rows.push_back(std::move(row));
+        }
+    }
+    state.candidateRows = std::move(rows);
+    state.rowsAhead = ahead;
 }
 
 } // namespace
@@ -218,6 +369,7 @@ void MetadataCardRecognitionService::discoverCandidates(EnrichmentState& state, 
     state.candidatePool.reset();
     state.candidateRows.clear();
     state.rowsFoundByMoves = 0;
+    state.rowsAhead = 0;
     state.discoverySources.clear();
     state.neighborSimilarity.clear();
     if (state.catalogCounts.cards < 1 || !state.useMetadataMatching) {
@@ -241,6 +393,7 @@ void MetadataCardRecognitionService::discoverCandidates(EnrichmentState& state, 
             m_catalog->mergeSameNameSiblings(metadata, state.candidatePool->rows, setID, state.candidateLimit);
         discoveryRowsOfTheNearestNames(state, *m_catalog, m_searcher);
         discoveryRowsByMovesAhead(state, *m_catalog);
+        discoveryRowsSingledOutAhead(state, *m_catalog);
     } catch (const std::exception& error) {
         discoveryLogQueryFailure(m_log, error);
         state.candidateRows.clear();

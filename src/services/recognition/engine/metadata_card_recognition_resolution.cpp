@@ -170,10 +170,11 @@ void MetadataCardRecognitionService::expandFromVisualIndex(EnrichmentState& stat
         found.insert(row.id.rawValue());
     }
     const auto mergeLimit = static_cast<std::size_t>(CandidateDiscoveryRules::mergeLimit(state.candidateLimit));
-    // The cards the moves read found stay ahead of the neighbours: nothing else read points to them.
-    const auto byMoves = std::min(state.rowsFoundByMoves, state.candidateRows.size());
+    // The printings the reads single out, and the cards the moves read found, stay ahead of the neighbours: a
+    // printing without a picture has no neighbour to come back as.
+    const auto ahead = std::min(state.rowsAhead, state.candidateRows.size());
     neighborRows.insert(neighborRows.begin(), state.candidateRows.begin(),
-                        state.candidateRows.begin() + static_cast<std::ptrdiff_t>(byMoves));
+                        state.candidateRows.begin() + static_cast<std::ptrdiff_t>(ahead));
     state.candidateRows = mergeRows(state.candidateRows, neighborRows, mergeLimit);
     for (const auto& row : neighborRows) {
         if (!found.contains(row.id.rawValue())) {

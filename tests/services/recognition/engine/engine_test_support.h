@@ -115,6 +115,26 @@ public:
         note("recognitionRowsSharingMoves");
         return m_store.recognitionRowsSharingMoves(moveNames, limit);
     }
+    std::vector<RecognitionCatalogRow> recognitionRowsNumberedWithTotal(std::string_view collectorNumber,
+                                                                        std::string_view total,
+                                                                        std::int64_t limit) override
+    {
+        note("recognitionRowsNumberedWithTotal");
+        return m_store.recognitionRowsNumberedWithTotal(collectorNumber, total, limit);
+    }
+    std::vector<RecognitionCatalogRow> recognitionRowsCarryingMoves(const std::vector<std::string>& moveNames,
+                                                                    const std::optional<std::string>& name,
+                                                                    std::optional<std::int64_t> hp,
+                                                                    std::int64_t limit) override
+    {
+        note("recognitionRowsCarryingMoves");
+        return m_store.recognitionRowsCarryingMoves(moveNames, name, hp, limit);
+    }
+    std::vector<RecognitionCatalogRow> recognitionRowsNamed(std::string_view name, std::int64_t limit) override
+    {
+        note("recognitionRowsNamed");
+        return m_store.recognitionRowsNamed(name, limit);
+    }
     RecognitionCandidatePool energyRecognitionPool(const ExtractedCardMetadata& metadata, std::int64_t limit,
                                                    std::optional<PokemonTypeClassification> rankingType) override
     {

@@ -1,4 +1,6 @@
+#include "data/database/statement_values.h"
 #include "data/stores/artwork/artwork_store.h"
+#include "data/stores/catalog/cards_search_index_sql.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/support/catalog_fixture.h"
 #include "services/recognition/candidates/recognition_score_fusion_service.h"
@@ -442,7 +444,7 @@ TEST_F(MetadataCardRecognitionExpansionTest, NeighboursJoinFirstAsVisualFallback
 TEST_F(MetadataCardRecognitionExpansionTest, CardsTheMovesReadFoundStayAheadOfTheNeighbours)
 {
     auto state = foundOne();
-    state.rowsFoundByMoves = 1;
+    state.rowsAhead = 1;
     RecognizedCardImage images;
     images.normalizedData = artwork(2);
     service(true).expandFromVisualIndex(state, images);
@@ -593,6 +595,38 @@ TEST_F(MetadataCardRecognitionExpansionTest, PrintingsTheMetadataCannotTellApart
     ASSERT_EQ(static_cast<std::int64_t>(state.rankedCandidates.size()),
               CandidateDiscoveryRules::rankLimit(state.candidateLimit));
     EXPECT_EQ(state.rankedCandidates.front().cardID, CardID("card.mesagoza-11"));
+}
+
+// With half the catalog's pictures, the printing the reads single out may be one without: the name's pictured
+// printings, more than the rows kept, come back as neighbours and must not push it out of the candidates.
+TEST_F(MetadataCardRecognitionExpansionTest, APrintingTheReadsSingleOutStaysAmongTheRowsThoughItHasNoPicture)
+{
+    for (int index = 0; index < 45; ++index) {
+        addCardWithPrint("card.eevee-" + std::to_string(index), "Eevee", 40);
+    }
+    const std::string unpictured = "card.eevee-unpictured";
+    fixture.addCard(unpictured, "Eevee");
+    fixture.database().run("UPDATE cards SET hp = 90 WHERE id = ?;", bindValues(unpictured));
+    for (const auto& [index, move] : {std::pair<std::int64_t, const char*>{0, "Lunge Out"}, {1, "Heavy Tail"}}) {
+        fixture.database().run(
+            "INSERT INTO card_attacks (id, card_id, name, display_order) VALUES (?, ?, ?, ?);",
+            bindValues(unpictured + ".attack." + std::to_string(index), unpictured, std::string(move), index));
+    }
+    fixture.database().run(CardsSearchIndexSQL::insertCard(), bindValues(unpictured));
+    EnrichmentState state;
+    state.workingMetadata = {.probableName = "Eevee", .cardFamily = CardFamily::pokemon, .hp = 90};
+    state.workingMetadata.attackNames = {"Lunge Out", "Heavy Tail"};
+    RecognizedCardImage images;
+    images.normalizedData = artwork(40);
+    const auto engine = service(true);
+    engine.discoverCandidates(state, enrichmentStepsReading("Eevee 90HP Lunge Out Heavy Tail", 0.9));
+    engine.expandFromVisualIndex(state, images);
+    engine.rankAndResolveType(state, images, OCRCardResult{});
+
+    EXPECT_GT(state.visualFallbackCount, 0);
+    EXPECT_TRUE(enrichmentStepsHasRow(state, unpictured));
+    ASSERT_FALSE(state.rankedCandidates.empty());
+    EXPECT_EQ(state.rankedCandidates.front().cardID, CardID(unpictured));
 }
 
 // A name misread by a letter or two, or read with a stray mark after it, names no printing; the candidate row nearest

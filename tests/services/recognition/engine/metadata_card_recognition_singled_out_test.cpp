@@ -1,0 +1,230 @@
+#include "data/database/statement_values.h"
+#include "data/stores/catalog/cards_search_index_sql.h"
+#include "data/support/catalog_fixture.h"
+#include "services/recognition/engine/candidate_discovery_rules.h"
+#include "services/recognition/engine/engine_test_support.h"
+#include "services/recognition/engine/metadata_card_recognition_service.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+// One catalog card as a test adds it, with its moves and its full-text row.
+struct SingledOutPrinting {
+    std::string id;
+    std::string name;
+    std::string number;
+    std::int64_t total = 100;
+    std::optional<std::int64_t> hp;
+    std::vector<std::string> moves;
+    std::string supertype = "Pokemon";
+};
+
+using SingledOutCatalog = std::vector<SingledOutPrinting>;
+
+// `count` printings named `name`, numbered from `firstNumber` on, each with the moves and hit points given.
+SingledOutCatalog singledOutNamesakes(const std::string& name, int count, int firstNumber, std::int64_t total,
+                                      std::optional<std::int64_t> hp, const std::vector<std::string>& moves,
+                                      const std::string& supertype = "Pokemon")
+{
+    SingledOutCatalog printings;
+    for (int index = 0; index < count; ++index) {
+        const auto number = std::to_string(firstNumber + index);
+        printings.push_back({.id = "card.test." + name + "-" + std::to_string(index),
+                             .name = name,
+                             .number = number,
+                             .total = total,
+                             .hp = hp,
+                             .moves = moves,
+                             .supertype = supertype});
+    }
+    return printings;
+}
+
+// Cards of as many other names, all bearing the same number with the same total (as the trainer kits' cards of each
+// set of 30 do).
+SingledOutCatalog singledOutSharingNumber(int count, const std::string& number, std::int64_t total,
+                                          const std::string& supertype = "Pokemon")
+{
+    SingledOutCatalog printings;
+    for (int index = 0; index < count; ++index) {
+        printings.push_back({.id = "card.test.kit-" + std::to_string(index) + "-" + number,
+                             .name = "Kit Card " + std::to_string(index),
+                             .number = number,
+                             .total = total,
+                             .supertype = supertype});
+    }
+    return printings;
+}
+
+struct SingledOutCase {
+    const char* label;
+    SingledOutCatalog catalog;
+    ExtractedCardMetadata read;
+    // The printings that must be among the candidates.
+    std::vector<const char*> fetched;
+    // They are the ones the reads single out, ahead of every other row; several fitting alike are not.
+    bool singledOut = true;
+};
+
+std::vector<SingledOutCase> singledOutCases()
+{
+    std::vector<SingledOutCase> cases;
+    {
+        // More printings of the name than the search keeps, and more cards bearing the number with the total: the one
+        // bearing all three is added last, behind every other in the catalog's order.
+        auto catalog = singledOutSharingNumber(14, "4", 30);
+        auto namesakes = singledOutNamesakes("Sentret", 40, 101, 150, 50, {});
+        catalog.insert(catalog.end(), namesakes.begin(), namesakes.end());
+        catalog.push_back({.id = "card.test.sentret-kit", .name = "Sentret", .number = "4", .total = 30, .hp = 50});
+        cases.push_back({"name with the number and total",
+                         catalog,
+                         {.probableName = "Sentret",
+                          .cardFamily = CardFamily::pokemon,
+                          .collectorNumber = "004",
+                          .setTotal = "030",
+                          .hp = 50},
+                         {"card.test.sentret-kit"}});
+    }
+    {
+        // Forty printings of the name print the same moves; the hit points tell the one apart, and the number read
+        // is no printing's.
+        auto catalog = singledOutNamesakes("Dratini", 40, 1, 102, 40, {"Wrap", "Tackle"});
+        catalog.push_back(
+            {.id = "card.test.dratini-70", .name = "Dratini", .number = "41", .hp = 70, .moves = {"Wrap", "Tackle"}});
+        ExtractedCardMetadata read{
+            .probableName = "Dratini", .cardFamily = CardFamily::pokemon, .collectorNumber = "99", .hp = 70};
+        read.attackNames = {"Wrap", "Tackle"};
+        cases.push_back({"name with the moves and hit points", catalog, read, {"card.test.dratini-70"}});
+    }
+    {
+        auto catalog = singledOutNamesakes("Slowbro", 12, 1, 120, 90, {"Headbutt"});
+        for (const char* name : {"Galarian Slowbro", "Galarian Slowking", "Galarian Slowpoke"}) {
+            catalog.push_back({.id = std::string("card.test.") + name, .name = name, .number = "7", .hp = 100});
+        }
+        catalog.push_back({.id = "card.test.galarian-slowbro-v", .name = "Galarian Slowbro V", .number = "99"});
+        cases.push_back({"a logo glued to a name with its region",
+                         catalog,
+                         {.probableName = "Galarian SlowbroV", .cardFamily = CardFamily::pokemon, .hp = 210},
+                         {"card.test.galarian-slowbro-v"}});
+    }
+    {
+        // The logo misread glued to the name, and a number one of the plain namesakes bears.
+        auto catalog = singledOutNamesakes("Pikachu", 30, 1, 102, 60, {"Gnaw"});
+        catalog.push_back({.id = "card.test.pikachu-v", .name = "Pikachu V", .number = "SWSH061", .hp = 190});
+        cases.push_back({"a logo misread glued to the name",
+                         catalog,
+                         {.probableName = "PikachuY", .cardFamily = CardFamily::pokemon, .collectorNumber = "5"},
+                         {"card.test.pikachu-v"}});
+    }
+    {
+        // A stray number that thirty trainers bear, and a move that one card alone carries.
+        auto catalog = singledOutSharingNumber(30, "112", 130, "Trainer");
+        auto tacklers = singledOutNamesakes("Rattata", 10, 1, 64, 40, {"Tackle"});
+        catalog.insert(catalog.end(), tacklers.begin(), tacklers.end());
+        catalog.push_back({.id = "card.test.lanturn",
+                           .name = "Lanturn",
+                           .number = "36",
+                           .hp = 90,
+                           .moves = {"Special Tackle", "Extreme Current"}});
+        ExtractedCardMetadata read{.collectorNumber = "112"};
+        read.attackNames = {"Special Tackle"};
+        cases.push_back({"no name, a move one card carries, a stray number", catalog, read, {"card.test.lanturn"}});
+    }
+    {
+        auto catalog = singledOutNamesakes("Venusaur", 14, 1, 102, 100, {"Solarbeam"});
+        catalog.push_back(
+            {.id = "card.test.venusaur-bloom", .name = "Venusaur", .number = "20", .moves = {"Giant Bloom"}});
+        auto leaves = singledOutNamesakes("Bulbasaur", 5, 30, 102, 50, {"Razor Leaf"});
+        catalog.insert(catalog.end(), leaves.begin(), leaves.end());
+        for (const char* id : {"card.test.venusaur-ex-4", "card.test.venusaur-ex-251", "card.test.venusaur-ex-230"}) {
+            catalog.push_back(
+                {.id = id, .name = "Venusaur ex", .number = "4", .hp = 190, .moves = {"Razor Leaf", "Giant Bloom"}});
+        }
+        catalog.push_back(
+            {.id = "card.test.venusaur-ex-toxwhip", .name = "Venusaur ex", .number = "3", .moves = {"Toxwhip"}});
+        ExtractedCardMetadata read{.probableName = "Venusaurex", .cardFamily = CardFamily::pokemon};
+        read.attackNames = {"Razor Leaf", "Giant Bloom"};
+        cases.push_back({"a logo glued to the name, with moves only its printings carry",
+                         catalog,
+                         read,
+                         {"card.test.venusaur-ex-4", "card.test.venusaur-ex-251", "card.test.venusaur-ex-230"},
+                         false});
+    }
+    {
+        // What fits several printings alike singles none out: a name, moves and hit points two printings share, one
+        // of them among namesakes of other hit points.
+        auto catalog = singledOutNamesakes("Ivysaur", 10, 1, 102, 90, {"Iron Tail"});
+        for (const char* id : {"card.test.ivysaur-120-a", "card.test.ivysaur-120-b"}) {
+            catalog.push_back({.id = id, .name = "Ivysaur", .number = "SWSH39", .hp = 120, .moves = {"Iron Tail"}});
+        }
+        ExtractedCardMetadata read{.probableName = "ivysaur", .cardFamily = CardFamily::pokemon, .hp = 120};
+        read.attackNames = {"Iron Tail", "cotonas CMD"};
+        cases.push_back({"moves and a name two printings fit alike",
+                         catalog,
+                         read,
+                         {"card.test.ivysaur-120-a", "card.test.ivysaur-120-b"},
+                         false});
+    }
+    return cases;
+}
+
+void singledOutAdd(SQLiteDatabase& database, const SingledOutCatalog& catalog)
+{
+    for (const auto& printing : catalog) {
+        database.run("INSERT INTO cards (id, primary_provider, provider_card_id, set_id, name, collector_number, "
+                     "set_total, hp, supertype, created_at, updated_at) VALUES (?, 'tcgdex', ?, ?, ?, ?, ?, ?, ?, "
+                     "'2024-01-01T00:00:00Z', '2024-01-01T00:00:00Z');",
+                     bindValues(printing.id, printing.id, std::string(testing::CatalogFixtureKeys::baseSet),
+                                printing.name, printing.number, printing.total, printing.hp, printing.supertype));
+        for (std::size_t index = 0; index < printing.moves.size(); ++index) {
+            database.run("INSERT INTO card_attacks (id, card_id, name, display_order) VALUES (?, ?, ?, ?);",
+                         bindValues(printing.id + ".attack." + std::to_string(index), printing.id,
+                                    printing.moves[index], static_cast<std::int64_t>(index)));
+        }
+        database.run(CardsSearchIndexSQL::insertCard(), bindValues(printing.id));
+    }
+}
+
+// Discovery, then ranking.
+EnrichmentState singledOutRanking(SQLiteDatabase& database, const ExtractedCardMetadata& metadata)
+{
+    MetadataCardRecognitionService service(database,
+                                           {.ocr = std::make_shared<testing::EngineScriptedOCR>(OCRCardResult{}),
+                                            .catalog = std::make_shared<testing::EngineCountingCatalog>(database),
+                                            .typeSymbols = testing::engineTypeSymbols()});
+    EnrichmentState state;
+    state.workingMetadata = metadata;
+    service.discoverCandidates(state, OCRCardResult{.combinedText = "card text", .averageConfidence = 0.9});
+    service.rankAndResolveType(state, RecognizedCardImage{}, OCRCardResult{});
+    return state;
+}
+
+TEST(MetadataCardRecognitionSingledOutTest, APrintingTheReadsSingleOutIsAmongTheCandidatesAndStaysAheadOfTheRest)
+{
+    for (const auto& testCase : singledOutCases()) {
+        SCOPED_TRACE(testCase.label);
+        testing::CatalogFixture fixture;
+        singledOutAdd(fixture.database(), testCase.catalog);
+        const auto state = singledOutRanking(fixture.database(), testCase.read);
+
+        for (const char* id : testCase.fetched) {
+            const auto found = std::ranges::find(state.candidateRows, CardID(id), &RecognitionCatalogRow::id);
+            ASSERT_NE(found, state.candidateRows.end()) << id;
+            if (testCase.singledOut) {
+                EXPECT_LT(static_cast<std::size_t>(found - state.candidateRows.begin()), state.rowsAhead) << id;
+            }
+            EXPECT_TRUE(std::ranges::any_of(state.rankedCandidates, [&](const auto& candidate) {
+                return candidate.cardID == CardID(id);
+            })) << id;
+        }
+        EXPECT_EQ(state.rowsAhead, testCase.singledOut ? testCase.fetched.size() : 0U);
+        EXPECT_LE(static_cast<std::int64_t>(state.candidateRows.size()),
+                  state.candidateLimit + static_cast<std::int64_t>(CandidateDiscoveryRules::mostSingledOut));
+    }
+}
+
+} // namespace
+} // namespace tessavane
