@@ -65,9 +65,6 @@ std::optional<std::string> evidenceLogoGuess(const std::string& name)
     return guess ? std::optional(Text::uppercased(*guess)) : std::nullopt;
 }
 
-// The longest logo, "V-UNION".
-constexpr std::size_t evidenceLongestLogo = 7;
-
 std::string evidenceBlankless(std::string_view text)
 {
     auto key = TextNormalizer::folded(text);
@@ -75,29 +72,9 @@ std::string evidenceBlankless(std::string_view text)
     return key;
 }
 
-// The name read with a logo glued to a small letter of its last word set apart ("Venusaurex" gives "Venusaur ex");
-// none when its last word ends in no logo as the catalog spells it.
-std::optional<std::string> evidenceGluedLogoApart(const std::string& name)
-{
-    const auto trimmed = Text::trimmed(name);
-    const auto space = trimmed.find_last_of(' ');
-    const auto wordStart = space == std::string::npos ? 0 : space + 1;
-    for (std::size_t tail = 1; tail <= evidenceLongestLogo && wordStart + tail < trimmed.size(); ++tail) {
-        const auto cut = trimmed.size() - tail;
-        if (trimmed[cut - 1] < 'a' || trimmed[cut - 1] > 'z') {
-            continue;
-        }
-        auto apart = trimmed.substr(0, cut) + " " + trimmed.substr(cut);
-        if (const auto logo = CardNameSuffixLogo::logoOf(apart); logo && logo->size() == tail) {
-            return apart;
-        }
-    }
-    return std::nullopt;
-}
-
 std::optional<TextNormalizer::TitleKey> evidenceGluedLogoKey(const std::string& name)
 {
-    const auto apart = evidenceGluedLogoApart(name);
+    const auto apart = CardNameSuffixLogo::withGluedLogoApart(name);
     return apart ? std::optional(TextNormalizer::titleKey(*apart)) : std::nullopt;
 }
 
