@@ -134,14 +134,14 @@ void BM_RecognitionOutsideSet(benchmark::State& state)
         state.SkipWithError("TESSAVANE_RECOGNITION_SET and TESSAVANE_RECOGNITION_CATALOG not set; skipped");
         return;
     }
-    const auto catalog = std::filesystem::absolute(catalogFile);
+    const auto catalog = std::filesystem::absolute(catalogFile).lexically_normal();
     std::error_code error;
     if (!std::filesystem::is_regular_file(catalog, error)) {
         bench::missCeiling(state, "TESSAVANE_RECOGNITION_CATALOG names no catalog file (" + catalog.string() +
                                       "): nothing was compared");
         return;
     }
-    recognitionBenchOutsideFaces(state, std::filesystem::absolute(setFolder), catalog);
+    recognitionBenchOutsideFaces(state, std::filesystem::absolute(setFolder).lexically_normal(), catalog);
 }
 BENCHMARK(BM_RecognitionOutsideSet)->Unit(benchmark::kMillisecond)->Iterations(1);
 
