@@ -111,7 +111,7 @@ RecognitionBenchReads recognitionBenchReadsOf(const RecognitionBenchSample& samp
         .numberKey = sample.readNumber
                          ? recognitionBenchNumberKey(CollectorNumberParser::normalizeComponent(*sample.readNumber))
                          : std::string(),
-        .total = sample.readTotal};
+        .total = sample.readTotal && !sample.readTotal->empty() ? sample.readTotal : std::nullopt};
     for (const auto& attack : sample.readAttacks) {
         if (reads.attacks.size() < recognitionBenchMostAttacks && attackNameFound(attack, card.attacks)) {
             reads.attacks.push_back(attack);
