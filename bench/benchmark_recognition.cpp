@@ -26,7 +26,11 @@
 // photos whose card outline was found and lies on the card's true corners. TESSAVANE_RECOGNITION_TRAIT keeps only the
 // harder faces showing that trait. Its second part (TESSAVANE_RECOGNITION_KIND_FACES, default 240) draws the kinds
 // unseen photos show besides: binder pages in perspective aimed at one pocket, motion streaks, full-art faces, suffix
-// logos set against the name, every printed form of the mark and the promo numbers, a finger over the name.
+// logos set against the name, every printed form of the mark and the promo numbers, a finger over the name. Its third
+// part (TESSAVANE_RECOGNITION_NAMESAKE_FACES, default 150) photographs cards the reads single out among many
+// namesakes: a trainer kit's Pokémon whose name more printings bear than a scan keeps, its number and total legible; a
+// printing whose moves set it apart from the kits' namesakes the catalog lists without moves; a card printing a move
+// no other card has, its name and number covered; and cards turned a quarter alone on a plain surface and in a binder.
 // Every row also times the first scan after the index step ran again and the first after critical memory pressure,
 // against the median scan (at most twice it).
 // A labelled set from outside is measured too when TESSAVANE_RECOGNITION_SET names its folder (truth.json and photos/)
@@ -64,6 +68,7 @@ namespace {
 constexpr std::size_t recognitionBenchDefaultFaces = 240;
 constexpr std::size_t recognitionBenchDefaultHarderFaces = 480;
 constexpr std::size_t recognitionBenchDefaultKindFaces = 240;
+constexpr std::size_t recognitionBenchDefaultNamesakeFaces = 150;
 
 std::size_t recognitionBenchFaceCount(const char* variable, std::size_t fallback)
 {
@@ -90,9 +95,9 @@ void recognitionBenchGeneratedFaces(benchmark::State& state, const RecognitionBe
                 row.install.reset();
             }
             RecognitionBenchStack stack(databaseFile, storageRoot);
-            recognitionBenchMeasureRow(row, stack, fixture.faces,
-                                       fmt::format("{} {} against {} catalog cards", fixture.faces.size(), title,
-                                                   bench::recognitionFixtureCatalogCards));
+            recognitionBenchMeasureRow(
+                row, stack, fixture.faces,
+                fmt::format("{} {} against {} catalog cards", fixture.faces.size(), title, fixture.catalogCards));
             recognitionBenchPrintLimits(row);
             rows.push_back(std::move(row));
         }
@@ -155,6 +160,15 @@ void BM_RecognitionHarderKinds(benchmark::State& state)
                               bench::harderKindsRecognitionFixture, "harder photos of the kinds unseen photos show");
 }
 BENCHMARK(BM_RecognitionHarderKinds)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The harder set's third part: cards the reads single out among many namesakes, and cards lying sideways alone.
+void BM_RecognitionHarderNamesakes(benchmark::State& state)
+{
+    recognitionBenchHarderSet(state, "TESSAVANE_RECOGNITION_NAMESAKE_FACES", recognitionBenchDefaultNamesakeFaces,
+                              bench::namesakeRecognitionFixture,
+                              "harder photos of cards among namesakes and lying sideways");
+}
+BENCHMARK(BM_RecognitionHarderNamesakes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -48,11 +48,15 @@ struct RecognitionBenchSample {
     int tesseractPasses = 0;
     double tesseractMS = 0;
     RecognitionStageMetrics metrics;
-    std::vector<std::string> top;
+    // The result's candidates, best first.
+    std::vector<std::string> candidates;
     RecognitionMatchCategory category = RecognitionMatchCategory::none;
     double confidence = 0;
+    // Of the candidates, those whose picture was compared with the photo.
+    std::size_t picturesCompared = 0;
     std::string read;
     std::optional<std::string> readName;
+    std::optional<std::int64_t> readHP;
     std::optional<std::string> readNumber;
     std::optional<std::string> readTotal;
     std::vector<std::string> readAttacks;
@@ -67,9 +71,19 @@ struct RecognitionBenchSample {
     std::string error;
 
     double totalMS() const { return extractionMS + enrichmentMS; }
-    bool topOne() const { return !top.empty() && top.front() == face.cardID; }
-    bool topFive() const { return std::find(top.begin(), top.end(), face.cardID) != top.end(); }
-    bool wrongStrong() const { return !top.empty() && !topOne() && category == RecognitionMatchCategory::strong; }
+    // Where the face's own card stands among the candidates, from 1; none when it is not among them.
+    std::optional<std::size_t> placeOfCard() const
+    {
+        const auto found = std::find(candidates.begin(), candidates.end(), face.cardID);
+        return found == candidates.end() ? std::nullopt
+                                         : std::optional(static_cast<std::size_t>(found - candidates.begin()) + 1);
+    }
+    bool topOne() const { return placeOfCard() == 1; }
+    bool topFive() const { return placeOfCard().value_or(6) <= 5; }
+    bool wrongStrong() const
+    {
+        return !candidates.empty() && !topOne() && category == RecognitionMatchCategory::strong;
+    }
 };
 
 std::string recognitionBenchShown(const std::optional<std::string>& value);
@@ -117,6 +131,9 @@ struct RecognitionBenchTally {
 };
 
 std::string recognitionBenchNumberKey(std::string number);
+
+// Whether the miss's own card was among the result's candidates and at which place.
+std::string recognitionBenchFetchOf(const RecognitionBenchSample& sample);
 
 std::size_t recognitionBenchPrintReadButLost(const std::vector<RecognitionBenchSample>& samples,
                                              SQLiteDatabase& database);
@@ -192,9 +209,17 @@ struct RecognitionBenchRow {
     std::uint64_t refusedReads = 0;
     std::optional<RecognitionBenchSample> coldFirst;
     RecognitionBenchUpkeepScans upkeep;
+    // What the row's catalog holds: its cards and those with a picture of their own on disk.
+    std::int64_t catalogCards = 0;
+    std::int64_t picturedCards = 0;
+    // The row's name after what its catalog holds, once measured.
+    std::string held;
 
     const char* name() const
     {
+        if (!held.empty()) {
+            return held.c_str();
+        }
         return artwork == bench::RecognitionArtwork::none ? "no artwork"
                                                           : (halfArtwork ? "half artwork" : "with artwork");
     }

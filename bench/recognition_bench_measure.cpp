@@ -6,6 +6,7 @@
 #include "foundation/logging/app_logger.h"
 #include "foundation/time/elapsed_milliseconds.h"
 #include "models/catalog/text_normalizer.h"
+#include "models/recognition/visual_recognition_evidence.h"
 #include "recognition_bench.h"
 #include "recognition_fixture.h"
 #include "services/images/codec/platform_image_codec.h"
@@ -218,13 +219,15 @@ RecognitionBenchSample recognitionBenchMeasure(RecognitionBenchStack& stack, Tes
                                  &RecognitionStageMetrics::parseMS, &RecognitionStageMetrics::footerOCRMS}) {
             sample.metrics.*field = payload.metrics.*field;
         }
-        for (std::size_t index = 0; index < result.candidates.size() && index < 5; ++index) {
-            sample.top.push_back(result.candidates[index].cardID.rawValue());
+        for (const auto& candidate : result.candidates) {
+            sample.candidates.push_back(candidate.cardID.rawValue());
+            sample.picturesCompared += candidate.visualAvailability == VisualMatchAvailability::matched ? 1 : 0;
         }
         sample.category = result.matchCategory;
         sample.confidence = result.confidence;
         sample.read = recognitionBenchRead(payload.metadata);
         sample.readName = payload.metadata.probableName;
+        sample.readHP = payload.metadata.hp;
         sample.readNumber = payload.metadata.collectorNumber;
         sample.readTotal = payload.metadata.setTotal;
         sample.readAttacks = payload.metadata.attackNames;

@@ -1,3 +1,4 @@
+#include "ceilings.h"
 #include "data/database/statement_values.h"
 #include "data/stores/catalog/catalog_row_keys.h"
 #include "data/stores/recognition/recognition_catalog_store.h"
@@ -56,14 +57,15 @@ void recognitionBenchCatalogIDs(std::vector<RecognitionFace>& faces, Recognition
     }
 }
 
-// The installed catalog is copied beside an Images link, so nothing the service writes reaches it.
+// The installed catalog is copied beside an Images link, so nothing the service writes reaches it. The link names its
+// folder from the root: a relative one would be read from the copy's folder and lead nowhere.
 std::filesystem::path recognitionBenchCopyCatalog(const std::filesystem::path& catalogFile)
 {
     const auto folder =
         std::filesystem::temp_directory_path() / ("tessavane-bench-outside-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(folder);
     bench::backUpCatalog(catalogFile, folder / "catalog.sqlite");
-    const auto images = catalogFile.parent_path() / "Images";
+    const auto images = std::filesystem::absolute(catalogFile).parent_path() / "Images";
     std::error_code ignored;
     if (std::filesystem::is_directory(images, ignored)) {
         std::filesystem::create_directory_symlink(images, folder / "Images", ignored);
@@ -98,7 +100,7 @@ void recognitionBenchOutsideFaces(benchmark::State& state, const std::filesystem
 {
     const auto faces = bench::readRecognitionTruth(setFolder);
     if (faces.empty()) {
-        state.SkipWithError("no labelled picture found in the outside set; skipped");
+        bench::missCeiling(state, "no labelled picture found in " + setFolder.string() + ": nothing was compared");
         return;
     }
     AppLogger::setStandardErrorEnabled(false);
@@ -123,15 +125,23 @@ void recognitionBenchOutsideFaces(benchmark::State& state, const std::filesystem
     recognitionBenchRowCounters(state, rows);
 }
 
+// Both folders are taken from the working directory when relative, once, before anything is copied or linked.
 void BM_RecognitionOutsideSet(benchmark::State& state)
 {
     const char* setFolder = std::getenv("TESSAVANE_RECOGNITION_SET");
     const char* catalogFile = std::getenv("TESSAVANE_RECOGNITION_CATALOG");
-    if (!setFolder || !catalogFile || !std::filesystem::is_regular_file(catalogFile)) {
+    if (!setFolder || !*setFolder || !catalogFile || !*catalogFile) {
         state.SkipWithError("TESSAVANE_RECOGNITION_SET and TESSAVANE_RECOGNITION_CATALOG not set; skipped");
         return;
     }
-    recognitionBenchOutsideFaces(state, setFolder, catalogFile);
+    const auto catalog = std::filesystem::absolute(catalogFile).lexically_normal();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(catalog, error)) {
+        bench::missCeiling(state, "TESSAVANE_RECOGNITION_CATALOG names no catalog file (" + catalog.string() +
+                                      "): nothing was compared");
+        return;
+    }
+    recognitionBenchOutsideFaces(state, std::filesystem::absolute(setFolder).lexically_normal(), catalog);
 }
 BENCHMARK(BM_RecognitionOutsideSet)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -294,25 +294,51 @@ void recognitionBenchPrintWorst(const std::vector<RecognitionBenchSample>& sampl
                     describe(sample.face.cardID).c_str(),
                     recognitionBenchAttacksOf(catalog, sample.face.cardID).c_str(),
                     sample.error.empty() ? sample.read.c_str() : sample.error.c_str());
-        std::printf("    got   %s %.3f%s%s%s\n", std::string(toString(sample.category)).c_str(), sample.confidence,
-                    sample.top.empty() ? " (no candidate)" : "", sample.outlineFound ? "" : ", no card outline",
+        std::printf("    got   %s %.3f, %s%s%s\n", std::string(toString(sample.category)).c_str(), sample.confidence,
+                    recognitionBenchFetchOf(sample).c_str(), sample.outlineFound ? "" : ", no card outline",
                     sample.upright.value_or(true) ? "" : ", straightened the wrong way up");
-        for (std::size_t rank = 0; rank < sample.top.size() && rank < 3; ++rank) {
-            std::printf("      %zu. %s\n", rank + 1, describe(sample.top[rank]).c_str());
+        for (std::size_t rank = 0; rank < sample.candidates.size() && rank < 3; ++rank) {
+            std::printf("      %zu. %s\n", rank + 1, describe(sample.candidates[rank]).c_str());
         }
     }
+}
+
+// Of every miss, whether its own card was among the candidates at all: a card never fetched cannot be ranked first.
+void recognitionBenchPrintFetches(const std::vector<RecognitionBenchSample>& samples)
+{
+    std::size_t misses = 0;
+    std::map<std::size_t, std::size_t> places;
+    for (const auto& sample : samples) {
+        if (sample.topOne()) {
+            continue;
+        }
+        ++misses;
+        if (const auto place = sample.placeOfCard()) {
+            ++places[*place];
+        }
+    }
+    std::size_t fetched = 0;
+    std::string byPlace;
+    for (const auto& [place, count] : places) {
+        fetched += count;
+        byPlace += fmt::format(" {}:{}", place, count);
+    }
+    std::printf("misses %zu: the right card fetched for %zu (by place%s), not fetched for %zu\n", misses, fetched,
+                byPlace.empty() ? " -" : byPlace.c_str(), misses - fetched);
 }
 
 // One line per photo, for comparing two runs photo by photo: right or missed, the first candidate, its grade and
 // what was read.
 void recognitionBenchPrintPerPhoto(const std::vector<RecognitionBenchSample>& samples)
 {
-    std::printf("per photo (right or missed, first, grade, read)\n");
+    std::printf("per photo (right or missed, first, grade, read; of a miss, whether its card was fetched)\n");
     for (const auto& sample : samples) {
-        std::printf("  photo %s %s %s %s %s\n", sample.face.file.filename().c_str(),
-                    sample.topOne() ? "right" : "missed", sample.top.empty() ? "-" : sample.top.front().c_str(),
+        std::printf("  photo %s %s %s %s %s%s\n", sample.face.file.filename().c_str(),
+                    sample.topOne() ? "right" : "missed",
+                    sample.candidates.empty() ? "-" : sample.candidates.front().c_str(),
                     std::string(toString(sample.category)).c_str(),
-                    sample.error.empty() ? sample.read.c_str() : sample.error.c_str());
+                    sample.error.empty() ? sample.read.c_str() : sample.error.c_str(),
+                    sample.topOne() ? "" : ("; " + recognitionBenchFetchOf(sample)).c_str());
     }
 }
 
@@ -357,6 +383,7 @@ RecognitionBenchVerdict recognitionBenchReport(const std::vector<RecognitionBenc
         recognitionBenchPercentile(recognitionBenchValues(samples, [](const auto& s) { return s.totalMS(); }), 0.5);
     verdict.medianRatio = plain > 0 ? total / plain : 0;
     recognitionBenchPrintWorst(samples, database);
+    recognitionBenchPrintFetches(samples);
     verdict.readButLost = recognitionBenchPrintReadButLost(samples, database);
     recognitionBenchPrintPerPhoto(samples);
     return verdict;

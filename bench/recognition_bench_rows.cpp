@@ -84,7 +84,8 @@ void recognitionBenchWriteResults(const std::string& set, const char* rowName,
     std::ofstream out(file, std::ios::app);
     for (const auto& sample : samples) {
         out << set << '\t' << rowName << '\t' << sample.face.file.filename().string() << '\t' << sample.face.cardID
-            << '\t' << (sample.top.empty() ? "-" : sample.top.front()) << '\t' << toString(sample.category) << '\n';
+            << '\t' << (sample.candidates.empty() ? "-" : sample.candidates.front()) << '\t'
+            << toString(sample.category) << '\n';
     }
 }
 
@@ -168,6 +169,22 @@ std::vector<RecognitionBenchArtworkRow> recognitionBenchArtworkRows()
 
 namespace {
 
+// A row is named after what its catalog holds, whatever it was made as: a catalog handed with its pictures is no
+// catalog without artwork.
+std::string recognitionBenchHeldName(const RecognitionBenchRow& row)
+{
+    if (row.picturedCards == 0) {
+        return "no artwork";
+    }
+    if (row.halfArtwork) {
+        return "half artwork";
+    }
+    if (row.artwork == bench::RecognitionArtwork::everyCard || row.picturedCards >= row.catalogCards) {
+        return "with artwork";
+    }
+    return fmt::format("artwork of {} of {} cards", row.picturedCards, row.catalogCards);
+}
+
 void recognitionBenchPrintArtwork(const RecognitionBenchRow& row)
 {
     if (row.install) {
@@ -234,8 +251,29 @@ void recognitionBenchPrintSearches(const RecognitionBenchRow& row)
                 scanned == 0 ? 100.0 : 100.0 * static_cast<double>(found) / static_cast<double>(scanned), sameNearest);
 }
 
-// Per row, the misses whose reads already named the card: none may be lost in parsing or ranking, and nothing may be
-// wrongly sure.
+// A row that compared no photo, or was handed pictures and compared none of them with a photo, measured nothing it
+// stands for: its figures would pass for a measure.
+bool recognitionBenchPrintCompared(const RecognitionBenchRow& row)
+{
+    const auto scanned = std::ranges::count_if(row.samples, [](const auto& sample) { return sample.error.empty(); });
+    std::size_t pictures = 0;
+    for (const auto& sample : row.samples) {
+        pictures += sample.picturesCompared;
+    }
+    const bool photos = scanned > 0;
+    const bool handedPictures = row.picturedCards == 0 || pictures > 0;
+    std::printf("%s: photos compared %lld of %zu (at least one): %s; pictures compared %zu, of %lld cards pictured (at "
+                "least one when any is): %s\n",
+                row.name(), static_cast<long long>(scanned), row.samples.size(), photos ? "met" : "MISSED", pictures,
+                static_cast<long long>(row.picturedCards), handedPictures ? "met" : "MISSED");
+    if (!photos || !handedPictures) {
+        bench::noteMissedCeiling();
+    }
+    return photos && handedPictures;
+}
+
+// Per row, the misses whose reads already singled out the card: none may be lost in parsing, fetching or ranking, and
+// nothing may be wrongly sure.
 void recognitionBenchPrintReadButLostRows(const std::vector<RecognitionBenchRow>& rows, const char* title)
 {
     for (const auto& row : rows) {
@@ -274,6 +312,7 @@ void recognitionBenchPrintRows(const std::vector<RecognitionBenchRow>& rows, con
         if (heldToLimits) {
             recognitionBenchPrintLimits(row);
         }
+        recognitionBenchPrintCompared(row);
         recognitionBenchPrintSearches(row);
         recognitionBenchPrintUpkeep(row.name(), row.upkeep);
     }
@@ -286,6 +325,10 @@ void recognitionBenchMeasureRow(RecognitionBenchRow& row, RecognitionBenchStack&
                                 const std::vector<RecognitionFace>& faces, const std::string& heading)
 {
     const RecognitionBenchStorageLines said;
+    ArtworkStore holdings(*stack.database);
+    row.catalogCards = holdings.catalogCardCount();
+    row.picturedCards = holdings.countCardsWithLocalImages();
+    row.held = recognitionBenchHeldName(row);
     const auto refusedBefore = StoragePath::refusedOutsideCount();
     auto scans = recognitionBenchRun(stack, faces);
     row.samples = std::move(scans.warm);

@@ -4,6 +4,7 @@
 #include "data/stores/catalog/catalog_row_keys.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "foundation/logging/app_logger.h"
+#include "installed_catalog_artwork.h"
 #include "recognition_fixture_artwork.h"
 #include "recognition_fixture_plan.h"
 
@@ -149,6 +150,56 @@ RecognitionFixture fixtureCatalog(RecognitionArtwork artwork, FixtureLooks looks
     return fixture;
 }
 
+// The third part's catalog, in its own folder beside the other, which stays as it is: a copy of the catalog with the
+// added sets stored into it; with artwork, a copy of the catalog with every printing's, its pictures linked, the added
+// sets stored and their cards' artwork drawn and printed by the index step. Each made once and reused.
+RecognitionFixture fixtureNamesakeCatalog(RecognitionArtwork artwork)
+{
+    const auto base = fixtureCatalog(artwork, FixtureLooks::plain);
+    const auto folder = fixtureFolder() / std::string(namesakeCatalogVersion);
+    RecognitionFixture fixture{.catalogCards = recognitionFixtureCatalogCards + fixtureAddedSetCards};
+    fixture.storageRoot = folder / (artwork == RecognitionArtwork::everyCard ? "artwork" : "no-artwork");
+    fixture.databaseFile = fixture.storageRoot / "catalog.sqlite";
+    const auto& root = fixture.storageRoot;
+    if (artwork == RecognitionArtwork::none) {
+        if (!std::filesystem::exists(root / "catalog.done")) {
+            AppLogger::setStandardErrorEnabled(false);
+            std::filesystem::remove_all(root);
+            std::filesystem::create_directories(root);
+            backUpCatalog(base.databaseFile, fixture.databaseFile);
+            SQLiteDatabase database(fixture.databaseFile);
+            database.open();
+            fixtureStoreAddedSets(database, fixtureNamesakePlan());
+            std::ofstream(root / "catalog.done") << namesakeCatalogVersion << "\n";
+        }
+        return fixture;
+    }
+    if (const auto done = readRecognitionArtworkStamp(root)) {
+        fixture.artwork = *done;
+        return fixture;
+    }
+    AppLogger::setStandardErrorEnabled(false);
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    backUpCatalog(base.databaseFile, fixture.databaseFile);
+    // The pictures shared with the other catalog are linked, not copied.
+    std::filesystem::copy(base.storageRoot / "Images", root / "Images",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links);
+    const auto plan = fixtureNamesakePlan();
+    {
+        SQLiteDatabase database(fixture.databaseFile);
+        database.open();
+        fixtureStoreAddedSets(database, plan);
+    }
+    std::vector<RecognitionArtworkCard> added;
+    for (auto& card : fixtureAddedCards(plan)) {
+        added.push_back({card.id, std::move(card.design)});
+    }
+    fixture.artwork = installRecognitionArtwork(root, added);
+    writeRecognitionArtworkStamp(root, *fixture.artwork);
+    return fixture;
+}
+
 // The faces drawn into `version`'s own folder beside the catalog, drawn again by `make` when its version differs or
 // holds fewer than `faceCount`: runs of trees at another version share the temporary directory and would otherwise
 // render their faces over these while they are read.
@@ -205,6 +256,18 @@ RecognitionFixture harderKindsRecognitionFixture(std::size_t faceCount, Recognit
                                           "harder recognition faces of the kinds unseen photos show",
                                           [&](const auto& folder, const auto& plan, const auto& ids) {
                                               fixtureMakeHarderKindFaces(folder, plan, ids, faceCount);
+                                          });
+    return fixture;
+}
+
+RecognitionFixture namesakeRecognitionFixture(std::size_t faceCount, RecognitionArtwork artwork)
+{
+    auto fixture = fixtureNamesakeCatalog(artwork);
+    faceCount = std::min(faceCount, namesakeFixtureMostFaces);
+    fixture.faces = fixtureVersionedFaces(namesakeFixtureVersion, faceCount,
+                                          "harder recognition faces of cards among namesakes and lying sideways",
+                                          [&](const auto& folder, const auto&, const auto& ids) {
+                                              fixtureMakeNamesakeFaces(folder, fixtureNamesakePlan(), ids, faceCount);
                                           });
     return fixture;
 }

@@ -9,7 +9,13 @@
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_random.h"
 
+#include <algorithm>
+#include <array>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <functional>
+#include <map>
+#include <set>
 
 namespace tessavane::bench {
 
@@ -155,11 +161,82 @@ CatalogIngestSet fixtureSetRecord(const FixtureSet& set, const FixtureSeries& se
     return CatalogIngestSet(std::move(data));
 }
 
-// One printing of the catalog: its record and, for a rendered card, its place in the plan's `rendered`.
+// One printing of the catalog: its record and, for a rendered card, its place in the plan's `rendered`, for a card of
+// the added sets its place among them.
 struct FixtureCatalogCard {
     CatalogIngestCard record;
     std::optional<std::size_t> rendered;
+    std::optional<std::size_t> added;
 };
+
+// The moves only the own-moves set prints, one to a card; none is a word of the other moves.
+constexpr std::array<std::string_view, 8> fixtureOwnMoveFirstWords{"Moonlit", "Pebble", "Rusty",  "Velvet",
+                                                                   "Hollow",  "Amber",  "Frosty", "Gusty"};
+constexpr std::array<std::string_view, 5> fixtureOwnMoveSecondWords{"Dive", "Toss", "Whirl", "Crash", "Spiral"};
+static_assert(fixtureOwnMoveFirstWords.size() * fixtureOwnMoveSecondWords.size() >= fixtureOwnMoveCards);
+
+// Far from every other seed of the fixture and the calibrations.
+constexpr std::uint64_t recognitionFixtureFirstAddedSeed = 1'500'000;
+
+// A Pokémon of an added set: a name the catalog's other printings bear, one or two of their moves, or a move of its
+// own first.
+CatalogIngestCardData fixtureAddedPokemon(const FixtureSet& set, int number, RenderedCardRandom& random)
+{
+    auto data = fixtureCardBase(set, fixtureLocalID(set, number));
+    data.illustrator = std::string(random.pick(fixtureIllustrators));
+    data.category = "Pokemon";
+    data.name = std::string(random.pick(fixturePokemonNames));
+    const auto type = std::string(random.pick(fixtureTypes));
+    data.types = {type};
+    data.hp = 30 + 10 * static_cast<std::int64_t>(random.below(10));
+    data.stage = random.below(3) == 0 ? "Stage1" : "Basic";
+    data.retreat = 1 + static_cast<std::int64_t>(random.below(3));
+    if (set.ownMoves) {
+        const auto own = static_cast<std::size_t>(number - 1);
+        data.attacks.push_back(
+            {.name = fmt::format("{} {}", fixtureOwnMoveFirstWords[own % fixtureOwnMoveFirstWords.size()],
+                                 fixtureOwnMoveSecondWords[own / fixtureOwnMoveFirstWords.size()]),
+             .damage = std::to_string(10 * (2 + random.below(8))),
+             .cost = std::vector<std::string>(1 + random.below(2), type)});
+    }
+    const auto attacks = set.ownMoves ? random.below(2) : 1 + random.below(2);
+    for (std::size_t attack = 0; attack < attacks; ++attack) {
+        data.attacks.push_back({.name = std::string(random.pick(fixtureAttackNames)),
+                                .damage = std::to_string(10 * (1 + random.below(12))),
+                                .cost = std::vector<std::string>(1 + random.below(3), type)});
+    }
+    return data;
+}
+
+} // namespace
+
+std::vector<FixtureAddedCard> fixtureAddedCards(const FixturePlan& plan)
+{
+    RenderedCardRandom random(0x7E1C17ULL);
+    std::vector<FixtureAddedCard> cards;
+    for (std::size_t setIndex = 0; setIndex < plan.sets.size(); ++setIndex) {
+        const auto& set = plan.sets[setIndex];
+        if (!set.trainerKit && !set.ownMoves) {
+            continue;
+        }
+        for (int number = 1; number <= set.cardCount; ++number) {
+            auto data = fixtureAddedPokemon(set, number, random);
+            const CardID id(CatalogRowKeys::card("tcgdex", data.providerID));
+            // The face prints its moves; a kit's record lists none.
+            FixtureRenderedCard card{.design =
+                                         recognitionArtworkFace(CatalogIngestCard(data), RenderedCardFooterEra::classic,
+                                                                recognitionFixtureFirstAddedSeed + cards.size())};
+            fixturePrintIdentity(card, set, number, false);
+            if (set.trainerKit) {
+                data.attacks.clear();
+            }
+            cards.push_back({id, setIndex, CatalogIngestCard(std::move(data)), std::move(card.design)});
+        }
+    }
+    return cards;
+}
+
+namespace {
 
 // The printings of every set in plan order; the filler printings are drawn from one seeded sequence, so the same
 // catalog comes out every time.
@@ -172,9 +249,19 @@ std::vector<std::vector<FixtureCatalogCard>> fixtureCatalogCards(const FixturePl
         }
     }
     RenderedCardRandom random(0xCA7A106ULL);
+    const auto added = fixtureAddedCards(plan);
     std::vector<std::vector<FixtureCatalogCard>> sets;
     for (std::size_t setIndex = 0; setIndex < plan.sets.size(); ++setIndex) {
         const auto& set = plan.sets[setIndex];
+        if (set.trainerKit || set.ownMoves) {
+            auto& cards = sets.emplace_back();
+            for (std::size_t index = 0; index < added.size(); ++index) {
+                if (added[index].set == setIndex) {
+                    cards.push_back({added[index].record, std::nullopt, index});
+                }
+            }
+            continue;
+        }
         std::vector<std::string> localIDs;
         for (int number = 1; number <= set.cardCount; ++number) {
             localIDs.push_back(fixtureLocalID(set, number));
@@ -197,8 +284,12 @@ std::vector<std::vector<FixtureCatalogCard>> fixtureCatalogCards(const FixturePl
 
 } // namespace
 
-// Every card of the plan stored through the catalog store; the rendered cards' identifiers in plan order.
-std::vector<CardID> fixtureStoreCatalog(SQLiteDatabase& database, const FixturePlan& plan)
+namespace {
+
+// The plan's sets that `stored` keeps, stored through the catalog store with their series; the rendered cards'
+// identifiers in plan order.
+std::vector<CardID> fixtureStoreSets(SQLiteDatabase& database, const FixturePlan& plan,
+                                     const std::function<bool(const FixtureSet&)>& stored)
 {
     const auto catalog = fixtureCatalogCards(plan);
     CatalogStore store(database);
@@ -211,6 +302,9 @@ std::vector<CardID> fixtureStoreCatalog(SQLiteDatabase& database, const FixtureP
         }
         for (std::size_t setIndex = 0; setIndex < plan.sets.size(); ++setIndex) {
             const auto& set = plan.sets[setIndex];
+            if (!stored(set)) {
+                continue;
+            }
             const auto setID =
                 store.upsertSet(fixtureSetRecord(set, plan.series[set.series]), seriesIDs[set.series], "tcgdex");
             std::vector<CatalogIngestCard> cards;
@@ -227,6 +321,19 @@ std::vector<CardID> fixtureStoreCatalog(SQLiteDatabase& database, const FixtureP
     });
     store.rebuildCardsSearchIndex();
     return renderedIDs;
+}
+
+} // namespace
+
+// Every card of the plan stored through the catalog store; the rendered cards' identifiers in plan order.
+std::vector<CardID> fixtureStoreCatalog(SQLiteDatabase& database, const FixturePlan& plan)
+{
+    return fixtureStoreSets(database, plan, [](const FixtureSet&) { return true; });
+}
+
+void fixtureStoreAddedSets(SQLiteDatabase& database, const FixturePlan& plan)
+{
+    fixtureStoreSets(database, plan, [](const FixtureSet& set) { return set.trainerKit || set.ownMoves; });
 }
 
 // ---- Every printing's face, for the catalog with its artwork ----
@@ -275,10 +382,15 @@ constexpr std::uint64_t recognitionFixtureFirstFillerSeed = 1'000'000;
 std::vector<RecognitionArtworkCard> fixtureArtworkCards(const FixturePlan& plan)
 {
     const auto catalog = fixtureCatalogCards(plan);
+    const auto added = fixtureAddedCards(plan);
     std::vector<RecognitionArtworkCard> cards;
     for (std::size_t setIndex = 0; setIndex < plan.sets.size(); ++setIndex) {
         for (const auto& card : catalog[setIndex]) {
             const CardID id(CatalogRowKeys::card("tcgdex", card.record.providerID));
+            if (card.added) {
+                cards.push_back({id, added[*card.added].design});
+                continue;
+            }
             cards.push_back({id, card.rendered
                                      ? plan.rendered[*card.rendered].design
                                      : fixtureFillerDesign(plan.sets[setIndex], card.record,
@@ -286,6 +398,54 @@ std::vector<RecognitionArtworkCard> fixtureArtworkCards(const FixturePlan& plan)
         }
     }
     return cards;
+}
+
+namespace {
+
+// A printing's name, hit points and moves, the moves in name order.
+std::string fixtureNameMovesAndHP(const CatalogIngestCard& record)
+{
+    std::vector<std::string> moves;
+    for (const auto& attack : record.attacks) {
+        moves.push_back(attack.name);
+    }
+    std::ranges::sort(moves);
+    return fmt::format("{}|{}|{}", record.name, record.hp.value_or(-1), fmt::join(moves, "|"));
+}
+
+} // namespace
+
+std::vector<RecognitionArtworkCard> fixtureKitNamesakes(const FixturePlan& plan)
+{
+    // Each kit Pokémon's name and hit points: the printings that share both differ from it by their moves alone.
+    std::set<std::pair<std::string, std::int64_t>> kitNamesAndHP;
+    for (const auto& card : fixtureAddedCards(plan)) {
+        if (plan.sets[card.set].trainerKit) {
+            kitNamesAndHP.emplace(card.record.name, card.record.hp.value_or(-1));
+        }
+    }
+    const auto catalog = fixtureCatalogCards(plan);
+    std::map<std::string, std::size_t> bearers;
+    for (const auto& set : catalog) {
+        for (const auto& card : set) {
+            ++bearers[fixtureNameMovesAndHP(card.record)];
+        }
+    }
+    const auto artwork = fixtureArtworkCards(plan);
+    std::vector<RecognitionArtworkCard> namesakes;
+    std::size_t index = 0;
+    for (const auto& set : catalog) {
+        for (const auto& card : set) {
+            const bool kitName = card.record.category == "Pokemon" &&
+                                 kitNamesAndHP.contains({card.record.name, card.record.hp.value_or(-1)});
+            if (kitName && !card.added && !card.record.attacks.empty() &&
+                bearers[fixtureNameMovesAndHP(card.record)] == 1) {
+                namesakes.push_back(artwork[index]);
+            }
+            ++index;
+        }
+    }
+    return namesakes;
 }
 
 } // namespace tessavane::bench

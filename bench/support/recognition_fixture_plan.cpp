@@ -253,6 +253,32 @@ void fixtureAddRenderedCards(FixturePlan& plan)
     }
 }
 
+// Trainer kits of the older series and one set of Pokémon with moves of their own, after every other set: the
+// rendered cards and the other sets' printings stay as they are.
+void fixtureAddKitsAndOwnMoves(FixturePlan& plan)
+{
+    plan.series.push_back({"tk", "Trainer Kits"});
+    for (std::size_t kit = 0; kit < fixtureTrainerKits; ++kit) {
+        plan.sets.push_back({.id = fmt::format("tk{}", kit + 1),
+                             .name = fmt::format("Trainer Kit {} ({})", kit / 2 + 1, kit % 2 == 0 ? "Left" : "Right"),
+                             .series = plan.series.size() - 1,
+                             .style = FixtureSetStyle::classic,
+                             .printedTotal = fixtureTrainerKitCards,
+                             .cardCount = fixtureTrainerKitCards,
+                             .year = 2004 + static_cast<int>(kit),
+                             .trainerKit = true});
+    }
+    // The last series of the older ones.
+    plan.sets.push_back({.id = "own1",
+                         .name = "Call of Legends Hidden Moves",
+                         .series = plan.series.size() - 2,
+                         .style = FixtureSetStyle::classic,
+                         .printedTotal = fixtureOwnMoveCards,
+                         .cardCount = fixtureOwnMoveCards,
+                         .year = 2011,
+                         .ownMoves = true});
+}
+
 } // namespace
 
 FixturePlan fixturePlan()
@@ -261,6 +287,13 @@ FixturePlan fixturePlan()
     fixtureAddSets(plan);
     fixtureAddPromos(plan);
     fixtureAddRenderedCards(plan);
+    return plan;
+}
+
+FixturePlan fixtureNamesakePlan()
+{
+    auto plan = fixturePlan();
+    fixtureAddKitsAndOwnMoves(plan);
     return plan;
 }
 

@@ -33,6 +33,20 @@ inline constexpr std::string_view harderKindsFixtureVersion = "harder-kinds-1";
 inline constexpr std::uint64_t harderKindsFirstSceneSeed = 8'000'000;
 // The looks of this many faces are printed into its artwork, whatever number of faces is drawn.
 inline constexpr std::size_t harderKindsMostFaces = 600;
+// The harder set's third part, cards among many namesakes and cards lying sideways alone: its folder, version, seeds
+// and most faces. Its faces print their cards as the catalog's artwork does.
+inline constexpr std::string_view namesakeFixtureVersion = "namesakes-sideways-1";
+inline constexpr std::uint64_t namesakeFixtureFirstSceneSeed = 9'000'000;
+inline constexpr std::size_t namesakeFixtureMostFaces = 400;
+
+// The third part's catalog: the catalog with sets added after every other (see `fixtureNamesakePlan`), in a folder of
+// its own beside the catalog, so the other sets' catalog stays as it is.
+inline constexpr std::string_view namesakeCatalogVersion = "namesake-catalog-1";
+inline constexpr std::size_t fixtureTrainerKits = 14;
+inline constexpr int fixtureTrainerKitCards = 30;
+inline constexpr int fixtureOwnMoveCards = 40;
+inline constexpr std::size_t fixtureAddedSetCards =
+    fixtureTrainerKits * static_cast<std::size_t>(fixtureTrainerKitCards) + fixtureOwnMoveCards;
 
 enum class FixtureSetStyle { scarletViolet, swordShield, classic, basicEnergy, promo };
 
@@ -55,6 +69,11 @@ struct FixtureSet {
     int year = 2000;
     // Thirty gallery cards after the main ones.
     bool trainerGallery = false;
+    // Every card a Pokémon drawn for the set (see `fixtureAddedCards`): a trainer kit, which the catalog lists without
+    // the moves its cards print, as the card API lists kits; or a set whose Pokémon each print a move no other card
+    // has.
+    bool trainerKit = false;
+    bool ownMoves = false;
 };
 
 struct FixtureRenderedCard {
@@ -100,10 +119,33 @@ inline constexpr std::array<std::string_view, 8> fixtureIllustrators{
 void fixturePrintIdentity(FixtureRenderedCard& card, const FixtureSet& set, int number, bool gallery);
 
 FixturePlan fixturePlan();
+// The plan with sets added after every other, so the rest stays as it is: fourteen trainer kits of thirty cards
+// printing "n/30", and one set whose Pokémon each print a move of their own; their cards are all Pokémon bearing
+// the names of the catalog's other printings.
+FixturePlan fixtureNamesakePlan();
 
 std::vector<CardID> fixtureStoreCatalog(SQLiteDatabase& database, const FixturePlan& plan);
+// Only the added sets of the plan, into a catalog holding the rest.
+void fixtureStoreAddedSets(SQLiteDatabase& database, const FixturePlan& plan);
 
 std::vector<RecognitionArtworkCard> fixtureArtworkCards(const FixturePlan& plan);
+
+// A card of the added sets: its catalog record, the face it prints (the moves a kit's record leaves out among them)
+// and its identifier.
+struct FixtureAddedCard {
+    CardID id;
+    std::size_t set = 0;
+    CatalogIngestCard record;
+    RenderedCardDesign design;
+};
+
+// Every card of the added sets, in set order; the same every time.
+std::vector<FixtureAddedCard> fixtureAddedCards(const FixturePlan& plan);
+
+// The printings, with their faces, that bear the name and hit points of a kit's Pokémon and print moves, where no
+// other printing of the catalog bears the same name, moves and hit points: the moves read single each out from the
+// kit's namesake, listed without any move, and from the rest.
+std::vector<RecognitionArtworkCard> fixtureKitNamesakes(const FixturePlan& plan);
 
 void fixtureWrite(const std::filesystem::path& file, const Bytes& bytes);
 
@@ -131,6 +173,9 @@ std::vector<FixtureHarderLook> fixtureKindLooks(const FixturePlan& plan);
 
 void fixtureMakeHarderKindFaces(const std::filesystem::path& folder, const FixturePlan& plan,
                                 const std::vector<CardID>& ids, std::size_t faceCount);
+
+void fixtureMakeNamesakeFaces(const std::filesystem::path& folder, const FixturePlan& plan,
+                              const std::vector<CardID>& ids, std::size_t faceCount);
 
 std::optional<std::string> fixtureReadText(const std::filesystem::path& file);
 
