@@ -94,7 +94,8 @@ void recognitionBenchGeneratedFaces(benchmark::State& state, const RecognitionBe
                 databaseFile = storageRoot / "catalog.sqlite";
                 row.install.reset();
             }
-            RecognitionBenchStack stack(databaseFile, storageRoot);
+            const RecognitionBenchWorkingRoot working(storageRoot, databaseFile);
+            RecognitionBenchStack stack(working.databaseFile(), working.root());
             recognitionBenchMeasureRow(
                 row, stack, fixture.faces,
                 fmt::format("{} {} against {} catalog cards", fixture.faces.size(), title, fixture.catalogCards));

@@ -235,6 +235,22 @@ struct RecognitionBenchRow {
 std::filesystem::path recognitionBenchHalfArtwork(const std::filesystem::path& everyRoot,
                                                   const std::filesystem::path& databaseFile);
 
+// A row's own storage root: the catalog backed up, the print graph copied, the pictures linked. The service writes
+// prints, graphs and its upkeep there, never into the fixture other runs read at the same time. Removed with it.
+class RecognitionBenchWorkingRoot {
+public:
+    RecognitionBenchWorkingRoot(const std::filesystem::path& storageRoot, const std::filesystem::path& databaseFile);
+    ~RecognitionBenchWorkingRoot();
+    RecognitionBenchWorkingRoot(const RecognitionBenchWorkingRoot&) = delete;
+    RecognitionBenchWorkingRoot& operator=(const RecognitionBenchWorkingRoot&) = delete;
+
+    const std::filesystem::path& root() const { return m_root; }
+    std::filesystem::path databaseFile() const { return m_root / "catalog.sqlite"; }
+
+private:
+    std::filesystem::path m_root;
+};
+
 // One row's catalog: none of the artwork, half of it (made from the catalog with all of it) or all of it.
 struct RecognitionBenchArtworkRow {
     bench::RecognitionArtwork artwork = bench::RecognitionArtwork::none;

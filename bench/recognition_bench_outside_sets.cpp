@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fmt/format.h>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -57,38 +56,18 @@ void recognitionBenchCatalogIDs(std::vector<RecognitionFace>& faces, Recognition
     }
 }
 
-// The installed catalog is copied beside an Images link, so nothing the service writes reaches it. The link names its
-// folder from the root: a relative one would be read from the copy's folder and lead nowhere.
-std::filesystem::path recognitionBenchCopyCatalog(const std::filesystem::path& catalogFile)
-{
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("tessavane-bench-outside-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder);
-    bench::backUpCatalog(catalogFile, folder / "catalog.sqlite");
-    const auto images = std::filesystem::absolute(catalogFile).parent_path() / "Images";
-    std::error_code ignored;
-    if (std::filesystem::is_directory(images, ignored)) {
-        std::filesystem::create_directory_symlink(images, folder / "Images", ignored);
-    }
-    return folder;
-}
-
 // One row of an outside set: its faces against a private copy of the catalog, its Images folder linked.
 RecognitionBenchRow recognitionBenchOutsideRow(RecognitionBenchRow row, const std::filesystem::path& catalogFile,
                                                std::vector<RecognitionFace> faces,
                                                const std::filesystem::path& setFolder)
 {
-    const auto folder = recognitionBenchCopyCatalog(catalogFile);
-    {
-        RecognitionBenchStack stack(folder / "catalog.sqlite", folder);
-        recognitionBenchCatalogIDs(faces, *stack.catalog);
-        recognitionBenchLabelFromCatalog(faces, *stack.catalog);
-        recognitionBenchMeasureRow(
-            row, stack, faces, fmt::format("outside set {}: {} labelled pictures", setFolder.string(), faces.size()));
-        std::printf("outside set: top-1 exact %zu/%zu\n", row.verdict.tally.topOne, row.verdict.tally.count);
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    const RecognitionBenchWorkingRoot working(catalogFile.parent_path(), catalogFile);
+    RecognitionBenchStack stack(working.databaseFile(), working.root());
+    recognitionBenchCatalogIDs(faces, *stack.catalog);
+    recognitionBenchLabelFromCatalog(faces, *stack.catalog);
+    recognitionBenchMeasureRow(row, stack, faces,
+                               fmt::format("outside set {}: {} labelled pictures", setFolder.string(), faces.size()));
+    std::printf("outside set: top-1 exact %zu/%zu\n", row.verdict.tally.topOne, row.verdict.tally.count);
     return row;
 }
 

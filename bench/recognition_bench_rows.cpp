@@ -27,8 +27,11 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace tessavane {
@@ -93,22 +96,14 @@ void recognitionBenchWriteResults(const std::string& set, const char* rowName,
 
 // ---- Half the artwork, as while the pictures download ----
 
-// A storage root with every printing's artwork, copied with every second card (by identifier) left without its
-// picture and print: what a collector's catalog holds while its pictures download. Made once beside the root and
-// reused; the pictures kept are hard links, since a link out of the storage folder would be refused.
-std::filesystem::path recognitionBenchHalfArtwork(const std::filesystem::path& everyRoot,
-                                                  const std::filesystem::path& databaseFile)
+namespace {
+
+// The half catalog is drawn under a name of this process's own and put in place whole, so a run beside it never reads
+// one half made.
+void recognitionBenchDrawHalfArtwork(const std::filesystem::path& everyRoot, const std::filesystem::path& databaseFile,
+                                     const std::filesystem::path& half)
 {
     namespace fs = std::filesystem;
-    const auto half = everyRoot.parent_path() / (everyRoot.filename().string() + "-half-artwork");
-    const auto stamp = half / "half-artwork.done";
-    // Made again whenever the catalog with every picture was made again.
-    const auto source =
-        fmt::format("{} {}", fs::file_size(databaseFile), fs::last_write_time(databaseFile).time_since_epoch().count());
-    std::ifstream stamped(stamp);
-    if (std::string made; std::getline(stamped, made) && made == source) {
-        return half;
-    }
     fs::remove_all(half);
     fs::create_directories(half);
     bench::backUpCatalog(databaseFile, half / "catalog.sqlite");
@@ -143,8 +138,69 @@ std::filesystem::path recognitionBenchHalfArtwork(const std::filesystem::path& e
             fs::create_hard_link(entry->path(), target);
         }
     }
-    std::ofstream(stamp) << source << "\n";
+}
+
+} // namespace
+
+// A storage root with every printing's artwork, copied with every second card (by identifier) left without its
+// picture and print: what a collector's catalog holds while its pictures download. Made once beside the root and
+// reused; the pictures kept are hard links, since a link out of the storage folder would be refused. Runs measure
+// working copies, so the catalog it is made from changes only when it is made again.
+std::filesystem::path recognitionBenchHalfArtwork(const std::filesystem::path& everyRoot,
+                                                  const std::filesystem::path& databaseFile)
+{
+    namespace fs = std::filesystem;
+    const auto half = everyRoot.parent_path() / (everyRoot.filename().string() + "-half-artwork");
+    const auto stampName = "half-artwork.done";
+    const auto source =
+        fmt::format("{} {}", fs::file_size(databaseFile), fs::last_write_time(databaseFile).time_since_epoch().count());
+    const auto madeFrom = [&](const fs::path& folder) {
+        std::ifstream stamped(folder / stampName);
+        std::string made;
+        return std::getline(stamped, made) && made == source;
+    };
+    if (madeFrom(half)) {
+        return half;
+    }
+    const auto drawing = fs::path(half.string() + fmt::format(".drawing-{}", ::getpid()));
+    recognitionBenchDrawHalfArtwork(everyRoot, databaseFile, drawing);
+    std::ofstream(drawing / stampName) << source << "\n";
+    // Another run may have put its own in place meanwhile: either is the same catalog.
+    std::error_code error;
+    if (!madeFrom(half)) {
+        fs::remove_all(half, error);
+        fs::rename(drawing, half, error);
+    }
+    fs::remove_all(drawing, error);
+    if (!madeFrom(half)) {
+        throw std::runtime_error("the catalog with half the artwork could not be put in place at " + half.string());
+    }
     return half;
+}
+
+RecognitionBenchWorkingRoot::RecognitionBenchWorkingRoot(const std::filesystem::path& storageRoot,
+                                                         const std::filesystem::path& databaseFile)
+    : m_root(std::filesystem::temp_directory_path() /
+             fmt::format("tessavane-bench-working-{}-{}", ::getpid(), std::random_device{}()))
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(m_root);
+    bench::backUpCatalog(databaseFile, m_root / "catalog.sqlite");
+    // The link names its folder from the root: a relative one would be read from the copy's folder and lead nowhere.
+    const auto absoluteRoot = fs::absolute(storageRoot);
+    std::error_code ignored;
+    if (fs::is_directory(absoluteRoot / "Images", ignored)) {
+        fs::create_directory_symlink(absoluteRoot / "Images", m_root / "Images");
+    }
+    if (fs::is_directory(absoluteRoot / "Recognition", ignored)) {
+        fs::copy(absoluteRoot / "Recognition", m_root / "Recognition", fs::copy_options::recursive);
+    }
+}
+
+RecognitionBenchWorkingRoot::~RecognitionBenchWorkingRoot()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_root, ignored);
 }
 
 // TESSAVANE_RECOGNITION_ARTWORK keeps one row: "none", "half" or "every"; all three by default.

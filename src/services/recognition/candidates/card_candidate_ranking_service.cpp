@@ -141,6 +141,26 @@ void rankingCountAttacksOnlyOneCarries(std::vector<CardRecognitionCandidate>& ca
     }
 }
 
+// The name with its number and total, read off the card, that one candidate alone bears tell the card as surely as
+// the attacks only one carries: they count once more for it. A printing the catalog lists without its attacks would
+// otherwise lose to a namesake the number and total contradict, on the attacks read that the catalog cannot show.
+void rankingCountNameAndNumberOnlyOneBears(std::vector<CardRecognitionCandidate>& candidates)
+{
+    CardRecognitionCandidate* single = nullptr;
+    for (auto& candidate : candidates) {
+        if (!rankingNamesAndNumbers(candidate) || !rankingHasReason(candidate, Reason::setTotalMatch)) {
+            continue;
+        }
+        if (single) {
+            return;
+        }
+        single = &candidate;
+    }
+    if (single) {
+        ++single->readAgreement;
+    }
+}
+
 } // namespace
 
 std::vector<CardRecognitionCandidate>
@@ -156,6 +176,7 @@ CardCandidateRankingService::rank(const std::vector<RecognitionCatalogRow>& rows
         candidates.push_back(rankingCandidate(row, scan, adaptiveWeights));
     }
     rankingCountAttacksOnlyOneCarries(candidates);
+    rankingCountNameAndNumberOnlyOneBears(candidates);
     std::vector<std::optional<double>> similarity;
     similarity.reserve(candidates.size());
     for (const auto& candidate : candidates) {

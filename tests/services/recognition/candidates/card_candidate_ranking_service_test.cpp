@@ -538,6 +538,26 @@ TEST(CardCandidateRankingServiceTest, AnAttackReadCutShortNamesItsCarrierOverPri
     }
 }
 
+// A trainer kit's Jynx 27/30, listed without its attacks, read with its name, number, total and both attacks: the
+// number and total only it bears outweigh the attacks only a namesake the number contradicts is listed with.
+TEST(CardCandidateRankingServiceTest, TheNameNumberAndTotalOnlyOnePrintingBearsOutweighAttacksTheCatalogListsElsewhere)
+{
+    const auto kit = rankingServicePrinting("tk4-27", "Jynx", "27", 30);
+    const auto namesake = rankingServicePrinting("old5-34", "Jynx", "34", 102, {"Sludge Bomb", "Scratch"});
+    const auto other = rankingServicePrinting("old2-31", "Jynx", "31", 64, {"Doubleslap"});
+    const ExtractedCardMetadata scan{.probableName = "Jynx",
+                                     .cardFamily = CardFamily::pokemon,
+                                     .collectorNumber = "27",
+                                     .setTotal = "30",
+                                     .attackNames = {"Sludge Bomb", "Scratch"}};
+
+    const auto ranked = CardCandidateRankingService().rank({namesake, other, kit}, scan, 10);
+
+    ASSERT_EQ(ranked.size(), 3u);
+    EXPECT_EQ(ranked[0].cardID, kit.id);
+    EXPECT_EQ(ranked[1].cardID, namesake.id);
+}
+
 // "Venusaurex" read with Razor Leaf and Giant Bloom: the glued logo names Venusaur ex, which Venusaur contradicts
 // as it does "Venusaur ex" read apart. Without the ex among the candidates, the Venusaur carrying one of the two
 // attacks is no likely match.
