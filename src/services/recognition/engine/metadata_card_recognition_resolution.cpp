@@ -170,12 +170,14 @@ void MetadataCardRecognitionService::expandFromVisualIndex(EnrichmentState& stat
         found.insert(row.id.rawValue());
     }
     const auto mergeLimit = static_cast<std::size_t>(CandidateDiscoveryRules::mergeLimit(state.candidateLimit));
-    // The printings the reads single out, and the cards the moves read found, stay ahead of the neighbours: a
-    // printing without a picture has no neighbour to come back as.
+    // The printings the reads single out, and the cards the moves read found, stay ahead of the neighbours. The
+    // neighbours push no row the text found out of the candidates: a printing without a picture has no neighbour to
+    // come back as, and the ranking weighs what was read before how alike the prints look.
     const auto ahead = std::min(state.rowsAhead, state.candidateRows.size());
     neighborRows.insert(neighborRows.begin(), state.candidateRows.begin(),
                         state.candidateRows.begin() + static_cast<std::ptrdiff_t>(ahead));
-    state.candidateRows = mergeRows(state.candidateRows, neighborRows, mergeLimit);
+    const auto nearest = mergeRows({}, neighborRows, mergeLimit);
+    state.candidateRows = mergeRows(state.candidateRows, nearest, nearest.size() + state.candidateRows.size());
     for (const auto& row : neighborRows) {
         if (!found.contains(row.id.rawValue())) {
             state.discoverySources[row.id.rawValue()].push_back(CandidateDiscoverySource::visualFallback);

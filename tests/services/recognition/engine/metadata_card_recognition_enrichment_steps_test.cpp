@@ -629,6 +629,35 @@ TEST_F(MetadataCardRecognitionExpansionTest, APrintingTheReadsSingleOutStaysAmon
     EXPECT_EQ(state.rankedCandidates.front().cardID, CardID(unpictured));
 }
 
+// A printing without a picture that the text found, though no read singles it out, stays among the candidates beside
+// the name's pictured printings brought back as neighbours, and what was read ranks it: it has no neighbour to come
+// back as.
+TEST_F(MetadataCardRecognitionExpansionTest, APrintingWithoutAPictureTheTextFoundIsNotPushedOutByTheNeighbours)
+{
+    for (int index = 0; index < 45; ++index) {
+        const auto id = "card.eevee-" + std::to_string(index);
+        addCardWithPrint(id, "Eevee", 40);
+        fixture.database().run("UPDATE cards SET hp = 60 WHERE id = ?;", bindValues(id));
+    }
+    const std::string unpictured = "card.eevee-unpictured";
+    fixture.addCard(unpictured, "Eevee");
+    fixture.database().run("UPDATE cards SET hp = 90 WHERE id = ?;", bindValues(unpictured));
+    EnrichmentState state;
+    state.workingMetadata = {.probableName = "Eevee", .cardFamily = CardFamily::pokemon, .hp = 90};
+    RecognizedCardImage images;
+    images.normalizedData = artwork(40);
+    const auto engine = service(true);
+    engine.discoverCandidates(state, enrichmentStepsReading("Eevee 90HP", 0.9));
+    ASSERT_TRUE(enrichmentStepsHasRow(state, unpictured));
+    engine.expandFromVisualIndex(state, images);
+    engine.rankAndResolveType(state, images, OCRCardResult{});
+
+    EXPECT_GT(state.visualFallbackCount, 0);
+    EXPECT_TRUE(enrichmentStepsHasRow(state, unpictured));
+    ASSERT_FALSE(state.rankedCandidates.empty());
+    EXPECT_EQ(state.rankedCandidates.front().cardID, CardID(unpictured));
+}
+
 // A name misread by a letter or two, or read with a stray mark after it, names no printing; the candidate row nearest
 // it gives the catalog's spelling.
 TEST_F(MetadataCardRecognitionExpansionTest, AMisreadNameBringsThePrintingsOfTheCandidateNameNearestIt)
