@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessavane {
@@ -184,6 +185,33 @@ std::string_view collectorNumberWithoutLeadingMark(std::string_view piece, std::
     return rest.substr(digits);
 }
 
+// The bounds (start, end) of the last word of `text` before `end`, the spaces before `end` skipped.
+std::pair<std::size_t, std::size_t> collectorNumberLastWord(std::string_view text, std::size_t end)
+{
+    while (end > 0 && text[end - 1] == ' ') {
+        --end;
+    }
+    auto start = end;
+    while (start > 0 && text[start - 1] != ' ') {
+        --start;
+    }
+    return {start, end};
+}
+
+// A lone I, l or | standing apart right before the number's digits ("MEG EN I 017/132", "l 017/131") is the
+// regulation mark or a stroke of its box, never a digit of the number.
+std::string collectorNumberWithoutStrokeBeforeDigits(std::string_view piece)
+{
+    const auto [digitsStart, digitsEnd] = collectorNumberLastWord(piece, piece.size());
+    const auto [strokeStart, strokeEnd] = collectorNumberLastWord(piece, digitsStart);
+    const auto stroke = piece.substr(strokeStart, strokeEnd - strokeStart);
+    const auto digits = CollectorNumberParser::normalizeComponent(piece.substr(digitsStart, digitsEnd - digitsStart));
+    if ((stroke != "I" && stroke != "l" && stroke != "|") || digits.empty() || !std::ranges::all_of(digits, isDigit)) {
+        return std::string(piece);
+    }
+    return std::string(piece.substr(0, strokeStart)) + std::string(piece.substr(digitsStart));
+}
+
 std::string collectorNumberCleanedPieces(std::string_view line)
 {
     std::string result;
@@ -191,9 +219,13 @@ std::string collectorNumberCleanedPieces(std::string_view line)
     bool afterSlash = false;
     for (auto slash = line.find('/'); slash != std::string_view::npos; slash = line.find('/', pieceStart)) {
         const auto piece = line.substr(pieceStart, slash - pieceStart);
-        result += afterSlash ? collectorNumberCleanedTotalSide(piece)
-                             : CollectorNumberParser::normalizeComponent(collectorNumberWithoutMarkBoxes(
-                                   collectorNumberWithoutLeadingMark(piece, line.substr(slash + 1))));
+        if (afterSlash) {
+            result += collectorNumberCleanedTotalSide(piece);
+        } else {
+            const auto numberSide = collectorNumberWithoutStrokeBeforeDigits(piece);
+            result += CollectorNumberParser::normalizeComponent(
+                collectorNumberWithoutMarkBoxes(collectorNumberWithoutLeadingMark(numberSide, line.substr(slash + 1))));
+        }
         result += '/';
         pieceStart = slash + 1;
         afterSlash = true;

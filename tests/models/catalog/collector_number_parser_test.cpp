@@ -117,6 +117,12 @@ TEST(CollectorNumberParserTest, FirstMatchTakesTheLeftmostPair)
         {"I|017/131", Match{"017", "131"}},
         {"I017/131", Match{"017", "131"}},
         {"H7/H32", Match{"H7", "H32"}},
+        // A lone I, l or | apart before the digits is the mark or a stroke, wherever it stands.
+        {"l 017/131", Match{"017", "131"}},
+        {"MEG EN I 017/132", Match{"EGEN017", "132"}},
+        {"G I 045/198", Match{"045", "198"}},
+        {"1/102", Match{"1", "102"}},
+        {"I 1/102", Match{"1", "102"}},
         {"HP 120", std::nullopt},
         {"", std::nullopt},
     };

@@ -224,6 +224,23 @@ std::optional<NameExtraction> extractNameFallback(const std::vector<std::string>
     return std::nullopt;
 }
 
+std::optional<NameExtraction> extractTextTitle(const std::vector<std::string>& lines, CardFamily family)
+{
+    const auto hitPoints =
+        std::ranges::find_if(lines, [](const std::string& line) { return HPParser::firstMatch(line).has_value(); });
+    if (hitPoints != lines.end()) {
+        const auto headerLines =
+            std::min(static_cast<std::size_t>(hitPoints - lines.begin()), headerFactsFallbackLines);
+        for (std::size_t index = 0; index < headerLines; ++index) {
+            if (auto name = CardNameRules::candidateName(lines[index], true)) {
+                return NameExtraction{
+                    .text = std::move(*name), .confidence = headerFactsFallbackConfidence, .candidates = {}};
+            }
+        }
+    }
+    return extractNameFallback(lines, family);
+}
+
 std::optional<CollectorExtraction> extractCollector(const std::vector<OCRObservation>& observations,
                                                     const CardOCRRegionLayout& layout)
 {

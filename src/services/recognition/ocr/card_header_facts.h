@@ -61,6 +61,10 @@ std::optional<StageExtraction> extractStage(const std::vector<OCRObservation>& o
                                             const CardOCRRegionLayout& layout);
 // The first of the first ten lines that reads as a name (single words only for a Pokémon), confidence 0.45.
 std::optional<NameExtraction> extractNameFallback(const std::vector<std::string>& lines, CardFamily family);
+// The name in plain text. A card prints its name in the header before its hit points, so the lines before the first
+// one holding hit points are read as the header band's title is, names of several words allowed ("Mr. Mime", "Teal
+// Mask Ogerpon"); the rest of the text only by the fallback. Confidence 0.45.
+std::optional<NameExtraction> extractTextTitle(const std::vector<std::string>& lines, CardFamily family);
 // The number and total of the position gate's choice, its confidence weighted by the position score.
 std::optional<CollectorExtraction> extractCollector(const std::vector<OCRObservation>& observations,
                                                     const CardOCRRegionLayout& layout);

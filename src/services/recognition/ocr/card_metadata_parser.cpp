@@ -448,7 +448,7 @@ ExtractedCardMetadata CardMetadataParser::parseTextOnly(std::string_view text) c
             metadata.attacks.push_back({.name = CardMovesParser::normalizedMoveName(line)});
         }
     }
-    const auto name = CardHeaderFacts::extractNameFallback(lines, family);
+    const auto name = CardHeaderFacts::extractTextTitle(lines, family);
     const auto footer = parseTextOnlyEnergyFooter(lines);
 
     metadata.probableName = energyTitleName(evidence, name ? std::optional(name->text) : std::nullopt);

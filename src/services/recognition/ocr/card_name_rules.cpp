@@ -166,6 +166,16 @@ bool nameRulesIsGradersLabelLine(const std::string& line)
     return false;
 }
 
+// The stage a card prints alone in its top-left corner, spaces and hyphens left out: a logo stage ("VMAX", "VSTAR")
+// is no more a name than "Basic" is; the name is printed beside it with the logo after the name.
+bool nameRulesIsPrintedStage(std::string compactUpper)
+{
+    static const std::unordered_set<std::string_view> stages{"BASIC", "VMAX",    "VSTAR", "VUNION",
+                                                             "BREAK", "LEVELUP", "MEGA",  "RESTORED"};
+    std::erase(compactUpper, '-');
+    return compactUpper.starts_with("STAGE") || stages.contains(compactUpper);
+}
+
 // The checks of a name that come after the label test, in their order.
 bool nameRulesReadsAsNonName(const std::string& line, const std::string& foldedLine)
 {
@@ -173,8 +183,8 @@ bool nameRulesReadsAsNonName(const std::string& line, const std::string& foldedL
         nameRulesIsGradersLabelLine(line)) {
         return true;
     }
-    const auto compactUpper = nameRulesWithoutEdgeMarks(nameRulesWithoutSpaces(Text::uppercased(line)));
-    if (compactUpper.starts_with("STAGE") || compactUpper == "BASIC" || isDamageOnly(line)) {
+    if (nameRulesIsPrintedStage(nameRulesWithoutEdgeMarks(nameRulesWithoutSpaces(Text::uppercased(line)))) ||
+        isDamageOnly(line)) {
         return true;
     }
     const auto lower = Text::lowercased(line);

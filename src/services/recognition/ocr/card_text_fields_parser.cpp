@@ -3,7 +3,10 @@
 #include "foundation/text/character_count.h"
 #include "foundation/text/regular_expression.h"
 #include "foundation/text/text_folding.h"
+#include "foundation/text/text_lines.h"
 #include "foundation/text/unicode_scalars.h"
+#include "models/catalog/collector_number_parser.h"
+#include "models/recognition/footer_text_shapes.h"
 #include "services/recognition/ocr/ocr_spatial_engine.h"
 
 #include <algorithm>
@@ -85,6 +88,48 @@ std::vector<std::string> textFieldsTokens(std::string_view text)
     return tokens;
 }
 
+// A lettered number standing alone, a promo's or a gallery's ("SWSH095", "TG12").
+bool textFieldsIsLetteredNumber(std::string_view word)
+{
+    const bool holdsDigit =
+        std::ranges::any_of(word, [](char character) { return character >= '0' && character <= '9'; });
+    const auto number = EnergyFooterParser::standaloneCollector(word);
+    return holdsDigit && number && number->front() >= 'A' && number->front() <= 'Z';
+}
+
+// A line of the footer's own shape: the number line, with or without its total, or the mark read alone ("G", "|G|").
+// The mark is printed beside the number; a capital of a body line ("G-Max Wildfire") is none.
+bool textFieldsIsFooterLine(std::string_view line)
+{
+    if (CollectorNumberParser::firstMatch(line)) {
+        return true;
+    }
+    const auto words = Text::whitespaceSeparatedWords(line);
+    if (std::ranges::any_of(words, [](const std::string& word) { return textFieldsIsLetteredNumber(word); })) {
+        return true;
+    }
+    const auto tokens = textFieldsTokens(line);
+    return tokens.size() == 1 && Text::characterCount(tokens.front()) == 1;
+}
+
+// The footer lines among the lines wholly within the text's last characters.
+std::string textFieldsFooterLinesOfTail(std::string_view text)
+{
+    const auto characters = Text::characters(text);
+    std::size_t tailOffset = 0;
+    for (std::size_t index = 0; index + textFieldsRegulationTailCharacters < characters.size(); ++index) {
+        tailOffset += characters[index].size();
+    }
+    std::string zone;
+    for (const auto line : Text::nonEmptyLines(text)) {
+        if (static_cast<std::size_t>(line.data() - text.data()) < tailOffset || !textFieldsIsFooterLine(line)) {
+            continue;
+        }
+        zone += zone.empty() ? std::string(line) : " " + std::string(line);
+    }
+    return zone;
+}
+
 std::string textFieldsRegulationZone(std::string_view text, const std::vector<OCRObservation>& observations,
                                      const CardOCRRegionLayout& layout)
 {
@@ -92,14 +137,7 @@ std::string textFieldsRegulationZone(std::string_view text, const std::vector<OC
     if (!zone.empty()) {
         return zone;
     }
-    const auto characters = Text::characters(text);
-    const auto tailStart = characters.size() > textFieldsRegulationTailCharacters
-                               ? characters.size() - textFieldsRegulationTailCharacters
-                               : 0;
-    for (auto index = tailStart; index < characters.size(); ++index) {
-        zone += characters[index];
-    }
-    return zone;
+    return textFieldsFooterLinesOfTail(text);
 }
 
 bool textFieldsIsPrintedMarkLetter(const std::string& token)

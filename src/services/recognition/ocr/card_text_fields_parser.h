@@ -27,9 +27,9 @@ struct CardTextFieldsParser {
     // found only with a lower-case rest; the retreat cost in any case, with or without "cost" and a colon.
     static FooterStatsExtraction extractFooterStats(const std::vector<OCRObservation>& observations,
                                                     const CardOCRRegionLayout& layout);
-    // The first letter-and-number token of the collector region's text (else of the last 120 characters of `text`)
-    // that is one of the known codes, upper-cased by the caller; without known codes, the first token that is a
-    // single letter from D to I.
+    // The first letter-and-number token of the collector region's text that is one of the known codes, upper-cased
+    // by the caller; without known codes, the first token that is a single letter from D to I. Without collector
+    // text, of the footer's lines among the last 120 characters of `text`: a number line or the mark read alone.
     static std::optional<std::string> regulationMark(std::string_view text,
                                                      const std::vector<OCRObservation>& observations,
                                                      const CardOCRRegionLayout& layout,

@@ -167,6 +167,26 @@ TEST(CardHeaderFactsTest, NameFallbackReadsTheFirstTenLines)
     EXPECT_FALSE(CardHeaderFacts::extractNameFallback({}, CardFamily::unknown));
 }
 
+TEST(CardHeaderFactsTest, TheTitleOfPlainTextIsTheLineBeforeTheHitPoints)
+{
+    const struct {
+        std::vector<std::string> lines;
+        std::optional<std::string> name;
+    } textTitleCases[] = {
+        {{"Basic", "Mr. Mime", "HP 80", "Psychic 30"}, "Mr. Mime"},
+        {{"VSTAR", "Arceus VSTAR", "HP 280"}, "Arceus VSTAR"},
+        // After the hit points only a single word may be a name: moves are often two.
+        {{"Basic", "HP 60", "Quick Attack", "Pikachu"}, "Pikachu"},
+        {{"Basic", "HP 60", "Quick Attack"}, std::nullopt},
+        {{"Basic", "Radiant Charizard", "Charizard"}, "Charizard"},
+    };
+    for (const auto& testCase : textTitleCases) {
+        const auto name = CardHeaderFacts::extractTextTitle(testCase.lines, CardFamily::pokemon);
+        EXPECT_EQ(name ? std::optional(name->text) : std::nullopt, testCase.name) << testCase.lines[1];
+        EXPECT_DOUBLE_EQ(name ? name->confidence : 0.45, 0.45);
+    }
+}
+
 TEST(CardHeaderFactsTest, CollectorConfidenceWeighsThePosition)
 {
     const auto& layout = headerFactsLayout();

@@ -465,6 +465,92 @@ TEST(CardMetadataParserTest, AFooterWithoutCodeOrNumberIsNotStored)
     EXPECT_FALSE(metadata.collectorNumber);
 }
 
+// A card as hand-made lines where it prints them: its stage or class, name, hit points or kind, one attack or rule
+// and its footer; and the facts it gives.
+struct PrintedCardCase {
+    std::string stage;
+    std::string name;
+    std::string corner;
+    std::string body;
+    std::string footer;
+    std::optional<std::string> number;
+    std::optional<std::string> total;
+    std::optional<std::string> mark;
+
+    std::vector<OCRObservation> lines() const
+    {
+        return {cardMetadataAt(stage, 0.10, 0.03, 0.9, 0.1), cardMetadataAt(name, 0.30, 0.075, 0.92, 0.3),
+                cardMetadataAt(corner, 0.82, 0.07, 0.9, 0.15), cardMetadataAt(body, 0.40, 0.62, 0.88, 0.5),
+                cardMetadataAt(footer, 0.20, 0.955, 0.85, 0.3)};
+    }
+};
+
+const std::vector<PrintedCardCase>& printedCardCases()
+{
+    static const std::vector<PrintedCardCase> cases{
+        // A logo stage is no name; the mark is the footer's, never the capital of a G-Max attack.
+        {"VMAX", "Charizard VMAX", "HP 330", "G-Max Wildfire 300", "D 020/189", "020", "189", "D"},
+        {"VSTAR", "Arceus VSTAR", "HP 280", "Trinity Nova 200", "F 123/172", "123", "172", "F"},
+        // A lone mark or stroke before the digits is no leading one.
+        {"Basic", "Bulbasaur", "HP 80", "Bind Down 10", "MEG EN I 017/132", "017", "132", "I"},
+        {"Basic", "Grookey", "HP 70", "Branch Poke 10", "l 017/131", "017", "131", std::nullopt},
+        // Names of several words, a point inside one, a logo glued to the last word.
+        {"Basic", "Mr. Mime", "HP 80", "Psychic 30", "H PAR EN 068/182", "068", "182", "H"},
+        {"Basic", "Teal Mask Ogerpon", "HP 110", "Myriad Leaf Shower 30", "H TWM EN 024/167", "024", "167", "H"},
+        {"Basic", "Teal Mask Ogerponex", "HP 210", "Myriad Leaf Shower 30", "H SFA EN 012/064", "012", "064", "H"},
+        {"Basic", "Farfetch'd", "HP 50", "Whirlwind 20", "27/102", "27", "102", std::nullopt},
+        {"Basic", "Chi-Yu ex", "HP 190", "Jealously Singe 20", "G PAL EN 040/193", "040", "193", "G"},
+        {"Basic", "Team Rocket's Mewtwo ex", "HP 280", "Erasure Ball 160", "I DRI EN 081/182", "081", "182", "I"},
+        {"Supporter", "Lt. Surge's Strategy", "Trainer", "You may play only 1 Supporter card", "178/214", "178", "214",
+         std::nullopt},
+        {"Basic", "Pikachu", "HP 60", "Thunder Shock 30", "1/102", "1", "102", std::nullopt},
+        {"Basic", "Pikachu", "HP 60", "Thunder Shock 30", "D SWSH095", "SWSH095", std::nullopt, "D"},
+        {"Basic", "Pikachu", "HP 60", "Thunder Shock 30", "SV49/SV94", "SV49", "SV94", std::nullopt},
+        {"Basic", "Pikachu", "HP 60", "Thunder Shock 30", "TG01/TG30", "TG01", "TG30", std::nullopt},
+        {"Basic", "Pikachu", "HP 60", "Thunder Shock 30", "RC5/RC25", "RC5", "RC25", std::nullopt},
+    };
+    return cases;
+}
+
+void expectPrintedFacts(const ExtractedCardMetadata& metadata, const PrintedCardCase& card, std::string_view parse)
+{
+    const auto& footer = card.footer;
+    EXPECT_EQ(metadata.probableName, card.name) << parse << ": " << footer;
+    EXPECT_EQ(metadata.collectorNumber, card.number) << parse << ": " << footer;
+    EXPECT_EQ(metadata.setTotal, card.total) << parse << ": " << footer;
+    EXPECT_EQ(metadata.regulationMark, card.mark) << parse << ": " << footer;
+}
+
+// The catalog's marks, and none when the catalog cannot list them.
+const std::vector<std::string> printedCardRegulationCodes[] = {{"D", "E", "F", "G", "H", "I"}, {}};
+
+CardMetadataParser printedCardParser(std::vector<std::string> regulationCodes)
+{
+    return cardMetadataParser(std::move(regulationCodes), {"PAR", "TWM", "SFA", "PAL", "DRI", "MEG"});
+}
+
+TEST(CardMetadataParserTest, APlacedCardGivesTheNameNumberAndMarkItPrints)
+{
+    for (const auto& regulationCodes : printedCardRegulationCodes) {
+        for (const auto& card : printedCardCases()) {
+            expectPrintedFacts(printedCardParser(regulationCodes).parse(OCRCardResult::fromObservations(card.lines())),
+                               card, "placed");
+        }
+    }
+}
+
+// The text of a stored or retried scan is its lines in reading order, without their places.
+TEST(CardMetadataParserTest, ACardsTextGivesTheNameNumberAndMarkItsPlacedReadingGives)
+{
+    for (const auto& regulationCodes : printedCardRegulationCodes) {
+        const auto parser = printedCardParser(regulationCodes);
+        for (const auto& card : printedCardCases()) {
+            const auto placed = parser.parse(OCRCardResult::fromObservations(card.lines()));
+            expectPrintedFacts(parser.parse(OCRCardResult{.combinedText = placed.rawText}), card, "text");
+        }
+    }
+}
+
 TEST(CardMetadataParserTest, PlainTextIsReadLineByLine)
 {
     const auto metadata =

@@ -109,6 +109,11 @@ TEST(CardNameRulesTest, CleansLinesIntoNamesOrRejectsThem)
     // The evolution mark read before the stage word.
     EXPECT_EQ(CardNameRules::candidateName("> Basic", true), std::nullopt);
     EXPECT_EQ(CardNameRules::candidateName(">> STAGE 1", true), std::nullopt);
+    // A stage printed as a logo, alone in the corner, is no more a name than Basic; the name carries its logo.
+    for (const char* stage : {"VMAX", "VSTAR", "V-UNION", "V STAR", "BREAK", "LEVEL-UP", "> VMAX"}) {
+        EXPECT_EQ(CardNameRules::candidateName(stage, true), std::nullopt) << stage;
+    }
+    EXPECT_EQ(CardNameRules::candidateName("Charizard VMAX", true), "Charizard VMAX");
 }
 
 // A speck of artwork beside a title, read as a mark before it, is no part of the name; a quotation it opens is.

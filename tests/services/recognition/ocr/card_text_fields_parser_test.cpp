@@ -87,6 +87,15 @@ TEST(CardTextFieldsParserTest, TheRegulationMarkIsTheFirstKnownCodeOrSinglePrint
         {"no collector text: the end of the full text", {}, "Pikachu\nIllus. 5ban\n045/198 F", {}, "F"},
         {"no collector text: only the last 120 characters", {}, "E " + padding, {}, std::nullopt},
         {"collector text wins over the full text", {"025/198"}, "G", {}, std::nullopt},
+        // Without collector text only the footer's lines hold the mark: the number line, the mark read alone.
+        {"no collector text: a capital of a body line",
+         {},
+         "Charizard VMAX\nG-Max Wildfire 300\nD 020/189",
+         {"D", "G"},
+         "D"},
+        {"no collector text: a body line alone", {}, "Charizard VMAX\nG-Max Wildfire 300", {}, std::nullopt},
+        {"no collector text: the mark alone", {}, "Pikachu\nG\nIllus. 5ban Graphics\n025/198", {"G"}, "G"},
+        {"no collector text: a promo's number", {}, "Zacian V\nD SWSH076", {}, "D"},
     };
     for (const auto& sample : cases) {
         EXPECT_EQ(CardTextFieldsParser::regulationMark(sample.fullText,
