@@ -141,14 +141,16 @@ void rankingCountAttacksOnlyOneCarries(std::vector<CardRecognitionCandidate>& ca
     }
 }
 
-// The name with its number and total, read off the card, that one candidate alone bears tell the card as surely as
-// the attacks only one carries: they count once more for it. A printing the catalog lists without its attacks would
-// otherwise lose to a namesake the number and total contradict, on the attacks read that the catalog cannot show.
+// The name with its number and total read off the card, and the hit points where they were read, that one candidate
+// alone bears tell the card as surely as the attacks only one carries: they count once more for it. A printing the
+// catalog lists without its attacks would otherwise lose to a namesake the number and total contradict, on the
+// attacks read that the catalog cannot show.
 void rankingCountNameAndNumberOnlyOneBears(std::vector<CardRecognitionCandidate>& candidates)
 {
     CardRecognitionCandidate* single = nullptr;
     for (auto& candidate : candidates) {
-        if (!rankingNamesAndNumbers(candidate) || !rankingHasReason(candidate, Reason::setTotalMatch)) {
+        if (!rankingNamesAndNumbers(candidate) || !rankingHasReason(candidate, Reason::setTotalMatch) ||
+            rankingHasReason(candidate, Reason::hpMismatch)) {
             continue;
         }
         if (single) {

@@ -538,24 +538,41 @@ TEST(CardCandidateRankingServiceTest, AnAttackReadCutShortNamesItsCarrierOverPri
     }
 }
 
-// A trainer kit's Jynx 27/30, listed without its attacks, read with its name, number, total and both attacks: the
-// number and total only it bears outweigh the attacks only a namesake the number contradicts is listed with.
+// Trainer kits' cards, listed without their attacks, read with the name, number, total and attacks: the name and
+// number with the total, and the hit points where read, that only one printing bears outweigh the attacks only a
+// namesake the number contradicts is listed with. Two kits' halves print the same number and total.
 TEST(CardCandidateRankingServiceTest, TheNameNumberAndTotalOnlyOnePrintingBearsOutweighAttacksTheCatalogListsElsewhere)
 {
     const auto kit = rankingServicePrinting("tk4-27", "Jynx", "27", 30);
     const auto namesake = rankingServicePrinting("old5-34", "Jynx", "34", 102, {"Sludge Bomb", "Scratch"});
     const auto other = rankingServicePrinting("old2-31", "Jynx", "31", 64, {"Doubleslap"});
-    const ExtractedCardMetadata scan{.probableName = "Jynx",
+    const ExtractedCardMetadata jynx{.probableName = "Jynx",
                                      .cardFamily = CardFamily::pokemon,
                                      .collectorNumber = "27",
                                      .setTotal = "30",
                                      .attackNames = {"Sludge Bomb", "Scratch"}};
+    auto rightHalf = rankingServicePrinting("tk6-4", "Lickitung", "4", 30);
+    rightHalf.hp = 90;
+    auto leftHalf = rankingServicePrinting("tk3-4", "Lickitung", "4", 30);
+    leftHalf.hp = 60;
+    auto carrier = rankingServicePrinting("old3-101", "Lickitung", "101", 114, {"Sludge Bomb"});
+    carrier.hp = 90;
+    const ExtractedCardMetadata lickitung{.probableName = "Lickitung",
+                                          .cardFamily = CardFamily::pokemon,
+                                          .collectorNumber = "4",
+                                          .setTotal = "30",
+                                          .hp = 90,
+                                          .attackNames = {"Sludge Bomb"}};
+    const CardCandidateRankingService ranking;
 
-    const auto ranked = CardCandidateRankingService().rank({namesake, other, kit}, scan, 10);
+    const auto jynxRanked = ranking.rank({namesake, other, kit}, jynx, 10);
+    ASSERT_EQ(jynxRanked.size(), 3u);
+    EXPECT_EQ(jynxRanked[0].cardID, kit.id);
+    EXPECT_EQ(jynxRanked[1].cardID, namesake.id);
 
-    ASSERT_EQ(ranked.size(), 3u);
-    EXPECT_EQ(ranked[0].cardID, kit.id);
-    EXPECT_EQ(ranked[1].cardID, namesake.id);
+    const auto lickitungRanked = ranking.rank({carrier, leftHalf, rightHalf}, lickitung, 10);
+    ASSERT_EQ(lickitungRanked.size(), 3u);
+    EXPECT_EQ(lickitungRanked[0].cardID, rightHalf.id);
 }
 
 // "Venusaurex" read with Razor Leaf and Giant Bloom: the glued logo names Venusaur ex, which Venusaur contradicts
