@@ -105,6 +105,21 @@ std::optional<std::string> resolutionOpenName(const EnrichmentState& state)
     return resolutionCatalogSpelling(*metadata.probableName, state.candidateRows);
 }
 
+// The candidate rows of the name read that have no print: no search by print brings them back.
+std::vector<RecognitionCatalogRow> resolutionUnpicturedNamesakes(const std::vector<RecognitionCatalogRow>& rows,
+                                                                 const std::string& name,
+                                                                 const std::unordered_set<std::string>& pictured)
+{
+    std::vector<RecognitionCatalogRow> unpictured;
+    const auto folded = Text::fold(name);
+    for (const auto& row : rows) {
+        if (!pictured.contains(row.id.rawValue()) && Text::fold(row.name) == folded) {
+            unpictured.push_back(row);
+        }
+    }
+    return unpictured;
+}
+
 // The texts the footer passes read, those set aside as untrustworthy included.
 std::vector<std::string> resolutionFooterLines(const OCRCardResult& ocr)
 {
@@ -144,13 +159,16 @@ void MetadataCardRecognitionService::expandFromVisualIndex(EnrichmentState& stat
     }
     const auto& print = *state.scanPrint;
     std::vector<RecognitionCatalogRow> neighborRows;
+    std::vector<RecognitionCatalogRow> unpictured;
     try {
         // The printings of the name read come first: the widest search may hold none of them.
         std::vector<VisualNeighbor> neighbors;
         if (openName) {
-            neighbors = m_visualIndex->nearestNamed(
+            auto named = m_visualIndex->nearestNamed(
                 print, *openName, CandidateDiscoveryRules::sameNameNeighbors(state.workingMetadata),
                 CandidateDiscoveryRules::sameNameNeighborFloor(state.workingMetadata));
+            neighbors = std::move(named.nearest);
+            unpictured = resolutionUnpicturedNamesakes(state.candidateRows, *openName, named.pictured);
         }
         if (widen) {
             const auto wide =
@@ -170,14 +188,13 @@ void MetadataCardRecognitionService::expandFromVisualIndex(EnrichmentState& stat
         found.insert(row.id.rawValue());
     }
     const auto mergeLimit = static_cast<std::size_t>(CandidateDiscoveryRules::mergeLimit(state.candidateLimit));
-    // The printings the reads single out, and the cards the moves read found, stay ahead of the neighbours. The
-    // neighbours push no row the text found out of the candidates: a printing without a picture has no neighbour to
-    // come back as, and the ranking weighs what was read before how alike the prints look.
+    // The printings the reads single out, and the cards the moves read found, stay ahead of the neighbours, and the
+    // printings of the name read that have no picture stay beside them: those have no neighbour to come back as.
     const auto ahead = std::min(state.rowsAhead, state.candidateRows.size());
     neighborRows.insert(neighborRows.begin(), state.candidateRows.begin(),
                         state.candidateRows.begin() + static_cast<std::ptrdiff_t>(ahead));
-    const auto nearest = mergeRows({}, neighborRows, mergeLimit);
-    state.candidateRows = mergeRows(state.candidateRows, nearest, nearest.size() + state.candidateRows.size());
+    auto merged = mergeRows(state.candidateRows, neighborRows, mergeLimit);
+    state.candidateRows = mergeRows(unpictured, merged, merged.size() + unpictured.size());
     for (const auto& row : neighborRows) {
         if (!found.contains(row.id.rawValue())) {
             state.discoverySources[row.id.rawValue()].push_back(CandidateDiscoverySource::visualFallback);
