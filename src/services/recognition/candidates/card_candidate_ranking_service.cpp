@@ -112,13 +112,21 @@ CardRecognitionCandidate rankingCandidate(const RecognitionCatalogRow& row, cons
 }
 
 // The one candidate a reason and the highest of its scores single out; none when no candidate or several share them.
+// With a name read, only the cards of the name nearest it are weighed: a card of another name carrying the same
+// attacks is no rival, however its name was misread.
 CardRecognitionCandidate* rankingOnlyOneCarrying(std::vector<CardRecognitionCandidate>& candidates, Reason reason,
-                                                 double CardRecognitionCandidate::*score)
+                                                 double CardRecognitionCandidate::*score, bool nameRead)
 {
+    double nearestName = 0;
+    if (nameRead) {
+        for (const auto& candidate : candidates) {
+            nearestName = std::max(nearestName, candidate.nameScore);
+        }
+    }
     CardRecognitionCandidate* single = nullptr;
     bool shared = false;
     for (auto& candidate : candidates) {
-        if (!rankingHasReason(candidate, reason)) {
+        if (!rankingHasReason(candidate, reason) || candidate.nameScore < nearestName) {
             continue;
         }
         if (!single || candidate.*score > (*single).*score) {
@@ -134,9 +142,10 @@ CardRecognitionCandidate* rankingOnlyOneCarrying(std::vector<CardRecognitionCand
 // Attacks read that one printing alone carries, or carries more of than any other, tell the card as surely as a
 // number with its total: they count once more for it. A name with one printing needs no such count: its namesakes
 // without its suffix contradict the name read.
-void rankingCountAttacksOnlyOneCarries(std::vector<CardRecognitionCandidate>& candidates)
+void rankingCountAttacksOnlyOneCarries(std::vector<CardRecognitionCandidate>& candidates, bool nameRead)
 {
-    if (auto* carrier = rankingOnlyOneCarrying(candidates, Reason::attackMatch, &CardRecognitionCandidate::textScore)) {
+    if (auto* carrier =
+            rankingOnlyOneCarrying(candidates, Reason::attackMatch, &CardRecognitionCandidate::textScore, nameRead)) {
         ++carrier->readAgreement;
     }
 }
@@ -177,7 +186,7 @@ CardCandidateRankingService::rank(const std::vector<RecognitionCatalogRow>& rows
     for (const auto& row : rows) {
         candidates.push_back(rankingCandidate(row, scan, adaptiveWeights));
     }
-    rankingCountAttacksOnlyOneCarries(candidates);
+    rankingCountAttacksOnlyOneCarries(candidates, scan.name.has_value());
     rankingCountNameAndNumberOnlyOneBears(candidates);
     std::vector<std::optional<double>> similarity;
     similarity.reserve(candidates.size());

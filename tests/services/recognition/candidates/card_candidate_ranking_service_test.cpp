@@ -575,6 +575,28 @@ TEST(CardCandidateRankingServiceTest, TheNameNumberAndTotalOnlyOnePrintingBearsO
     EXPECT_EQ(lickitungRanked[0].cardID, rightHalf.id);
 }
 
+// "Charizard" read with hit points and two attacks that, of its namesakes, only Charizard ex 84 carries: it comes
+// first though an Abra, which the name read contradicts, carries them too.
+TEST(CardCandidateRankingServiceTest, AttacksOnlyOneNamesakeCarriesCountForItThoughACardOfAnotherNameCarriesThem)
+{
+    auto right = rankingServicePrinting("old4-84", "Charizard ex", "84", 129, {"Hydro Pump", "Iron Tail"});
+    auto psybeam = rankingServicePrinting("swsh17-8", "Charizard ex", "8", 25, {"Hydro Pump", "Psybeam"});
+    auto ember = rankingServicePrinting("sv01-173", "Charizard ex", "173", 198, {"Iron Tail", "Ember"});
+    right.hp = psybeam.hp = ember.hp = 330;
+    auto abra = rankingServicePrinting("old1-15", "Abra", "15", 102, {"Iron Tail", "Hydro Pump"});
+    abra.hp = 70;
+    const ExtractedCardMetadata scan{.probableName = "Charizard",
+                                     .cardFamily = CardFamily::pokemon,
+                                     .hp = 330,
+                                     .attackNames = {"Hydro Pump", "Hydro Pump", "Iron Tail"}};
+
+    const auto ranked = CardCandidateRankingService().rank({psybeam, ember, abra, right}, scan, 10);
+
+    ASSERT_EQ(ranked.size(), 4u);
+    EXPECT_EQ(ranked[0].cardID, right.id);
+    EXPECT_GT(ranked[0].readAgreement, ranked[1].readAgreement);
+}
+
 // "Venusaurex" read with Razor Leaf and Giant Bloom: the glued logo names Venusaur ex, which Venusaur contradicts
 // as it does "Venusaur ex" read apart. Without the ex among the candidates, the Venusaur carrying one of the two
 // attacks is no likely match.
