@@ -77,8 +77,16 @@ struct FusionScanContext {
     bool visualEvidence = false;
     // What a card left uncompared is assumed to score.
     double missingVisualScore = 0;
-    // What a card that has no picture yet is assumed to score.
+    // What a card that has no picture yet is assumed to score, by how many reads agree with it: the level of the
+    // pictured cards the reads agree with as much, else of every card compared.
+    std::unordered_map<int, double> picturelessVisualScores;
     double picturelessVisualScore = 0;
+
+    double picturelessScoreFor(int readAgreement) const
+    {
+        const auto found = picturelessVisualScores.find(readAgreement);
+        return found != picturelessVisualScores.end() ? found->second : picturelessVisualScore;
+    }
 };
 
 // The prior, unless no card compared reaches it: then the least alike of the cards compared. A card left uncompared
@@ -111,6 +119,29 @@ double fusionPicturelessVisualScore(const std::vector<VisualRecognitionResult>& 
     return best ? std::min(*best, prior) : prior;
 }
 
+// The same level among the cards the reads agree with as much, for each such standing. A printing without a picture
+// is level with its peers, never above them: a card the reads contradict that happened to look most alike lends it
+// nothing, or it would pass the pictured printing the reads cannot tell from it, whose picture was seen.
+std::unordered_map<int, double>
+fusionPicturelessVisualScoresByAgreement(const std::vector<CardRecognitionCandidate>& candidates,
+                                         const std::unordered_map<std::string, const VisualRecognitionResult*>& results,
+                                         double prior)
+{
+    std::unordered_map<int, double> best;
+    for (const auto& candidate : candidates) {
+        const auto found = results.find(candidate.cardID.rawValue());
+        if (found == results.end() || !fusionIsUsable(found->second)) {
+            continue;
+        }
+        const auto score = std::min(*found->second->score, prior);
+        const auto [level, placed] = best.try_emplace(candidate.readAgreement, score);
+        if (!placed) {
+            level->second = std::max(level->second, score);
+        }
+    }
+    return best;
+}
+
 // Whether anything read from the card matched this candidate. A score made only of near misses (a garbled title a
 // third alike) says nothing for the card, and on a photo too blurred to read it would outweigh the artwork's match.
 bool fusionTextMatched(const CardRecognitionCandidate& candidate)
@@ -136,7 +167,8 @@ double fusedScore(const CardRecognitionCandidate& candidate, const VisualRecogni
     } else if (scan.visualEvidence) {
         // Unmeasured is unknown, never a perfect match: a printing whose artwork was not compared must not keep its
         // whole text score over a namesake that was compared and looked a little off.
-        const double assumed = fusionHasNoPicture(result) ? scan.picturelessVisualScore : scan.missingVisualScore;
+        const double assumed =
+            fusionHasNoPicture(result) ? scan.picturelessScoreFor(candidate.readAgreement) : scan.missingVisualScore;
         fused = blend.metadata * metadata + blend.visual * assumed;
     }
     const auto& category = scan.extracted.energyCategory;
@@ -360,6 +392,8 @@ RecognitionFusionOutcome RecognitionScoreFusionService::fuse(const std::vector<C
         .visualEvidence = std::any_of(visual.begin(), visual.end(),
                                       [](const VisualRecognitionResult& result) { return fusionIsUsable(&result); }),
         .missingVisualScore = fusionMissingVisualScore(visual, fusion.missingVisualPrior),
+        .picturelessVisualScores =
+            fusionPicturelessVisualScoresByAgreement(metadata, resultsByCard, fusion.missingVisualPrior),
         .picturelessVisualScore = fusionPicturelessVisualScore(visual, fusion.missingVisualPrior)};
 
     RecognitionFusionOutcome outcome;

@@ -307,6 +307,30 @@ TEST(RecognitionScoreFusionServiceTest, ACardWithoutAPictureIsJudgedByItsTextNev
     }
 }
 
+// Two printings the reads cannot tell apart, one pictured and one not, beside a card the reads contradict whose
+// picture happened to look most alike: the printing without a picture is level with its pictured twin, lent nothing
+// by the contradicted card, and the twin whose picture was seen stays first.
+TEST(RecognitionScoreFusionServiceTest, ACardWithoutAPictureIsLevelWithThePicturedCardsTheReadsAgreeWithAsMuch)
+{
+    auto twin = fusionCandidate("a-twin", 0.9, {Reason::nameExact, Reason::hpMatch, Reason::attackMatch});
+    auto pictureless = fusionCandidate("b-pictureless", 0.9, {Reason::nameExact, Reason::hpMatch, Reason::attackMatch});
+    auto contradicted = fusionCandidate("c-contradicted", 0.6, {Reason::nameExact, Reason::hpMismatch});
+    twin.readAgreement = pictureless.readAgreement = 3;
+    contradicted.readAgreement = -1;
+
+    const auto outcome = RecognitionScoreFusionService().fuse(
+        {pictureless, twin, contradicted},
+        {fusionVisual("a-twin", 0.44),
+         fusionVisual("b-pictureless", std::nullopt, VisualMatchAvailability::unavailable),
+         fusionVisual("c-contradicted", 0.46)},
+        {.probableName = "Pikachu", .hp = 60}, fusionCleanPhoto);
+
+    ASSERT_EQ(outcome.candidates.size(), 3U);
+    EXPECT_DOUBLE_EQ(outcome.candidates[0].finalScore, outcome.candidates[1].finalScore);
+    EXPECT_EQ(outcome.candidates[0].cardID, CardID("a-twin"));
+    EXPECT_EQ(outcome.candidates[1].cardID, CardID("b-pictureless"));
+}
+
 // Level on the fused score, a pictured printing whose number, total or HP the reads contradict and a printing
 // without a picture that they agree with: the higher confidence goes first, whichever has a picture or the higher
 // text score.
