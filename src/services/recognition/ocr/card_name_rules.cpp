@@ -4,6 +4,7 @@
 #include "foundation/text/regular_expression.h"
 #include "foundation/text/text_folding.h"
 #include "models/catalog/card_family.h"
+#include "models/catalog/card_name_suffix_logo.h"
 #include "models/catalog/collector_number_parser.h"
 #include "models/catalog/stage_parser.h"
 
@@ -228,7 +229,8 @@ bool nameRulesIsHitPoints(std::string_view word)
 }
 
 // The title line read together with the hit points printed right of it ("Venusaur VSTAR «© 340 ©"): the words after
-// the name that hold no letter, hit points among them, are the hit points and their marks, not the name.
+// the name that hold no letter, hit points among them, are the hit points and their marks, not the name. A name ends
+// at its logo, so after one ("Sprigatito VMAX 7") such words are marks whatever they read as.
 std::string nameRulesWithoutTrailingHitPoints(std::string line)
 {
     const auto words = Text::whitespaceSeparatedWords(line);
@@ -238,14 +240,14 @@ std::string nameRulesWithoutTrailingHitPoints(std::string line)
         hitPoints = hitPoints || nameRulesIsHitPoints(words[kept - 1]);
         --kept;
     }
-    if (!hitPoints) {
+    if (kept == words.size()) {
         return line;
     }
     std::string name;
     for (std::size_t index = 0; index < kept; ++index) {
         name += (index == 0 ? "" : " ") + words[index];
     }
-    return name;
+    return hitPoints || (kept >= 2 && CardNameSuffixLogo::logoOf(name)) ? name : line;
 }
 
 } // namespace

@@ -100,6 +100,9 @@ TEST(CardNameRulesTest, CleansLinesIntoNamesOrRejectsThem)
     // The hit points printed right of the name, read on its line.
     EXPECT_EQ(CardNameRules::candidateName("Venusaur VSTAR «© 340 ©", true), "Venusaur VSTAR");
     EXPECT_EQ(CardNameRules::candidateName("Sprigatito VMAX 290 0", true), "Sprigatito VMAX");
+    // A name ends at its logo: the marks read after one are not the name, whatever digits they hold.
+    EXPECT_EQ(CardNameRules::candidateName("Sprigatito VMAX 7", true), "Sprigatito VMAX");
+    EXPECT_EQ(CardNameRules::candidateName("Charizard ex ©", true), "Charizard ex");
     EXPECT_EQ(CardNameRules::candidateName("Porygon2", true), "Porygon2");
     // The lines of a grader's label printed above a slabbed card.
     for (const char* label : {"#003 HOLO", "2003 SANDSTORM", "2019 POKEMON SWSH PROMO", "CERT 40007919"}) {
