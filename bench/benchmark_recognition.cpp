@@ -118,16 +118,21 @@ void BM_RecognitionRenderedFaces(benchmark::State& state)
 BENCHMARK(BM_RecognitionRenderedFaces)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Only the faces showing the trait TESSAVANE_RECOGNITION_TRAIT names ("webcam"), when it names one: a condition
-// measured alone in seconds.
+// measured alone in seconds. TESSAVANE_RECOGNITION_PHOTOS, a list of photo file names split by commas, keeps only
+// those: one photo looked at again.
 void recognitionBenchKeepTrait(bench::RecognitionFixture& fixture)
 {
-    const char* trait = std::getenv("TESSAVANE_RECOGNITION_TRAIT");
-    if (!trait || !*trait) {
-        return;
+    if (const char* trait = std::getenv("TESSAVANE_RECOGNITION_TRAIT"); trait && *trait) {
+        std::erase_if(fixture.faces, [&](const bench::RecognitionFace& face) {
+            return std::ranges::find(face.traits, std::string_view(trait)) == face.traits.end();
+        });
     }
-    std::erase_if(fixture.faces, [&](const bench::RecognitionFace& face) {
-        return std::ranges::find(face.traits, std::string_view(trait)) == face.traits.end();
-    });
+    if (const char* photos = std::getenv("TESSAVANE_RECOGNITION_PHOTOS"); photos && *photos) {
+        const auto listed = "," + std::string(photos) + ",";
+        std::erase_if(fixture.faces, [&](const bench::RecognitionFace& face) {
+            return listed.find("," + face.file.filename().string() + ",") == std::string::npos;
+        });
+    }
 }
 
 // A harder set measured whole, or only its faces showing TESSAVANE_RECOGNITION_TRAIT's trait.
