@@ -1,6 +1,8 @@
 #include "services/recognition/candidates/card_candidate_ranking_service.h"
 
 #include "foundation/sorting/stable_merge_sort.h"
+#include "foundation/text/text_folding.h"
+#include "models/catalog/card_name_suffix_logo.h"
 #include "services/recognition/candidates/candidate_ranking_evidence.h"
 #include "services/recognition/candidates/hybrid_match_explanation_builder.h"
 
@@ -111,22 +113,37 @@ CardRecognitionCandidate rankingCandidate(const RecognitionCatalogRow& row, cons
     };
 }
 
-// The one candidate a reason and the highest of its scores single out; none when no candidate or several share them.
-// With a name read, only the cards of the name nearest it are weighed: a card of another name carrying the same
-// attacks is no rival, however its name was misread.
-CardRecognitionCandidate* rankingOnlyOneCarrying(std::vector<CardRecognitionCandidate>& candidates, Reason reason,
-                                                 double CardRecognitionCandidate::*score, bool nameRead)
+// Whether the card bears the name read: as the ranking matches names, or as read with its logo left unread
+// ("Charizard" of Charizard ex).
+bool rankingBearsTheNameRead(const CardRecognitionCandidate& candidate, const std::optional<std::string>& nameRead)
 {
-    double nearestName = 0;
-    if (nameRead) {
-        for (const auto& candidate : candidates) {
-            nearestName = std::max(nearestName, candidate.nameScore);
-        }
+    if (rankingHasReason(candidate, Reason::nameExact) || rankingHasReason(candidate, Reason::nameFuzzy)) {
+        return true;
     }
+    const auto logo = CardNameSuffixLogo::logoOf(candidate.cardName);
+    return nameRead && logo &&
+           Text::fold(*nameRead) ==
+               Text::fold(candidate.cardName.substr(0, candidate.cardName.size() - logo->size() - 1));
+}
+
+// The one candidate a reason and the highest of its scores single out; none when no candidate or several share them.
+// Where some cards bear the name read, only they are weighed: a card of another name carrying the same attacks is no
+// rival.
+CardRecognitionCandidate* rankingOnlyOneCarrying(std::vector<CardRecognitionCandidate>& candidates, Reason reason,
+                                                 double CardRecognitionCandidate::*score,
+                                                 const std::optional<std::string>& nameRead)
+{
+    std::vector<bool> bearing;
+    bearing.reserve(candidates.size());
+    for (const auto& candidate : candidates) {
+        bearing.push_back(rankingBearsTheNameRead(candidate, nameRead));
+    }
+    const bool someBear = std::ranges::find(bearing, true) != bearing.end();
     CardRecognitionCandidate* single = nullptr;
     bool shared = false;
-    for (auto& candidate : candidates) {
-        if (!rankingHasReason(candidate, reason) || candidate.nameScore < nearestName) {
+    for (std::size_t index = 0; index < candidates.size(); ++index) {
+        auto& candidate = candidates[index];
+        if (!rankingHasReason(candidate, reason) || (someBear && !bearing[index])) {
             continue;
         }
         if (!single || candidate.*score > (*single).*score) {
@@ -142,7 +159,8 @@ CardRecognitionCandidate* rankingOnlyOneCarrying(std::vector<CardRecognitionCand
 // Attacks read that one printing alone carries, or carries more of than any other, tell the card as surely as a
 // number with its total: they count once more for it. A name with one printing needs no such count: its namesakes
 // without its suffix contradict the name read.
-void rankingCountAttacksOnlyOneCarries(std::vector<CardRecognitionCandidate>& candidates, bool nameRead)
+void rankingCountAttacksOnlyOneCarries(std::vector<CardRecognitionCandidate>& candidates,
+                                       const std::optional<std::string>& nameRead)
 {
     if (auto* carrier =
             rankingOnlyOneCarrying(candidates, Reason::attackMatch, &CardRecognitionCandidate::textScore, nameRead)) {
@@ -186,7 +204,7 @@ CardCandidateRankingService::rank(const std::vector<RecognitionCatalogRow>& rows
     for (const auto& row : rows) {
         candidates.push_back(rankingCandidate(row, scan, adaptiveWeights));
     }
-    rankingCountAttacksOnlyOneCarries(candidates, scan.name.has_value());
+    rankingCountAttacksOnlyOneCarries(candidates, metadata.probableName);
     rankingCountNameAndNumberOnlyOneBears(candidates);
     std::vector<std::optional<double>> similarity;
     similarity.reserve(candidates.size());

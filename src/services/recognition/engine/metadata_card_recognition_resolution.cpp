@@ -105,26 +105,19 @@ std::optional<std::string> resolutionOpenName(const EnrichmentState& state)
     return resolutionCatalogSpelling(*metadata.probableName, state.candidateRows);
 }
 
-// The candidate rows that bear the name read, as the ranking judges a name: a search by print brings back only the
-// printings that have a picture and look alike, and the name read ranks these before any of those.
-std::vector<RecognitionCatalogRow> resolutionRowsBearingTheName(const std::vector<RecognitionCatalogRow>& rows,
-                                                                const ExtractedCardMetadata& metadata,
-                                                                const CardCandidateRankingService& ranker)
+// The candidate rows of the name read that have no print: no search by print brings them back.
+std::vector<RecognitionCatalogRow> resolutionUnpicturedNamesakes(const std::vector<RecognitionCatalogRow>& rows,
+                                                                 const std::string& name,
+                                                                 const std::unordered_set<std::string>& pictured)
 {
-    std::vector<RecognitionCatalogRow> bearing;
-    if (!metadata.probableName || metadata.probableName->empty()) {
-        return bearing;
-    }
-    const auto weights = RankingWeights::adaptive(metadata);
+    std::vector<RecognitionCatalogRow> unpictured;
+    const auto folded = Text::fold(name);
     for (const auto& row : rows) {
-        const auto reasons = ranker.score(row, metadata, weights).reasons;
-        if (std::ranges::any_of(reasons, [](RecognitionReason reason) {
-                return reason == RecognitionReason::nameExact || reason == RecognitionReason::nameFuzzy;
-            })) {
-            bearing.push_back(row);
+        if (!pictured.contains(row.id.rawValue()) && Text::fold(row.name) == folded) {
+            unpictured.push_back(row);
         }
     }
-    return bearing;
+    return unpictured;
 }
 
 // The texts the footer passes read, those set aside as untrustworthy included.
@@ -166,13 +159,16 @@ void MetadataCardRecognitionService::expandFromVisualIndex(EnrichmentState& stat
     }
     const auto& print = *state.scanPrint;
     std::vector<RecognitionCatalogRow> neighborRows;
+    std::vector<RecognitionCatalogRow> unpictured;
     try {
         // The printings of the name read come first: the widest search may hold none of them.
         std::vector<VisualNeighbor> neighbors;
         if (openName) {
-            neighbors = m_visualIndex->nearestNamed(
+            auto named = m_visualIndex->nearestNamed(
                 print, *openName, CandidateDiscoveryRules::sameNameNeighbors(state.workingMetadata),
                 CandidateDiscoveryRules::sameNameNeighborFloor(state.workingMetadata));
+            neighbors = std::move(named.nearest);
+            unpictured = resolutionUnpicturedNamesakes(state.candidateRows, *openName, named.pictured);
         }
         if (widen) {
             const auto wide =
@@ -193,13 +189,12 @@ void MetadataCardRecognitionService::expandFromVisualIndex(EnrichmentState& stat
     }
     const auto mergeLimit = static_cast<std::size_t>(CandidateDiscoveryRules::mergeLimit(state.candidateLimit));
     // The printings the reads single out, and the cards the moves read found, stay ahead of the neighbours, and the
-    // rows bearing the name read stay beside them: one without a picture has no neighbour to come back as.
+    // printings of the name read that have no picture stay beside them: those have no neighbour to come back as.
     const auto ahead = std::min(state.rowsAhead, state.candidateRows.size());
     neighborRows.insert(neighborRows.begin(), state.candidateRows.begin(),
                         state.candidateRows.begin() + static_cast<std::ptrdiff_t>(ahead));
-    const auto bearing = resolutionRowsBearingTheName(state.candidateRows, state.workingMetadata, m_ranker);
     auto merged = mergeRows(state.candidateRows, neighborRows, mergeLimit);
-    state.candidateRows = mergeRows(bearing, merged, merged.size() + bearing.size());
+    state.candidateRows = mergeRows(unpictured, merged, merged.size() + unpictured.size());
     for (const auto& row : neighborRows) {
         if (!found.contains(row.id.rawValue())) {
             state.discoverySources[row.id.rawValue()].push_back(CandidateDiscoverySource::visualFallback);

@@ -409,14 +409,17 @@ std::optional<std::vector<CardID>> VisualCardIndex::shortlist(const std::vector<
     return near;
 }
 
-std::vector<VisualNeighbor> VisualCardIndex::nearestNamed(const ImageFeatureVector& query, std::string_view name,
-                                                          std::int64_t limit, double minimumSimilarity)
+VisualCardIndex::NamedNeighbors VisualCardIndex::nearestNamed(const ImageFeatureVector& query, std::string_view name,
+                                                              std::int64_t limit, double minimumSimilarity)
 {
     auto rows = ArtworkStore(m_database).wholeFeaturesNamed(name, m_similarity->algorithm(), m_similarity->version());
-    std::vector<VisualNeighbor> kept;
-    visualIndexKeepSimilar(*m_similarity, query, rows, minimumSimilarity, kept, {});
-    visualIndexBestFirst(kept, limit);
-    return kept;
+    NamedNeighbors named;
+    for (const auto& row : rows) {
+        named.pictured.insert(row.cardID.rawValue());
+    }
+    visualIndexKeepSimilar(*m_similarity, query, rows, minimumSimilarity, named.nearest, {});
+    visualIndexBestFirst(named.nearest, limit);
+    return named;
 }
 
 VisualCardIndex::NamedPrintings VisualCardIndex::namedPrintings(const std::function<const ImageFeatureVector*()>& query,

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tessavane {
@@ -101,9 +102,14 @@ public:
     std::vector<VisualNeighbor> nearestNeighbors(const ImageFeatureVector& query, std::int64_t limit,
                                                  double minimumSimilarity, const CancellationToken& cancellation = {});
 
-    // The same among the cards named `name` (letter case aside), their prints read in one query.
-    std::vector<VisualNeighbor> nearestNamed(const ImageFeatureVector& query, std::string_view name, std::int64_t limit,
-                                             double minimumSimilarity);
+    // The same among the cards named `name` (letter case aside), their prints read in one query, with every card of
+    // that name that has a print, however unlike the query it looks.
+    struct NamedNeighbors {
+        std::vector<VisualNeighbor> nearest;
+        std::unordered_set<std::string> pictured;
+    };
+    NamedNeighbors nearestNamed(const ImageFeatureVector& query, std::string_view name, std::int64_t limit,
+                                double minimumSimilarity);
 
     // Every printing named `name` (letter case aside), and how like the query each that has a print is: its best
     // print, the most alike first. The query is asked for only when some printing has a print.
