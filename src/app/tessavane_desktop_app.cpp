@@ -20,8 +20,8 @@
 #include "ui/theme/tessavane_chrome.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QTimer>
 
@@ -36,8 +36,26 @@ std::optional<std::string_view> appResource(std::string_view name);
 namespace tessavane {
 namespace {
 
-// A quit lets the launch's step in flight end for this long before the database is closed under it.
+// A quit lets the launch's step in flight, cancelled already, end for this long before the database is closed under
+// it.
 constexpr auto abandonedLaunchWait = std::chrono::seconds(10);
+
+// Runs the event loop until `gone` finishes or `longest` has passed; whether it finished.
+bool waitForDeparture(const QFuture<void>& gone, std::chrono::milliseconds longest)
+{
+    QEventLoop loop;
+    QFutureWatcher<void> watcher;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    watcher.setFuture(gone);
+    deadline.start(longest);
+    if (!gone.isFinished()) {
+        loop.exec();
+    }
+    return gone.isFinished();
+}
 
 // The argument lives in the coroutine's frame: the launch may outlast the function object that started it.
 QCoro::Task<std::shared_ptr<AppDependencies>> launchContainer(LaunchPolicy policy,
@@ -130,9 +148,13 @@ TessavaneDesktopApp::TessavaneDesktopApp(TessavaneDesktopAppOptions options, QOb
 
 TessavaneDesktopApp::~TessavaneDesktopApp()
 {
-    // The window goes before the workspace its views read, the session with the container after both.
+    // The window goes before the workspace its views read, the session with the container after both; what the
+    // views hand over as they go is still taken.
     m_window.reset();
     m_workspace.reset();
+    // Before anything waits: the work in flight (a pass, a purge, a launch step) ends its requests now, so the waits
+    // below are short and nothing of it runs once the database is closed.
+    cancelWorkInFlight();
     // The views are gone and their loads cancelled; no view made from now on loads through the container's caches.
     if (const auto& container = m_session->dependencies();
         container && CatalogImageLoading::current() == container->artworkWiring().artworkLoading()) {
@@ -148,28 +170,32 @@ TessavaneDesktopApp::~TessavaneDesktopApp()
     // the container: the database closes all the same, so its write-ahead log folds into the file.
     if (const auto database = m_launched->database.lock()) {
         database->close();
+        AppLogger(AppLogCategory::app).info("[Shutdown] database closed");
+    }
+}
+
+void TessavaneDesktopApp::cancelWorkInFlight()
+{
+    auto container = m_launched->container.lock();
+    if (!container) {
+        container = m_session->dependencies();
+    }
+    if (container) {
+        container->cancelWorkInFlight();
     }
 }
 
 void TessavaneDesktopApp::finishAbandonedLaunch()
 {
+    QFuture<void> gone;
     if (const auto container = m_launched->container.lock()) {
         container->abandonLaunch();
+        gone = container->departure();
     } else {
         return;
     }
     AppLogger(AppLogCategory::app).info("[Shutdown] waiting for the launch step in flight");
-    const QDeadlineTimer deadline(abandonedLaunchWait);
-    QEventLoop loop;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (m_launched->container.expired() || deadline.hasExpired()) {
-            loop.quit();
-        }
-    });
-    poll.start(std::chrono::milliseconds(10));
-    loop.exec();
-    if (!m_launched->container.expired()) {
+    if (!waitForDeparture(gone, abandonedLaunchWait)) {
         AppLogger(AppLogCategory::app).error("[Shutdown] the launch step in flight did not end in time");
     }
 }
