@@ -19,6 +19,7 @@
 #include "ui/components/pokemon_type_symbol.h"
 #include "ui/theme/tessavane_chrome.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFutureWatcher>
@@ -101,8 +102,12 @@ std::shared_ptr<DesktopPortability> menuPortability(const std::shared_ptr<AppDep
 
 std::function<void()> defaultTerminate()
 {
-    return
-        [] { QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection); };
+    // Exit, not quit: Qt's quit first asks every window to close and gives up when one refuses, as a sheet whose work
+    // is under way does; the application's going cancels that work itself.
+    return [] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    };
 }
 
 } // namespace
@@ -125,12 +130,17 @@ TessavaneDesktopApp::TessavaneDesktopApp(TessavaneDesktopAppOptions options, QOb
         defaultDeferredWork(), std::move(launchOptions), this);
     // The start page comes from the stored preferences.
     m_workspace = std::make_unique<DesktopWorkspace>();
-    // Sheets show the banners of the window's feedback center.
-    setSheetFeedbackOverlayInstaller([workspace = QPointer<DesktopWorkspace>(m_workspace.get())](QWidget* sheet) {
-        new UserActionFeedbackOverlay(sheet, workspace ? &workspace->actionFeedback() : nullptr);
-    });
     auto terminate = options.terminate ? std::move(options.terminate) : defaultTerminate();
     m_window = std::make_unique<ApplicationWindow>(m_session, m_workspace.get(), terminate);
+    // Sheets show the banners of the window's feedback center, and Ctrl+Q quits from them too: a modal sheet holds
+    // back the shortcuts of the window under it.
+    setSheetFeedbackOverlayInstaller([workspace = QPointer<DesktopWorkspace>(m_workspace.get()),
+                                      quit = QPointer<QAction>(m_window->quitAction())](QWidget* sheet) {
+        new UserActionFeedbackOverlay(sheet, workspace ? &workspace->actionFeedback() : nullptr);
+        if (quit) {
+            sheet->addAction(quit);
+        }
+    });
     // The menu commands act on the workspace and reach the container, and the portability view models over it,
     // once launch has built it.
     auto* menus = new DesktopMenuBar(*m_workspace, CoreWiring::applicationNotifications(), m_session->dependencies(),
@@ -148,13 +158,12 @@ TessavaneDesktopApp::TessavaneDesktopApp(TessavaneDesktopAppOptions options, QOb
 
 TessavaneDesktopApp::~TessavaneDesktopApp()
 {
-    // The window goes before the workspace its views read, the session with the container after both; what the
-    // views hand over as they go is still taken.
+    // Before anything waits, the window's going included: the work in flight (a pass, a purge, a launch step) ends its
+    // requests now, so the waits below are short and nothing of it runs once the database is closed.
+    cancelWorkInFlight();
+    // The window goes before the workspace its views read, the session with the container after both.
     m_window.reset();
     m_workspace.reset();
-    // Before anything waits: the work in flight (a pass, a purge, a launch step) ends its requests now, so the waits
-    // below are short and nothing of it runs once the database is closed.
-    cancelWorkInFlight();
     // The views are gone and their loads cancelled; no view made from now on loads through the container's caches.
     if (const auto& container = m_session->dependencies();
         container && CatalogImageLoading::current() == container->artworkWiring().artworkLoading()) {
