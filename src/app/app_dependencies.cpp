@@ -89,19 +89,33 @@ AppDependencies::AppDependencies(CoreWiring::Stores stores, LaunchPolicy policy)
 
 AppDependencies::~AppDependencies()
 {
-    AppLogger(AppLogCategory::app).info("[Shutdown] stopping services");
-    // What the areas handed to other threads ends before any area goes: a release download is cancelled with its
-    // controller, the TCGdex scheduler closes (its fetches and retry waits end, later ones fail at once), then the
-    // pool jobs (a manifest fetch, a release step, the channel refresh, catalog work) are waited for. Then the
-    // artwork: the image cache refuses and waits for its downloads, and the loads and registrations still running
-    // over the caches end. The areas then end their own threads as they go, the last built first.
+    // What the areas handed to other threads ends before any area goes: it is cancelled first (a release download
+    // with its controller), then the pool jobs (a pass, a purge, a manifest fetch, a release step, the channel
+    // refresh, catalog work) are waited for. Then the artwork: the image cache refuses and waits for its downloads,
+    // and the loads and registrations still running over the caches end. The areas then end their own threads as
+    // they go, the last built first.
+    cancelWorkInFlight();
     m_catalog->cancelReleaseWork();
-    m_cloudSync->cancelPasses();
-    m_core->tcgdexScheduler()->close();
     m_core->background()->closeAndWait();
+    AppLogger(AppLogCategory::app).info("[Shutdown] stopping services");
     m_core->imageCache()->finishDownloads();
     CatalogArtworkImageLoader::waitForBackgroundWork();
     CatalogImageLoading::waitForBackgroundLoads();
+}
+
+void AppDependencies::cancelWorkInFlight()
+{
+    if (m_workCancelled) {
+        return;
+    }
+    m_workCancelled = true;
+    AppLogger(AppLogCategory::app).info("[Shutdown] cancelling the work in flight");
+    abandonLaunch();
+    // The register's token is the passes' quit, the purge's and the channel's; the TCGdex fetches and their retry
+    // waits end with the scheduler, later ones fail at once.
+    m_cloudSync->cancelPasses();
+    m_core->tcgdexScheduler()->close();
+    m_core->background()->close();
 }
 
 std::string AppDependencies::applicationVersion()
@@ -265,17 +279,23 @@ const std::shared_ptr<DeckRepository>& AppDependencies::decks() const
     return m_decks->decks();
 }
 
-PersonalDataPurgeService AppDependencies::personalDataPurgeService() const
+PersonalDataPurgeService AppDependencies::personalDataPurgeService(const CancellationToken& cancellation) const
 {
-    return PersonalDataPurgeService({*m_core->database(), *m_core->imageCache(), m_cloudSync->coordinator().get(),
-                                     m_cloudSync->provider().get(), m_core->notifications()});
+    return PersonalDataPurgeService({.database = *m_core->database(),
+                                     .files = *m_core->imageCache(),
+                                     .collectionSync = m_cloudSync->coordinator().get(),
+                                     .cloudProvider = m_cloudSync->provider().get(),
+                                     .notifications = m_core->notifications(),
+                                     .cancellation = cancellation});
 }
 
 PersonalDataPurgeDependencies AppDependencies::personalDataPurge() const
 {
     // Safe to reach the container from the worker: every call holds a ticket of its jobs, which it waits for first.
     auto purging = std::make_shared<ServicePersonalDataPurging>(
-        m_core->database(), [this] { return personalDataPurgeService(); }, m_core->background());
+        m_core->database(),
+        [this](const CancellationToken& cancellation) { return personalDataPurgeService(cancellation); },
+        m_core->background());
     return {std::move(purging), m_scanning->scanQueue(), m_collectionPeerSync->refreshing()};
 }
 

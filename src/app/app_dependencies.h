@@ -18,6 +18,8 @@
 #include "services/personal_data/personal_data_purge_service.h"
 
 #include <QCoroTask>
+#include <QFuture>
+#include <QPromise>
 
 #include <filesystem>
 #include <functional>
@@ -80,6 +82,12 @@ public:
     // are skipped so the launch lets go of the container soon.
     void abandonLaunch() { m_launchAbandoned = true; }
     bool launchAbandoned() const { return m_launchAbandoned; }
+    // The quit's first step, before anything waits: the launch is abandoned, new jobs are refused and the work in
+    // flight (a cloud pass, the purge's account check, the TCGdex fetches, the launch's jobs) is cancelled, its
+    // requests included. Returns at once; the container's going then waits for that work to end.
+    void cancelWorkInFlight();
+    // Finished once the container is gone, whichever thread let go of it last.
+    QFuture<void> departure() const { return m_departure.promise.future(); }
 
     // The build's version, or "1.0.0" when it carries none.
     static std::string applicationVersion();
@@ -147,8 +155,8 @@ public:
     // What the cloud sync page, the sync issues and the conflict review reach.
     CloudSyncScreenServices cloudSyncScreens() const;
     // A purge service for one operation of the purge screen: the main database, the image cache as the file cleaner,
-    // the cloud sync coordinator and its provider.
-    PersonalDataPurgeService personalDataPurgeService() const;
+    // the cloud sync coordinator and its provider; `cancellation` ends its account check.
+    PersonalDataPurgeService personalDataPurgeService(const CancellationToken& cancellation = {}) const;
     // What the erase-personal-data sheet reaches: the purge counted with the container's jobs, the scan queue and
     // the local collection sync (a stand-in until the phone's collection sync coordinator exists).
     PersonalDataPurgeDependencies personalDataPurge() const;
@@ -204,8 +212,18 @@ private:
     // The launch's recovery of work left running, then the release evaluation.
     QCoro::Task<void> finishLaunch(bool deferBackgroundWork);
 
+    // First, so it goes last: its future finishes once every area is gone.
+    struct Departure {
+        Departure() { promise.start(); }
+        ~Departure() { promise.finish(); }
+        Departure(const Departure&) = delete;
+        Departure& operator=(const Departure&) = delete;
+        QPromise<void> promise;
+    };
+    Departure m_departure;
     LaunchPolicy m_policy;
     bool m_launchAbandoned = false;
+    bool m_workCancelled = false;
     // The backup made last while the application runs, for every backup screen and menu.
     std::shared_ptr<LatestBackup> m_latestBackup;
     // The areas in the launch order; each is built from those before it and destroyed after those after it.

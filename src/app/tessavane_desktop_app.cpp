@@ -19,9 +19,10 @@
 #include "ui/components/pokemon_type_symbol.h"
 #include "ui/theme/tessavane_chrome.h"
 
+#include <QAction>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QTimer>
 
@@ -36,8 +37,26 @@ std::optional<std::string_view> appResource(std::string_view name);
 namespace tessavane {
 namespace {
 
-// A quit lets the launch's step in flight end for this long before the database is closed under it.
+// A quit lets the launch's step in flight, cancelled already, end for this long before the database is closed under
+// it.
 constexpr auto abandonedLaunchWait = std::chrono::seconds(10);
+
+// Runs the event loop until `gone` finishes or `longest` has passed; whether it finished.
+bool waitForDeparture(const QFuture<void>& gone, std::chrono::milliseconds longest)
+{
+    QEventLoop loop;
+    QFutureWatcher<void> watcher;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    watcher.setFuture(gone);
+    deadline.start(longest);
+    if (!gone.isFinished()) {
+        loop.exec();
+    }
+    return gone.isFinished();
+}
 
 // The argument lives in the coroutine's frame: the launch may outlast the function object that started it.
 QCoro::Task<std::shared_ptr<AppDependencies>> launchContainer(LaunchPolicy policy,
@@ -83,8 +102,12 @@ std::shared_ptr<DesktopPortability> menuPortability(const std::shared_ptr<AppDep
 
 std::function<void()> defaultTerminate()
 {
-    return
-        [] { QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection); };
+    // Exit, not quit: Qt's quit first asks every window to close and gives up when one refuses, as a sheet whose work
+    // is under way does; the application's going cancels that work itself.
+    return [] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    };
 }
 
 } // namespace
@@ -107,12 +130,17 @@ TessavaneDesktopApp::TessavaneDesktopApp(TessavaneDesktopAppOptions options, QOb
         defaultDeferredWork(), std::move(launchOptions), this);
     // The start page comes from the stored preferences.
     m_workspace = std::make_unique<DesktopWorkspace>();
-    // Sheets show the banners of the window's feedback center.
-    setSheetFeedbackOverlayInstaller([workspace = QPointer<DesktopWorkspace>(m_workspace.get())](QWidget* sheet) {
-        new UserActionFeedbackOverlay(sheet, workspace ? &workspace->actionFeedback() : nullptr);
-    });
     auto terminate = options.terminate ? std::move(options.terminate) : defaultTerminate();
     m_window = std::make_unique<ApplicationWindow>(m_session, m_workspace.get(), terminate);
+    // Sheets show the banners of the window's feedback center, and Ctrl+Q quits from them too: a modal sheet holds
+    // back the shortcuts of the window under it.
+    setSheetFeedbackOverlayInstaller([workspace = QPointer<DesktopWorkspace>(m_workspace.get()),
+                                      quit = QPointer<QAction>(m_window->quitAction())](QWidget* sheet) {
+        new UserActionFeedbackOverlay(sheet, workspace ? &workspace->actionFeedback() : nullptr);
+        if (quit) {
+            sheet->addAction(quit);
+        }
+    });
     // The menu commands act on the workspace and reach the container, and the portability view models over it,
     // once launch has built it.
     auto* menus = new DesktopMenuBar(*m_workspace, CoreWiring::applicationNotifications(), m_session->dependencies(),
@@ -130,6 +158,9 @@ TessavaneDesktopApp::TessavaneDesktopApp(TessavaneDesktopAppOptions options, QOb
 
 TessavaneDesktopApp::~TessavaneDesktopApp()
 {
+    // Before anything waits, the window's going included: the work in flight (a pass, a purge, a launch step) ends its
+    // requests now, so the waits below are short and nothing of it runs once the database is closed.
+    cancelWorkInFlight();
     // The window goes before the workspace its views read, the session with the container after both.
     m_window.reset();
     m_workspace.reset();
@@ -148,28 +179,32 @@ TessavaneDesktopApp::~TessavaneDesktopApp()
     // the container: the database closes all the same, so its write-ahead log folds into the file.
     if (const auto database = m_launched->database.lock()) {
         database->close();
+        AppLogger(AppLogCategory::app).info("[Shutdown] database closed");
+    }
+}
+
+void TessavaneDesktopApp::cancelWorkInFlight()
+{
+    auto container = m_launched->container.lock();
+    if (!container) {
+        container = m_session->dependencies();
+    }
+    if (container) {
+        container->cancelWorkInFlight();
     }
 }
 
 void TessavaneDesktopApp::finishAbandonedLaunch()
 {
+    QFuture<void> gone;
     if (const auto container = m_launched->container.lock()) {
         container->abandonLaunch();
+        gone = container->departure();
     } else {
         return;
     }
     AppLogger(AppLogCategory::app).info("[Shutdown] waiting for the launch step in flight");
-    const QDeadlineTimer deadline(abandonedLaunchWait);
-    QEventLoop loop;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (m_launched->container.expired() || deadline.hasExpired()) {
-            loop.quit();
-        }
-    });
-    poll.start(std::chrono::milliseconds(10));
-    loop.exec();
-    if (!m_launched->container.expired()) {
+    if (!waitForDeparture(gone, abandonedLaunchWait)) {
         AppLogger(AppLogCategory::app).error("[Shutdown] the launch step in flight did not end in time");
     }
 }

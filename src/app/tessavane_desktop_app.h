@@ -58,6 +58,9 @@ public:
     void show();
 
 private:
+    // The quit's first step: the container's work in flight is cancelled, its requests included, before anything
+    // waits for it.
+    void cancelWorkInFlight();
     // A launch the quit interrupted still holds the container in its suspended steps: they resume once more, see the
     // launch abandoned and let go of it, so its threads end before the process does.
     void finishAbandonedLaunch();

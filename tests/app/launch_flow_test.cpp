@@ -33,6 +33,7 @@
 #include "features/notices/app_notice_router.h"
 #include "features/notices/notice_center_button.h"
 #include "features/notices/notice_detail_view.h"
+#include "features/portability/personal_data_purge_sheet.h"
 #include "features/trust_manifest/trust_manifest_publisher.h"
 #include "foundation/checksum/checksum.h"
 #include "foundation/errors/app_error.h"
@@ -277,6 +278,22 @@ TEST_F(LaunchFlowTest, CtrlQAndTheFileMenusQuitEndTheApplicationFromTheScanPage)
     ASSERT_NE(menus, nullptr);
     menus->action(DesktopCommandID::quit)->trigger();
     EXPECT_EQ(terminateCalls, 2);
+    QApplication::setActiveWindow(nullptr);
+}
+
+TEST_F(LaunchFlowTest, CtrlQQuitsFromAModalSheetOverTheWindow)
+{
+    auto app = launchedWithTheAgreementAccepted();
+    const auto purging = app->launchSession().dependencies()->rootServices().personalDataPurge;
+    ASSERT_TRUE(purging);
+    QPointer<PersonalDataPurgeSheet> sheet = PersonalDataPurgeSheet::present(&app->window(), {*purging, nullptr, {}});
+    ASSERT_TRUE(sheet && sheet->isModal());
+    QApplication::setActiveWindow(sheet);
+    QCoreApplication::processEvents();
+
+    QTest::keyClick(sheet, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(terminateCalls, 1);
+    sheet->close();
     QApplication::setActiveWindow(nullptr);
 }
 

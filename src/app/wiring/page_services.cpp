@@ -73,12 +73,12 @@ std::function<std::int64_t(const CardID&)> savedDeckCount(std::shared_ptr<DeckRe
 
 CloudSyncScreenServices AppDependencies::cloudSyncScreens() const
 {
-    // The container outlives the window's pages; the settings are held through it.
-    auto settingsRepository = std::shared_ptr<SettingsRepository>(shared_from_this(), &m_core->settings());
-    return CloudSyncScreenServices{
-        .backend = std::make_shared<CoordinatorCloudSyncScreenBackend>(
-            m_cloudSync->coordinator(), m_cloudSync->provider(), std::move(settingsRepository), m_core->database()),
-        .account = m_cloudSync->account()};
+    // The screens' work holds no reference to the container, only tickets of its jobs: a quit cancels a pass under
+    // way and waits for it before anything goes, on the main thread.
+    return CloudSyncScreenServices{.backend = std::make_shared<CoordinatorCloudSyncScreenBackend>(
+                                       m_cloudSync->coordinator(), m_cloudSync->provider(),
+                                       m_core->facade()->settings(), m_core->database(), m_core->background()),
+                                   .account = m_cloudSync->account()};
 }
 
 DesktopRootServices AppDependencies::rootServices() const

@@ -4,117 +4,138 @@
 #include "data/repositories/catalog_repositories.h"
 #include "data/stores/locations/location_store.h"
 #include "data/stores/settings/settings_store.h"
+#include "foundation/concurrency/background_work.h"
+#include "foundation/errors/app_error.h"
 #include "services/cloud_sync/cloud_sync_coordinator.h"
 #include "services/collection/pagination_preference.h"
+
+#include <optional>
 
 namespace tessavane {
 
 CoordinatorCloudSyncScreenBackend::CoordinatorCloudSyncScreenBackend(std::shared_ptr<CloudSyncCoordinator> coordinator,
                                                                      std::shared_ptr<PersonalSyncProvider> provider,
                                                                      std::shared_ptr<SettingsRepository> settings,
-                                                                     std::shared_ptr<SQLiteDatabase> database)
+                                                                     std::shared_ptr<SQLiteDatabase> database,
+                                                                     std::shared_ptr<BackgroundWork> background)
     : m_coordinator(std::move(coordinator))
     , m_provider(std::move(provider))
     , m_settings(std::move(settings))
     , m_database(std::move(database))
+    , m_background(std::move(background))
 {
+}
+
+template <typename Work> auto CoordinatorCloudSyncScreenBackend::admitted(Work work)
+{
+    std::optional<BackgroundWork::Ticket> ticket;
+    if (m_background) {
+        ticket = m_background->admit();
+        if (!ticket) {
+            throw AppError::cancelled();
+        }
+    }
+    const CancellationToken cancellation = ticket ? ticket->cancellation() : CancellationToken();
+    return work(cancellation);
 }
 
 AppSettings CoordinatorCloudSyncScreenBackend::loadSettings()
 {
-    return m_settings->load();
+    return admitted([&](const CancellationToken&) { return m_settings->load(); });
 }
 
 void CoordinatorCloudSyncScreenBackend::saveSettings(const AppSettings& settings)
 {
-    m_settings->save(settings);
+    admitted([&](const CancellationToken&) { m_settings->save(settings); });
 }
 
 void CoordinatorCloudSyncScreenBackend::persistPageSize(std::int64_t size)
 {
-    PaginationPreference::persist(size, *m_settings);
+    admitted([&](const CancellationToken&) { PaginationPreference::persist(size, *m_settings); });
 }
 
 SyncDiagnostics CoordinatorCloudSyncScreenBackend::diagnostics()
 {
-    return m_coordinator->diagnostics();
+    return admitted([&](const CancellationToken&) { return m_coordinator->diagnostics(); });
 }
 
 std::vector<SyncConflictRecord> CoordinatorCloudSyncScreenBackend::openConflicts()
 {
-    return CloudSyncStateStore(*m_database).openConflicts();
+    return admitted([&](const CancellationToken&) { return CloudSyncStateStore(*m_database).openConflicts(); });
 }
 
 SyncConflictValueNames CoordinatorCloudSyncScreenBackend::conflictValueNames()
 {
-    SyncConflictValueNames names;
-    for (const auto& location : LocationStore(*m_database).allLocations()) {
-        names.locations.emplace(location.id.rawValue(), location.name);
-    }
-    for (const auto& condition : SettingsStore(*m_database).conditions()) {
-        names.conditions.emplace(condition.id.rawValue(), condition.name);
-    }
-    return names;
+    return admitted([&](const CancellationToken&) {
+        SyncConflictValueNames names;
+        for (const auto& location : LocationStore(*m_database).allLocations()) {
+            names.locations.emplace(location.id.rawValue(), location.name);
+        }
+        for (const auto& condition : SettingsStore(*m_database).conditions()) {
+            names.conditions.emplace(condition.id.rawValue(), condition.name);
+        }
+        return names;
+    });
 }
 
 std::vector<PersonalSyncSetAsideRecord> CoordinatorCloudSyncScreenBackend::setAsideRecords(std::int64_t limit)
 {
-    return CloudSyncStateStore(*m_database).setAsideRecords(limit);
+    return admitted([&](const CancellationToken&) { return CloudSyncStateStore(*m_database).setAsideRecords(limit); });
 }
 
 SyncEnablementPreview CoordinatorCloudSyncScreenBackend::enablementPreview()
 {
-    return m_coordinator->enablementPreview();
+    return admitted([&](const CancellationToken&) { return m_coordinator->enablementPreview(); });
 }
 
 std::string CoordinatorCloudSyncScreenBackend::exportDiagnostics()
 {
-    return m_coordinator->exportDiagnostics();
+    return admitted([&](const CancellationToken&) { return m_coordinator->exportDiagnostics(); });
 }
 
 CollectionCloudSyncStatus CoordinatorCloudSyncScreenBackend::currentStatus()
 {
-    return m_coordinator->currentStatus();
+    return admitted([&](const CancellationToken&) { return m_coordinator->currentStatus(); });
 }
 
 void CoordinatorCloudSyncScreenBackend::enableAndSync()
 {
-    m_coordinator->enableAndSync();
+    admitted([&](const CancellationToken&) { m_coordinator->enableAndSync(); });
 }
 
 void CoordinatorCloudSyncScreenBackend::disable()
 {
-    m_coordinator->disable();
+    admitted([&](const CancellationToken&) { m_coordinator->disable(); });
 }
 
 CollectionCloudSyncStatus CoordinatorCloudSyncScreenBackend::syncNow()
 {
-    return m_coordinator->syncNow();
+    return admitted([&](const CancellationToken&) { return m_coordinator->syncNow(); });
 }
 
 void CoordinatorCloudSyncScreenBackend::resumeAfterRestore()
 {
-    m_coordinator->resumeAfterRestore();
+    admitted([&](const CancellationToken&) { m_coordinator->resumeAfterRestore(); });
 }
 
 void CoordinatorCloudSyncScreenBackend::keepLocalCollectionOnly()
 {
-    m_coordinator->keepLocalCollectionOnly();
+    admitted([&](const CancellationToken&) { m_coordinator->keepLocalCollectionOnly(); });
 }
 
 void CoordinatorCloudSyncScreenBackend::resetSyncState()
 {
-    m_coordinator->resetSyncState();
+    admitted([&](const CancellationToken&) { m_coordinator->resetSyncState(); });
 }
 
 void CoordinatorCloudSyncScreenBackend::deleteCloudData()
 {
-    m_provider->deleteAllPersonalData();
+    admitted([&](const CancellationToken& cancellation) { m_provider->deleteAllPersonalData(cancellation); });
 }
 
 void CoordinatorCloudSyncScreenBackend::resolveConflict(const SyncConflictID& id, bool keepLocal)
 {
-    m_coordinator->resolveConflict(id, keepLocal);
+    admitted([&](const CancellationToken&) { m_coordinator->resolveConflict(id, keepLocal); });
 }
 
 } // namespace tessavane

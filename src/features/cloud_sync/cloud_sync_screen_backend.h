@@ -14,6 +14,7 @@
 
 namespace tessavane {
 
+class BackgroundWork;
 class CloudSyncCoordinator;
 class PersonalSyncProvider;
 class SettingsRepository;
@@ -52,13 +53,16 @@ public:
     virtual void resolveConflict(const SyncConflictID& id, bool keepLocal) = 0;
 };
 
-// The application's backend: the one coordinator, the cloud provider, the settings and the sync books.
+// The application's backend: the one coordinator, the cloud provider, the settings and the sync books. With
+// `background`, every call holds one of its tickets, so the owner of the database waits for a pass under way before
+// it closes it, and cancels it first; once the owner has closed, a call fails with AppError::cancelled, nothing done.
 class CoordinatorCloudSyncScreenBackend final : public CloudSyncScreenBackend {
 public:
     CoordinatorCloudSyncScreenBackend(std::shared_ptr<CloudSyncCoordinator> coordinator,
                                       std::shared_ptr<PersonalSyncProvider> provider,
                                       std::shared_ptr<SettingsRepository> settings,
-                                      std::shared_ptr<SQLiteDatabase> database);
+                                      std::shared_ptr<SQLiteDatabase> database,
+                                      std::shared_ptr<BackgroundWork> background = nullptr);
 
     AppSettings loadSettings() override;
     void saveSettings(const AppSettings& settings) override;
@@ -80,10 +84,14 @@ public:
     void resolveConflict(const SyncConflictID& id, bool keepLocal) override;
 
 private:
+    // Runs `work` with a ticket of the owner's jobs, handing it the ticket's cancellation.
+    template <typename Work> auto admitted(Work work);
+
     std::shared_ptr<CloudSyncCoordinator> m_coordinator;
     std::shared_ptr<PersonalSyncProvider> m_provider;
     std::shared_ptr<SettingsRepository> m_settings;
     std::shared_ptr<SQLiteDatabase> m_database;
+    std::shared_ptr<BackgroundWork> m_background;
 };
 
 } // namespace tessavane

@@ -28,26 +28,28 @@ template <typename Work> auto ServicePersonalDataPurging::admitted(Work work)
             throw AppError::cancelled();
         }
     }
-    return work();
+    const CancellationToken cancellation = ticket ? ticket->cancellation() : CancellationToken();
+    return work(cancellation);
 }
 
 PersonalDataPurgePlan ServicePersonalDataPurging::plan(const PersonalDataPurgeRequest& request)
 {
-    return admitted([&] { return PersonalDataPurgeStore(*m_database).personalDataPurgePlan(request); });
+    return admitted(
+        [&](const CancellationToken&) { return PersonalDataPurgeStore(*m_database).personalDataPurgePlan(request); });
 }
 
 PersonalDataPurgeResult ServicePersonalDataPurging::execute(const PersonalDataPurgeRequest& request)
 {
-    return admitted([&] {
-        PersonalDataPurgeService service = m_makeService();
+    return admitted([&](const CancellationToken& cancellation) {
+        PersonalDataPurgeService service = m_makeService(cancellation);
         return service.execute(request);
     });
 }
 
 PersonalDataPurgeResult ServicePersonalDataPurging::retryFileCleanup(const PersonalDataPurgeResult& result)
 {
-    return admitted([&] {
-        PersonalDataPurgeService service = m_makeService();
+    return admitted([&](const CancellationToken& cancellation) {
+        PersonalDataPurgeService service = m_makeService(cancellation);
         return service.retryFileCleanup(result);
     });
 }

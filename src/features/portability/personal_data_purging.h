@@ -8,6 +8,7 @@
 namespace tessavane {
 
 class BackgroundWork;
+class CancellationToken;
 class PersonalDataPurgeService;
 class SQLiteDatabase;
 
@@ -26,10 +27,11 @@ public:
 
 // The application's: the plan read by the purge store over the main database, each purge and retry run by a service
 // built for it. With `background`, every call holds one of its tickets, so the owner of what the services reach waits
-// for a purge under way before it goes, and once it has closed a call fails with nothing done.
+// for a purge under way before it goes, and once it has closed a call fails with nothing done; the service is built
+// with the ticket's cancellation, so the owner's closing ends its requests.
 class ServicePersonalDataPurging final : public PersonalDataPurging {
 public:
-    using ServiceFactory = std::function<PersonalDataPurgeService()>;
+    using ServiceFactory = std::function<PersonalDataPurgeService(const CancellationToken& cancellation)>;
 
     ServicePersonalDataPurging(std::shared_ptr<SQLiteDatabase> database, ServiceFactory makeService,
                                std::shared_ptr<BackgroundWork> background = nullptr);

@@ -63,11 +63,20 @@ const CancellationToken& BackgroundWork::cancellation() const
     return m_state->cancellation;
 }
 
+void BackgroundWork::close()
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->closed = true;
+    }
+    // Outside the lock: what the cancellation wakes may give its ticket back at once.
+    m_state->cancellation.cancel();
+}
+
 void BackgroundWork::closeAndWait()
 {
+    close();
     std::unique_lock lock(m_state->mutex);
-    m_state->closed = true;
-    m_state->cancellation.cancel();
     m_state->ended.wait(lock, [&] { return m_state->running == 0; });
 }
 

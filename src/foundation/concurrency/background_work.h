@@ -40,8 +40,10 @@ public:
     bool isClosed() const;
     // Cancelled when the owner closes: long waits of its jobs take it.
     const CancellationToken& cancellation() const;
-    // Refuses new jobs, cancels the token and returns once every admitted job has given its ticket back. A job must
-    // not wait for the thread that closes.
+    // Refuses new jobs and cancels the token, so the running ones end their waits and requests; returns at once.
+    void close();
+    // Closes and returns once every admitted job has given its ticket back. A job must not wait for the thread that
+    // closes.
     void closeAndWait();
     // Returns once no admitted job runs, admitting new ones all along: for a register of the whole process.
     void waitUntilIdle();

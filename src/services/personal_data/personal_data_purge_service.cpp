@@ -41,6 +41,9 @@ PersonalDataPurgeResult PersonalDataPurgeService::execute(const PersonalDataPurg
     if (request.scope == PersonalDataPurgeScope::cloudAndThisDevice) {
         validateCloudScope();
     }
+    if (m_with.cancellation.isCancelled()) {
+        throw AppError::cancelled();
+    }
     if (m_with.collectionSync) {
         m_with.collectionSync->cancel();
     }
@@ -96,7 +99,9 @@ void PersonalDataPurgeService::validateCloudScope()
     }
     auto account = CloudAccountState::temporarilyUnavailable;
     try {
-        account = m_with.cloudProvider->accountState();
+        account = m_with.cloudProvider->accountStateWithin(m_with.accountWait, m_with.cancellation);
+    } catch (const CancellationError&) {
+        throw AppError::cancelled();
     } catch (const PersonalSyncError&) {
         // A server that gives no answer cannot take the deletion either.
     }

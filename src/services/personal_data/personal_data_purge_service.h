@@ -1,10 +1,12 @@
 #pragma once
 
 #include "data/database/sqlite_database.h"
+#include "foundation/concurrency/cancellation.h"
 #include "foundation/logging/app_logger.h"
 #include "models/personal_data/personal_data_file_cleaning.h"
 #include "models/personal_data/personal_data_purge_records.h"
 
+#include <chrono>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +22,8 @@ class PersonalSyncProvider;
 // the files that could not be removed. Holds its collaborators only; the purge screen builds one for each operation.
 class PersonalDataPurgeService {
 public:
+    static constexpr std::chrono::milliseconds defaultAccountWait = std::chrono::seconds(3);
+
     struct Collaborators {
         SQLiteDatabase& database;
         PersonalDataFileCleaning& files;
@@ -28,6 +32,10 @@ public:
         // Asked only for the account before a purge that includes the cloud.
         PersonalSyncProvider* cloudProvider = nullptr;
         NotificationCenter& notifications;
+        // Ends the account check and keeps a purge not yet begun from beginning (the application quits).
+        CancellationToken cancellation = {};
+        // The longest the account check waits for the server; a server silent that long cannot take the deletion.
+        std::chrono::milliseconds accountWait = defaultAccountWait;
     };
 
     explicit PersonalDataPurgeService(Collaborators collaborators)
@@ -36,7 +44,8 @@ public:
     }
 
     // Throws only before the database purge committed (an unusable cloud account as AppError::syncFailed with the
-    // text to show, a failed purge as it failed), with nothing changed; from the commit on it returns a result.
+    // text to show, a cancelled one as AppError::cancelled, a failed purge as it failed), with nothing changed; from
+    // the commit on it returns a result.
     PersonalDataPurgeResult execute(const PersonalDataPurgeRequest& request);
     // The result with the failed files tried again; unchanged when the purge did not commit or nothing failed.
     PersonalDataPurgeResult retryFileCleanup(const PersonalDataPurgeResult& result);

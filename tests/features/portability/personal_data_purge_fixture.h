@@ -131,7 +131,7 @@ public:
     {
         scanQueue.openScan();
         QCoro::waitFor(scanQueue.queue->refresh());
-        auto real = std::make_shared<ServicePersonalDataPurging>(database, [this] {
+        auto real = std::make_shared<ServicePersonalDataPurging>(database, [this](const CancellationToken&) {
             return PersonalDataPurgeService({*database, *scanQueue.imageCache, nullptr, nullptr, notifications});
         });
         purging = std::make_shared<ObservedPurging>(std::move(real));

@@ -1,4 +1,5 @@
 #include "data/support/catalog_fixture.h"
+#include "foundation/concurrency/cancellation.h"
 #include "foundation/errors/app_error.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/network/curl_http_transport.h"
@@ -20,6 +21,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tessavane {
@@ -373,6 +375,59 @@ TEST_F(PersonalDataPurgeCloudTest, ItsLinesNameTheCloudServerAndThisComputerWhil
         }
         EXPECT_EQ(device.text("SELECT value FROM database_metadata WHERE key = 'personal_data_purge_scope';"),
                   testCase.stored);
+    }
+}
+
+TEST_F(PersonalDataPurgeCloudTest, TheAccountCheckEndsWithThePurgesCancellationOrItsTimeLimitAndErasesNothing)
+{
+    const struct {
+        const char* name;
+        bool cancelled;
+        std::chrono::milliseconds accountWait;
+        // How long the server holds the answer, a signed-in account, before it gives it.
+        std::chrono::milliseconds hold;
+        AppError::Kind kind;
+    } cases[] = {
+        // Only the cancellation ends this check: the server holds it far longer than the test waits.
+        {"cancelled", true, 10min, 1min, AppError::Kind::cancelled},
+        {"past its time limit", false, 200ms, 5s, AppError::Kind::syncFailed},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        testing::SyncDevice device(*server, testing::CouchTestServer::freshDatabaseName());
+        device.addCopies(0, 2);
+        testing::TemporaryDirectory images;
+        const auto cache = ImageCacheManager::create(
+            {.rootURL = images.path(),
+             .client = std::make_shared<HTTPClient>(std::make_shared<CurlHTTPTransport>(), 0ms)});
+        NotificationCenter notifications;
+        const CancellationToken cancellation;
+        PersonalDataPurgeService purge({.database = device.db(),
+                                        .files = *cache,
+                                        .collectionSync = &device.coordinator(),
+                                        .cloudProvider = &device.provider(),
+                                        .notifications = notifications,
+                                        .cancellation = cancellation,
+                                        .accountWait = testCase.accountWait});
+        server->delayAnswers(testCase.hold, "/_session");
+
+        std::optional<AppError::Kind> failed;
+        std::thread erasing([&] {
+            try {
+                purge.execute({{}, PersonalDataPurgeScope::cloudAndThisDevice});
+            } catch (const AppError& error) {
+                failed = error.kind();
+            }
+        });
+        if (testCase.cancelled) {
+            server->waitForDelayedRequest("GET", "/_session");
+            cancellation.cancel();
+        }
+        erasing.join();
+        server->delayAnswers(0ms);
+
+        EXPECT_EQ(failed, testCase.kind);
+        EXPECT_EQ(device.copies(), 2);
     }
 }
 
