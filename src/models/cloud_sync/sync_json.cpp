@@ -240,6 +240,7 @@ class StrictReader {
 public:
     struct Unreadable {};
     struct UnknownType {};
+    struct NameHoldsNul {};
 
     static const nlohmann::json& required(const nlohmann::json& object, const char* key)
     {
@@ -266,6 +267,17 @@ public:
             throw Unreadable{};
         }
         return value.get<std::string>();
+    }
+
+    // A name rows are found by: a NUL in it would make it another record's name wherever the name is read back
+    // cut there (SQLite's JSON functions stop at it), so such a record is refused, never stored.
+    static std::string name(const nlohmann::json& value)
+    {
+        auto name = text(value);
+        if (name.find('\0') != std::string::npos) {
+            throw NameHoldsNul{};
+        }
+        return name;
     }
 
     static std::int64_t integer(const nlohmann::json& value)
@@ -310,11 +322,11 @@ public:
         if (!value.is_object()) {
             throw Unreadable{};
         }
-        return QuantityEvent{.id = text(required(value, "id")),
-                             .itemID = text(required(value, "itemID")),
+        return QuantityEvent{.id = name(required(value, "id")),
+                             .itemID = name(required(value, "itemID")),
                              .delta = integer(required(value, "delta")),
                              .createdAt = text(required(value, "createdAt")),
-                             .originDeviceID = text(required(value, "originDeviceID"))};
+                             .originDeviceID = name(required(value, "originDeviceID"))};
     }
 
     static PortableCatalogIdentity catalog(const nlohmann::json& value)
@@ -352,11 +364,11 @@ public:
             throw UnknownType{};
         }
         record.recordType = *type;
-        record.recordName = text(required(object, "recordName"));
+        record.recordName = name(required(object, "recordName"));
         record.syncVersion = integer(required(object, "syncVersion"));
         record.deleted = boolean(required(object, "deleted"));
         record.deletedAt = optionalText(object, "deletedAt");
-        record.originDeviceID = text(required(object, "originDeviceID"));
+        record.originDeviceID = name(required(object, "originDeviceID"));
         record.updatedAt = text(required(object, "updatedAt"));
         record.fields = textMap(required(object, "fields"));
         record.fieldModifiedAt = textMap(required(object, "fieldModifiedAt"));
@@ -423,6 +435,8 @@ RecordReading readRecordValue(const nlohmann::json& object)
         record = StrictReader::record(object);
     } catch (const StrictReader::UnknownType&) {
         return {std::nullopt, "unknown_record_type"};
+    } catch (const StrictReader::NameHoldsNul&) {
+        return {std::nullopt, "name_holds_nul"};
     } catch (const StrictReader::Unreadable&) {
         return {std::nullopt, "payload_wrong_types"};
     } catch (const nlohmann::json::exception&) {
