@@ -280,6 +280,22 @@ public:
         return name;
     }
 
+    // Fields named "...ID" name other rows (a card, a location, a photo): held to the rule of names.
+    static void requireFieldNames(const SyncFieldMap& fields)
+    {
+        for (const auto& [key, value] : fields) {
+            if (key.ends_with("ID") && value.find('\0') != std::string::npos) {
+                throw NameHoldsNul{};
+            }
+        }
+    }
+
+    static std::optional<std::string> optionalName(const nlohmann::json& object, const char* key)
+    {
+        const auto* value = optional(object, key);
+        return value ? std::optional(name(*value)) : std::nullopt;
+    }
+
     static std::int64_t integer(const nlohmann::json& value)
     {
         if (value.is_number_integer()) {
@@ -334,11 +350,11 @@ public:
         if (!value.is_object()) {
             throw Unreadable{};
         }
-        return PortableCatalogIdentity{.cardID = optionalText(value, "cardID"),
+        return PortableCatalogIdentity{.cardID = optionalName(value, "cardID"),
                                        .provider = optionalText(value, "provider"),
-                                       .providerCardID = optionalText(value, "providerCardID"),
+                                       .providerCardID = optionalName(value, "providerCardID"),
                                        .setName = optionalText(value, "setName"),
-                                       .setProviderID = optionalText(value, "setProviderID"),
+                                       .setProviderID = optionalName(value, "setProviderID"),
                                        .collectorNumber = optionalText(value, "collectorNumber"),
                                        .cardName = optionalText(value, "cardName")};
     }
@@ -371,6 +387,7 @@ public:
         record.originDeviceID = name(required(object, "originDeviceID"));
         record.updatedAt = text(required(object, "updatedAt"));
         record.fields = textMap(required(object, "fields"));
+        requireFieldNames(record.fields);
         record.fieldModifiedAt = textMap(required(object, "fieldModifiedAt"));
         const auto& events = required(object, "quantityEvents");
         if (!events.is_array()) {

@@ -208,6 +208,8 @@ TEST(SyncJSONTest, AnUnreadablePayloadSaysWhyAndDeepNestingIsRefusedUnread)
              {payloadWith("quantityEvents", R"([{"id":"e\u0000","itemID":"item-1","delta":1,"createdAt":"t",)"
                                             R"("originDeviceID":"DEV"}])"),
               "name_holds_nul"},
+             {payloadWith("fields", R"({"quantity":"2","locationID":"loc\u0000x"})"), "name_holds_nul"},
+             {payloadWith("catalog", R"({"cardID":"card\u0000x"})"), "name_holds_nul"},
          }) {
         const auto reading = SyncJSON::readRecord(payload);
         EXPECT_FALSE(reading.record.has_value()) << problem;
