@@ -273,11 +273,11 @@ public:
     // cut there (SQLite's JSON functions stop at it), so such a record is refused, never stored.
     static std::string name(const nlohmann::json& value)
     {
-        auto name = text(value);
-        if (name.find('\0') != std::string::npos) {
+        auto read = text(value);
+        if (read.find('\0') != std::string::npos) {
             throw NameHoldsNul{};
         }
-        return name;
+        return read;
     }
 
     // Fields named "...ID" name other rows (a card, a location, a photo): held to the rule of names.
