@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <sqlite3.h>
+#include <string_view>
 
 namespace tessavane {
 
@@ -131,23 +132,26 @@ void SQLiteChangeJournal::record(sqlite3* connection, int operation, const char*
         sqlite3_value* value = nullptr;
         if (operation != SQLITE_INSERT && sqlite3_preupdate_old(connection, *watched.keyColumn, &value) == SQLITE_OK &&
             value) {
-            recordKey(index, sqlite3_value_text(value));
+            recordKey(index, value);
         }
         value = nullptr;
         if (operation != SQLITE_DELETE && sqlite3_preupdate_new(connection, *watched.keyColumn, &value) == SQLITE_OK &&
             value) {
-            recordKey(index, sqlite3_value_text(value));
+            recordKey(index, value);
         }
         return;
     }
 }
 
-void SQLiteChangeJournal::recordKey(std::size_t watched, const unsigned char* key)
+void SQLiteChangeJournal::recordKey(std::size_t watched, sqlite3_value* value)
 {
+    const auto* key = sqlite3_value_text(value);
     if (!key || m_pendingUnknown) {
         return;
     }
-    const auto* text = reinterpret_cast<const char*>(key);
+    // By its length: a key holding a NUL is not another key's.
+    const std::string_view text(reinterpret_cast<const char*>(key),
+                                static_cast<std::size_t>(sqlite3_value_bytes(value)));
     if (!m_pending.empty() && m_pending.back().first == watched && m_pending.back().second == text) {
         return;
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_value;
 
 namespace tessavane {
 
@@ -70,7 +71,7 @@ private:
     static void rolledBack(void* context);
 
     void record(sqlite3* connection, int operation, const char* table);
-    void recordKey(std::size_t watched, const unsigned char* key);
+    void recordKey(std::size_t watched, sqlite3_value* value);
     void commit();
     void rollBack();
 

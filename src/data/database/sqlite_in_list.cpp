@@ -1,5 +1,9 @@
 #include "data/database/sqlite_in_list.h"
 
+#include "data/database/sqlite_error.h"
+
+#include <sqlite3.h>
+
 namespace tessavane {
 
 void SQLiteInList::separate()
@@ -17,7 +21,9 @@ void SQLiteInList::appendText(std::string_view text)
     for (const char character : text) {
         const auto byte = static_cast<unsigned char>(character);
         if (byte == 0) {
-            break;
+            // SQLite's JSON would hand the text back cut at it, matching another text: refused, never cut.
+            throw SQLiteError(SQLITE_MISMATCH, SQLITE_MISMATCH, "A listed text holds a NUL character", std::nullopt,
+                              "bind");
         }
         if (character == '"' || character == '\\') {
             m_elements += '\\';

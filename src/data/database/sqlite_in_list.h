@@ -11,8 +11,8 @@ namespace tessavane {
 // The values of an IN list as one JSON array parameter, so one statement takes any number of them whatever
 // SQLite's parameter limit, and ORDER BY, LIMIT and aggregates see the whole list at once. Write
 // `column IN ` + SQLiteInList::sql in the statement and bind the list (StatementBinder or bind(list.json(), n)).
-// Text keeps its bytes as they are and ends at its first NUL, as SQLiteStatement::bind does. An element may also
-// be a row of values, read in SQL as `value ->> 0`, `value ->> 1`...
+// Text keeps its bytes as they are; one holding a NUL, which SQLite's JSON reads back cut there, throws SQLiteError
+// (operation "bind") when added. An element may also be a row of values, read in SQL as `value ->> 0`, `value ->> 1`...
 class SQLiteInList {
 public:
     static constexpr std::string_view sql = "(SELECT value FROM json_each(?))";

@@ -88,15 +88,16 @@ void SQLiteStatement::bind(const std::optional<std::string>& value, int index)
         bindNull(index);
         return;
     }
-    check(sqlite3_bind_text(m_handle, index, value->c_str(), -1, SQLITE_TRANSIENT));
+    bind(std::string_view(*value), index);
 }
 
 void SQLiteStatement::bind(std::string_view value, int index)
 {
-    // Text ends at its first NUL, as a C string would.
-    const auto end = value.find('\0');
-    const auto visible = end == std::string_view::npos ? value : value.substr(0, end);
-    check(sqlite3_bind_text(m_handle, index, visible.data(), static_cast<int>(visible.size()), SQLITE_TRANSIENT));
+    // Every byte, a NUL included: SQLite keeps text by its length.
+    if (value.size() > static_cast<std::size_t>(INT_MAX)) {
+        check(SQLITE_TOOBIG);
+    }
+    check(sqlite3_bind_text(m_handle, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT));
 }
 
 void SQLiteStatement::bind(const char* value, int index)

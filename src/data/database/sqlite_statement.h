@@ -35,7 +35,8 @@ public:
     SQLiteStatement(const SQLiteStatement&) = delete;
     SQLiteStatement& operator=(const SQLiteStatement&) = delete;
 
-    // Parameters are 1-based; an absent value binds NULL. Text ends at its first NUL character.
+    // Parameters are 1-based; an absent value binds NULL. Text binds every byte, NULs included; a C string ends at
+    // its terminator.
     void bind(const std::optional<std::string>& value, int index);
     void bind(std::string_view value, int index);
     void bind(const std::string& value, int index) { bind(std::string_view(value), index); }

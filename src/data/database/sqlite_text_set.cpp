@@ -65,7 +65,7 @@ bool SQLiteTextSet::has(std::string_view wanted) const
 
 void SQLiteTextSet::addText(std::string_view text)
 {
-    m_texts += text.substr(0, text.find('\0'));
+    m_texts += text;
     m_ends.push_back(m_texts.size());
 }
 

@@ -16,7 +16,8 @@ class SQLiteStatement;
 // Texts bound as one statement parameter and tested row by row: write SQLiteTextSet::contains("column") in the
 // statement and bind the set at the parameter it takes. Unlike an IN list, which SQLite makes into a temporary
 // index each time the statement runs, nothing is built per run, so a walk of an index that stops after a page
-// tests only the rows it reads against a long list. A text ends at its first NUL, as SQLiteStatement::bind does.
+// tests only the rows it reads against a long list. A text is listed with every byte, NULs included, as
+// SQLiteStatement::bind binds it.
 class SQLiteTextSet {
 public:
     template <typename Range> explicit SQLiteTextSet(const Range& values)

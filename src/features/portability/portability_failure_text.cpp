@@ -55,6 +55,7 @@ constexpr std::array refusals{
             "This backup is damaged: its files no longer match what was saved."},
     Refusal{"database", "portability.error_backup_damaged",
             "This backup is damaged: its files no longer match what was saved."},
+    Refusal{"no-collection", "portability.error_backup_no_collection", "This backup holds no collection."},
     Refusal{"path", "portability.error_backup_damaged",
             "This backup is damaged: its files no longer match what was saved."},
     Refusal{"foreign-keys", "portability.error_backup_damaged",

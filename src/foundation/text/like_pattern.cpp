@@ -9,6 +9,12 @@ std::string escaped(std::string_view text)
     std::string escaped;
     escaped.reserve(text.size());
     for (const char character : text) {
+        if (character == '\0') {
+            // LIKE reads neither side past a NUL: kept, it would end the pattern there ("%" alone matching every
+            // text). It breaks the text as a blank does, as the searches read control characters.
+            escaped.push_back(' ');
+            continue;
+        }
         if (character == '#' || character == '%' || character == '_') {
             escaped.push_back('#');
         }

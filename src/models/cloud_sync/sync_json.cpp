@@ -240,6 +240,7 @@ class StrictReader {
 public:
     struct Unreadable {};
     struct UnknownType {};
+    struct NameHoldsNul {};
 
     static const nlohmann::json& required(const nlohmann::json& object, const char* key)
     {
@@ -266,6 +267,33 @@ public:
             throw Unreadable{};
         }
         return value.get<std::string>();
+    }
+
+    // A name rows are found by: a NUL in it would make it another record's name wherever the name is read back
+    // cut there (SQLite's JSON functions stop at it), so such a record is refused, never stored.
+    static std::string name(const nlohmann::json& value)
+    {
+        auto read = text(value);
+        if (read.find('\0') != std::string::npos) {
+            throw NameHoldsNul{};
+        }
+        return read;
+    }
+
+    // Fields named "...ID" name other rows (a card, a location, a photo): held to the rule of names.
+    static void requireFieldNames(const SyncFieldMap& fields)
+    {
+        for (const auto& [key, value] : fields) {
+            if (key.ends_with("ID") && value.find('\0') != std::string::npos) {
+                throw NameHoldsNul{};
+            }
+        }
+    }
+
+    static std::optional<std::string> optionalName(const nlohmann::json& object, const char* key)
+    {
+        const auto* value = optional(object, key);
+        return value ? std::optional(name(*value)) : std::nullopt;
     }
 
     static std::int64_t integer(const nlohmann::json& value)
@@ -310,11 +338,11 @@ public:
         if (!value.is_object()) {
             throw Unreadable{};
         }
-        return QuantityEvent{.id = text(required(value, "id")),
-                             .itemID = text(required(value, "itemID")),
+        return QuantityEvent{.id = name(required(value, "id")),
+                             .itemID = name(required(value, "itemID")),
                              .delta = integer(required(value, "delta")),
                              .createdAt = text(required(value, "createdAt")),
-                             .originDeviceID = text(required(value, "originDeviceID"))};
+                             .originDeviceID = name(required(value, "originDeviceID"))};
     }
 
     static PortableCatalogIdentity catalog(const nlohmann::json& value)
@@ -322,11 +350,11 @@ public:
         if (!value.is_object()) {
             throw Unreadable{};
         }
-        return PortableCatalogIdentity{.cardID = optionalText(value, "cardID"),
+        return PortableCatalogIdentity{.cardID = optionalName(value, "cardID"),
                                        .provider = optionalText(value, "provider"),
-                                       .providerCardID = optionalText(value, "providerCardID"),
+                                       .providerCardID = optionalName(value, "providerCardID"),
                                        .setName = optionalText(value, "setName"),
-                                       .setProviderID = optionalText(value, "setProviderID"),
+                                       .setProviderID = optionalName(value, "setProviderID"),
                                        .collectorNumber = optionalText(value, "collectorNumber"),
                                        .cardName = optionalText(value, "cardName")};
     }
@@ -352,13 +380,14 @@ public:
             throw UnknownType{};
         }
         record.recordType = *type;
-        record.recordName = text(required(object, "recordName"));
+        record.recordName = name(required(object, "recordName"));
         record.syncVersion = integer(required(object, "syncVersion"));
         record.deleted = boolean(required(object, "deleted"));
         record.deletedAt = optionalText(object, "deletedAt");
-        record.originDeviceID = text(required(object, "originDeviceID"));
+        record.originDeviceID = name(required(object, "originDeviceID"));
         record.updatedAt = text(required(object, "updatedAt"));
         record.fields = textMap(required(object, "fields"));
+        requireFieldNames(record.fields);
         record.fieldModifiedAt = textMap(required(object, "fieldModifiedAt"));
         const auto& events = required(object, "quantityEvents");
         if (!events.is_array()) {
@@ -423,6 +452,8 @@ RecordReading readRecordValue(const nlohmann::json& object)
         record = StrictReader::record(object);
     } catch (const StrictReader::UnknownType&) {
         return {std::nullopt, "unknown_record_type"};
+    } catch (const StrictReader::NameHoldsNul&) {
+        return {std::nullopt, "name_holds_nul"};
     } catch (const StrictReader::Unreadable&) {
         return {std::nullopt, "payload_wrong_types"};
     } catch (const nlohmann::json::exception&) {

@@ -24,8 +24,10 @@ PersonalSyncRecord decode(std::string_view text);
 // JSONCoding::maximumDepth is refused unread.
 std::optional<PersonalSyncRecord> decodeRecord(std::string_view text);
 
-// decodeRecord with the reason it read none: "payload_not_json", "payload_too_deep", "unknown_record_type" or
-// "payload_wrong_types" (a required member missing, or a member of the wrong type).
+// decodeRecord with the reason it read none: "payload_not_json", "payload_too_deep", "unknown_record_type",
+// "payload_wrong_types" (a required member missing, or a member of the wrong type) or "name_holds_nul" (a name rows
+// are found by holds a NUL character: the record's or its origin device's, a field's named "...ID", a quantity
+// event's or the catalog identity's).
 struct RecordReading {
     std::optional<PersonalSyncRecord> record;
     std::string problem;

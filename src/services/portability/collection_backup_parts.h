@@ -49,7 +49,8 @@ enum class DatabaseCheck {
     // That, and whole pages by its integrity check.
     schemaAndPages,
 };
-// A database file as a backup must hold it; refusals "database" and "integrity".
+// A database file as a backup must hold it; refusals "database", "no-collection" (no tables, or not a collection's)
+// and "integrity".
 void checkDatabase(const std::filesystem::path& file, DatabaseCheck depth);
 
 // Brings a backup's staged database to this build's schema: refused "database" when it does not take it (tables

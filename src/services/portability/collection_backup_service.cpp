@@ -269,6 +269,11 @@ void checkDatabase(const fs::path& file, DatabaseCheck depth)
         if (!CatalogPackageStore(copy).otherSchemaObjectNames().empty()) {
             refuse("database");
         }
+        // An empty file or one of no tables opens as a database too, and the schema would be installed in it: the
+        // restore would put an empty collection in place of the live one.
+        if (!PortabilityStore(copy).holdsCollectionTable()) {
+            refuse("no-collection");
+        }
         if (depth == DatabaseCheck::schemaAndPages) {
             integrity = copy.integrityCheck();
         }

@@ -214,6 +214,10 @@ std::vector<CardID> ImportRowMatcher::bySetAndNumber(const CollectionExportItem&
 
 std::vector<std::string> ImportRowMatcher::numberForms(const std::string& number)
 {
+    // No card is printed with a NUL in its number; cut there, the number would name another card.
+    if (number.find('\0') != std::string::npos) {
+        return {};
+    }
     std::vector<std::string> forms;
     const auto add = [&](std::string form) {
         if (!form.empty() && std::find(forms.begin(), forms.end(), form) == forms.end()) {

@@ -48,6 +48,8 @@ TEST_F(SQLiteChangeJournalTest, EachChangedRowNamesItsKeyBeforeAndAfterTheChange
         {"UPDATE copies SET owner = 'c' WHERE id = '1';", {{"copies", {"a", "c"}}}},
         {"INSERT OR REPLACE INTO copies VALUES ('2', 'a');", {{"copies", {"a", "b"}}}},
         {"INSERT INTO prices VALUES ('b', 'x'); UPDATE prices SET owner = 'c';", {{"prices", {"b", "c"}}}},
+        // A key holding a NUL is its own, not the text before the NUL.
+        {"INSERT INTO prices VALUES ('a' || char(0) || 'z', 'x');", {{"prices", {std::string("a\0z", 3)}}}},
         {"DELETE FROM owners WHERE id = 'c';", {{"copies", {"c"}}}},
         {"DELETE FROM copies;", {{"copies", {"a"}}}},
         {"INSERT INTO owners VALUES ('d'); CREATE TEMP TABLE scratch AS SELECT 1;", {}},

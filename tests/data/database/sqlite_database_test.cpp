@@ -242,11 +242,17 @@ TEST_F(SQLiteDatabaseTest, BlobsAndTextFollowTheirNullRules)
         statement.bind(std::optional<std::string>(), 1);
         statement.bind(std::optional<Blob>(), 2);
     });
+    database.run("INSERT INTO items (id, name) VALUES (3, ?);", [](SQLiteStatement& statement) {
+        statement.bind(std::optional<std::string>(std::string("kept\0whole", 10)), 1);
+    });
     const auto rows = database.query("SELECT name, payload FROM items ORDER BY id;", {}, [](SQLiteStatement& row) {
         return std::make_tuple(row.text(0), row.data(1), row.string(0));
     });
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(std::get<0>(rows[0]), "before");
+    ASSERT_EQ(rows.size(), 3u);
+    // Text keeps every byte, a NUL included, in the file and read back.
+    EXPECT_EQ(std::get<0>(rows[0]), std::string("before\0after", 12));
+    EXPECT_EQ(std::get<2>(rows[2]), std::string("kept\0whole", 10));
+    EXPECT_EQ(database.scalarInt("SELECT SUM(length(CAST(name AS BLOB))) FROM items;"), 22);
     ASSERT_TRUE(std::get<1>(rows[0]).has_value());
     EXPECT_TRUE(std::get<1>(rows[0])->empty());
     EXPECT_FALSE(std::get<0>(rows[1]).has_value());

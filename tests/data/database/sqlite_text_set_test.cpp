@@ -53,6 +53,7 @@ TEST_F(SQLiteTextSetTest, ARowPassesOnlyWhenItsTextIsInTheSet)
     insert(10'003, "item-");
     insert(10'004, "a");
     insert(10'005, "ab");
+    insert(10'006, "a\0b"s);
     listed.push_back("");
     listed.push_back("a\0b"s);
     listed.push_back("item-0");
@@ -65,9 +66,9 @@ TEST_F(SQLiteTextSetTest, ARowPassesOnlyWhenItsTextIsInTheSet)
     for (int n = 0; n < 3'000; n += 3) {
         expected.push_back(n);
     }
-    // The empty text is a member; a text is cut at its NUL, so "a" is listed and "ab" is not.
+    // The empty text is a member; a text holding a NUL is listed whole, so neither "a" nor "ab" is.
     expected.push_back(10'002);
-    expected.push_back(10'004);
+    expected.push_back(10'006);
     EXPECT_EQ(found, expected);
     EXPECT_TRUE(idsWhere(SQLiteTextSet::contains("name"), [](SQLiteStatement& s) {
                     SQLiteTextSet::bind(s, std::make_shared<const SQLiteTextSet>(std::vector<std::string>{}), 1);

@@ -1,4 +1,5 @@
 #include "data/database/sqlite_database.h"
+#include "data/database/sqlite_error.h"
 #include "data/database/sqlite_in_list.h"
 #include "data/database/sqlite_row_reader.h"
 #include "data/database/statement_values.h"
@@ -191,6 +192,9 @@ TEST_F(StatementValuesTest, InListMatchesTextByteForByteAndNumbersAsNumbers)
     EXPECT_EQ(database.scalarInt("SELECT COUNT(*) FROM keyed WHERE number IN " + std::string(SQLiteInList::sql) + ";",
                                  bindValues(SQLiteInList(std::vector<int>{3, 100}))),
               3);
+
+    // SQLite's JSON hands a text back cut at a NUL, where it would match "dup": refused instead.
+    EXPECT_THROW(SQLiteInList(std::vector<std::string>{std::string("dup\0licate", 10)}), SQLiteError);
 }
 
 } // namespace

@@ -7,10 +7,13 @@
 #include "features/portability/import_view_model.h"
 #include "features/portability/portability_failure_text.h"
 #include "features/portability/portability_fixture.h"
+#include "foundation/checksum/checksum.h"
 #include "foundation/errors/app_error.h"
+#include "foundation/json/json_documents.h"
 #include "foundation/localization/l10n.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/notifications/notification_names.h"
+#include "services/portability/collection_backup_service.h"
 #include "support/manual_timer_source.h"
 
 #include <QCheckBox>
@@ -480,6 +483,18 @@ TEST_F(PortabilityBackupPageTest, ARestoreAsksWithItsManifestAndEveryPageReadsAg
     EXPECT_EQ(page.restoreError()->text().toStdString(), L10n::text("portability.error_backup_damaged"));
     EXPECT_FALSE(page.restoreError()->isHidden());
     EXPECT_TRUE(page.latestBackupCard()->isHidden()) << "a damaged backup chosen to restore is no backup made here";
+    EXPECT_EQ(fixture.copies(), 2);
+
+    // An empty database whose checksum the manifest holds: refused in words, the collection stays.
+    testing::writeFile(backup / "collection.sqlite", "");
+    auto manifest = CollectionBackupService::readManifest(backup);
+    manifest.checksums["collection.sqlite"] = Checksum::sha256File(backup / "collection.sqlite");
+    testing::writeFile(backup / "manifest.json", JSONCoding::prettyText(BackupManifestCoding::encode(manifest)));
+    feedback.dismiss();
+    QCoro::waitFor(page.requestRestore());
+    ASSERT_TRUE(screensPortabilityEventually([&] { return banner().has_value(); }));
+    EXPECT_EQ(banner()->title, L10n::text("feedback.unable_to_restore"));
+    EXPECT_EQ(page.restoreError()->text().toStdString(), "This backup holds no collection.");
     EXPECT_EQ(fixture.copies(), 2);
 
     const struct {

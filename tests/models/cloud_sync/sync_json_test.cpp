@@ -202,6 +202,14 @@ TEST(SyncJSONTest, AnUnreadablePayloadSaysWhyAndDeepNestingIsRefusedUnread)
              {payloadWith("deleted", R"("no")"), "payload_wrong_types"},
              {payloadWith("recordName", ""), "payload_wrong_types"},
              {"[]", "payload_wrong_types"},
+             // A name read back cut at its NUL would be another record's.
+             {payloadWith("recordName", R"("item-1\u0000x")"), "name_holds_nul"},
+             {payloadWith("originDeviceID", R"("DEV\u0000")"), "name_holds_nul"},
+             {payloadWith("quantityEvents", R"([{"id":"e\u0000","itemID":"item-1","delta":1,"createdAt":"t",)"
+                                            R"("originDeviceID":"DEV"}])"),
+              "name_holds_nul"},
+             {payloadWith("fields", R"({"quantity":"2","locationID":"loc\u0000x"})"), "name_holds_nul"},
+             {payloadWith("catalog", R"({"cardID":"card\u0000x"})"), "name_holds_nul"},
          }) {
         const auto reading = SyncJSON::readRecord(payload);
         EXPECT_FALSE(reading.record.has_value()) << problem;

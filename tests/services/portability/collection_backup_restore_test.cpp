@@ -467,6 +467,26 @@ TEST_F(CollectionRestoreTest, RefusalsAndFailuresBeforeTheSwitchLeaveTheLiveData
          "database"},
         {"a table without one of its columns",
          [&] { changeBackupDatabase("ALTER TABLE collection_activity DROP COLUMN old_values_json;"); }, "database"},
+        // Each would open as a database in which the schema is installed afresh: an empty collection.
+        {"an empty file",
+         [&] {
+             writeFile(database, "");
+             rewriteDatabaseChecksum();
+         },
+         "no-collection"},
+        {"a database without tables",
+         [&] {
+             fs::remove(database);
+             changeBackupDatabase("CREATE TABLE gone (x); DROP TABLE gone;");
+         },
+         "no-collection"},
+        {"another program's tables",
+         [&] {
+             fs::remove(database);
+             changeBackupDatabase(
+                 "CREATE TABLE shoebox (card TEXT, note TEXT); INSERT INTO shoebox VALUES ('a', 'b');");
+         },
+         "no-collection"},
     };
     const CollectionRestoreSwitch restoreSwitch(db().filePath(), root());
     for (const auto& example : damagedDatabases) {

@@ -486,6 +486,28 @@ VALUES ('card.tcgdex.sv01tg-TG05', 'tcgdex', 'sv01tg-TG05', 'set.tcgdex.sv01tg',
         << "a subset is a set of the same series named after the main one";
 }
 
+// A file's text is the collector's: a NUL in its notes comes in with what follows it, and a number holding one names
+// no card (cut at the NUL it would name card 4) while the rest of the file reads.
+TEST_F(CollectionImportServiceTest, ANulInAFilesTextIsKeptAndANumberHoldingOneNamesNoCard)
+{
+    const std::string copy = R"({"setName":"Base Set","seriesName":"Base","quantity":1,"isGraded":false,)"
+                             R"("isFavorite":false,"isForTrade":false,"isForSale":false,)";
+    const std::string document =
+        R"({"format":"tessavane-collection","version":1,"format_version":1,"exportedAt":"x","appVersion":"1",)"
+        R"("collectionItems":[)" +
+        copy + R"("cardName":"Charizard","internalCardID":"card.tcgdex.base1-4","notes":"top\u0000loader"},)" + copy +
+        R"("cardName":"Blastoise","collectorNumber":"4\u0000x"}],"locations":[],"wishlist":[]})";
+    const auto read = preview("nul.json", document);
+    const auto rows = read.rows->page(0, 10);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_FALSE(rows[1].cardID.has_value()) << rows[1].cardID->rawValue();
+
+    service().commit(read, ImportCollisionPolicy::addAsNew);
+    EXPECT_EQ(
+        db().queryOne("SELECT notes FROM collection_items;", {}, [](SQLiteStatement& row) { return row.string(0); }),
+        std::string("top\0loader", 10));
+}
+
 TEST_F(CollectionImportServiceTest, ProbableNamesAndConditionWordsOfAnotherScaleAreListedToCheck)
 {
     const auto read = preview("check.csv", "Name,Set,Number,Condition\n"

@@ -120,6 +120,11 @@ std::optional<std::string> couchLiveChangeRowName(const nlohmann::json& row, Per
         return std::nullopt;
     }
     std::string name = id->get<std::string>();
+    // Read back cut at its NUL, such a name would be another record's: the row is set aside, its name unkept.
+    if (name.find('\0') != std::string::npos) {
+        setAside({}, "change_row_id_holds_nul");
+        return std::nullopt;
+    }
     if (name == CouchPersonalSyncProvider::metadataDocumentID || name.starts_with("_design/")) {
         return std::nullopt;
     }

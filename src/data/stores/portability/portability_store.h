@@ -79,6 +79,9 @@ public:
     // ---- Restores (portability_store_restore.cpp) ----
     // Every table of the schema but SQLite's own, each with its column names: what a restored database must hold.
     std::map<std::string, std::set<std::string>> schemaColumns();
+    // Whether the file has the table a collection's copies are kept in: a file without it (no tables at all, or
+    // another program's) holds no collection, whatever its schema would become.
+    bool holdsCollectionTable();
     // Whether any card of the file is not one the user made: a backup made before backups left the catalog out.
     bool holdsOfficialCatalog();
     // The metadata of the attached file `source` in place of this file's, except what describes the catalog: that

@@ -29,6 +29,12 @@ std::map<std::string, std::set<std::string>> PortabilityStore::schemaColumns()
     return columns;
 }
 
+bool PortabilityStore::holdsCollectionTable()
+{
+    return m_db.scalarInt("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'collection_items';") ==
+           1;
+}
+
 bool PortabilityStore::holdsOfficialCatalog()
 {
     return m_db.scalarInt("SELECT EXISTS (SELECT 1 FROM cards WHERE primary_provider IS NOT 'user');") != 0;

@@ -191,10 +191,13 @@ TEST(CouchProviderAnswersTest, EveryMemberOfTheFeedIsTypeCheckedBeforeItIsRead)
             EXPECT_EQ(error.failureClass(), CloudSyncFailureClass::partialFailure) << body;
         }
     }
-    const auto oddRows = answered(R"({"results":[5,{"id":7},{"seq":"1"}],"last_seq":3,"pending":"many"})");
-    EXPECT_EQ(oddRows.setAside,
-              (std::vector<PersonalSyncSetAsideRecord>{
-                  {"", "change_row_not_object"}, {"", "change_row_without_id"}, {"", "change_row_without_id"}}));
+    const auto oddRows = answered(
+        R"({"results":[5,{"id":7},{"seq":"1"},{"id":"item-1\u0000x","deleted":true}],"last_seq":3,"pending":"many"})");
+    EXPECT_EQ(oddRows.setAside, (std::vector<PersonalSyncSetAsideRecord>{{"", "change_row_not_object"},
+                                                                         {"", "change_row_without_id"},
+                                                                         {"", "change_row_without_id"},
+                                                                         {"", "change_row_id_holds_nul"}}));
+    EXPECT_TRUE(oddRows.deletedRecordNames.empty()) << "a name holding a NUL deletes nothing";
     EXPECT_EQ(tokenText(oddRows), "gen|3");
     // A "pending" that is no number leaves the page size to tell whether more is coming.
     EXPECT_FALSE(oddRows.moreComing);

@@ -59,6 +59,26 @@ TEST_F(CollectionWritesTest, InsertWritesItemWithSearchActivityValuationAndOutbo
     EXPECT_EQ(text("SELECT value FROM database_metadata WHERE key = 'local_collection_revision';"), "2");
 }
 
+// A NUL is one more character of the user's text: the copy, its edit and its sync record keep what follows it, and
+// the word after it is still found.
+TEST_F(CollectionWritesTest, NotesHoldingANulAreStoredAndReadBackWhole)
+{
+    using namespace std::string_literals;
+    auto item = makeItem("item-a", Keys::charizard);
+    item.notes = "top\0loader"s;
+    insert(item);
+    CollectionStore store(db());
+    EXPECT_EQ(store.collectionItem(CollectionItemID("item-a"))->notes, "top\0loader"s);
+    EXPECT_EQ(count("collection_fts", "collection_fts MATCH 'loader'"), 1);
+
+    item.notes = "penny\0sleeve\0"s;
+    store.updateCollectionItem(item, {.enqueueSync = true, .recordsActivity = true});
+    EXPECT_EQ(store.collectionItem(CollectionItemID("item-a"))->notes, "penny\0sleeve\0"s);
+    const auto payload = nlohmann::json::parse(*text("SELECT payload_json FROM sync_outbox WHERE entity_type = "
+                                                     "'collectionItem' ORDER BY local_version DESC LIMIT 1;"));
+    EXPECT_EQ(payload["fields"]["notes"], "penny\0sleeve\0"s);
+}
+
 TEST_F(CollectionWritesTest, InsertRefusesQuantityBelowOneAndWritesNothing)
 {
     for (const std::int64_t quantity : {0, -2}) {

@@ -91,8 +91,9 @@ TEST_F(MissingCatalogPricesTest, SearchMatchesWildcardsLiterallyAndAsciiCaseOnly
     database.execute("UPDATE cards SET name = 'Promo a_b 50%' WHERE id = 'card.tcgdex.base1-58';");
     database.execute("UPDATE cards SET name = 'Promo axb 500' WHERE id = 'card.tcgdex.base1-27';");
     database.execute("UPDATE cards SET name = 'Évoli' WHERE id = 'card.tcgdex.sv01-189';");
+    using namespace std::string_literals;
     const struct {
-        const char* search;
+        std::string search;
         std::int64_t total;
     } cases[] = {
         {"a_b", 1},    // Pikachu's one variant
@@ -101,6 +102,9 @@ TEST_F(MissingCatalogPricesTest, SearchMatchesWildcardsLiterallyAndAsciiCaseOnly
         {"évoli", 0},  // SQLite's LOWER leaves É as it is
         {"ÉVOLI", 1},  // the search folds only what LOWER folds, so É still meets É
         {"  \n ", 13}, // blank search filters nothing
+        // LIKE stops at a NUL: the search reads it as a blank, never as the end of its pattern.
+        {"\0zz"s, 0},
+        {"Promo\0axb"s, 1},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.search);
