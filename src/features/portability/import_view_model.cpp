@@ -89,7 +89,9 @@ QCoro::Task<ImportCommitOutcome> ImportViewModel::commit()
     if (!self) {
         co_return committed;
     }
-    m_committedSession = committed.imported ? std::optional(session) : m_committedSession;
+    if (committed.imported) {
+        m_committedSession = session;
+    }
     // A file chosen meanwhile is what the page shows now; this outcome goes only to the caller's banner.
     if (generation == m_previewGeneration) {
         if (outcome.error) {
