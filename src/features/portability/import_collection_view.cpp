@@ -418,10 +418,9 @@ void ImportCollectionView::render()
                    << countLine("intelligence.review_count", result.needsReview);
     }
     fillLines(m_resultLines, resultText);
-    // The lists follow the newer of the two: a file chosen after an import shows its own rows, under the last result.
-    const bool resultOfPreview = m_model && m_model->resultIsOfPreview();
-    fillLines(m_issueLines, issueText(preview, resultOfPreview ? m_model->result() : std::nullopt));
-    fillLines(m_checkLines, checkText(preview, resultOfPreview));
+    const bool imported = m_model && m_model->result();
+    fillLines(m_issueLines, issueText(preview, imported ? m_model->result() : std::nullopt));
+    fillLines(m_checkLines, checkText(preview, imported));
     m_progress->setVisible(m_model && (m_model->isPreviewing() || m_model->isCommitting()));
     const QString error =
         m_model && m_model->errorMessage() ? QString::fromStdString(*m_model->errorMessage()) : QString();
@@ -470,12 +469,13 @@ QCoro::Task<void> ImportCollectionView::runImport()
     }
     const QPointer<ImportCollectionView> self(this);
     auto committing = m_model->commit();
-    const bool imported = co_await std::move(committing);
+    const auto outcome = co_await std::move(committing);
     if (!self) {
         co_return;
     }
-    if (imported && m_model->result()) {
-        const ImportResult& result = *m_model->result();
+    // The banner tells what the press did, also when another file was chosen before it ended.
+    if (outcome.imported) {
+        const ImportResult& result = *outcome.imported;
         // A row that failed, or a run that imported nothing, is never shown as plain success.
         const bool partial = result.imported == 0 || result.skipped > 0 || result.needsReview > 0 || result.failed > 0;
         UserActionFeedback banner;
@@ -489,7 +489,7 @@ QCoro::Task<void> ImportCollectionView::runImport()
             banner.detail = L10n::text("feedback.import_nothing_imported");
         }
         portabilityFeedback(m_environment).present(std::move(banner));
-    } else if (!imported && m_model->errorMessage()) {
+    } else if (outcome.failed) {
         portabilityFeedback(m_environment)
             .presentError(LocalizableResource{"feedback.unable_to_import"},
                           LocalizableResource{"feedback.check_and_try_again"});

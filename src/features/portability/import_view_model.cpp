@@ -29,15 +29,13 @@ bool ImportViewModel::canCommit() const
            m_committedSession != m_preview->sessionID;
 }
 
-bool ImportViewModel::resultIsOfPreview() const
-{
-    return m_result && m_preview && m_committedSession == m_preview->sessionID;
-}
-
 QCoro::Task<void> ImportViewModel::previewFile(std::filesystem::path file)
 {
     setErrorMessage(std::nullopt);
     const std::uint64_t generation = ++m_previewGeneration;
+    // What the page showed is of the earlier file: none of it stays under the one chosen now.
+    setPreview(nullptr);
+    setResult(std::nullopt);
     setPreviewing(true);
     const QPointer<ImportViewModel> self(this);
     std::optional<std::string> fileName;
@@ -57,29 +55,29 @@ QCoro::Task<void> ImportViewModel::previewFile(std::filesystem::path file)
     if (outcome.error) {
         setErrorMessage(PortabilityFailureText::describe(outcome.error, "feedback.unable_to_import"));
     } else {
-        m_preview = std::make_shared<const ImportPreview>(std::move(*outcome.value));
-        emit previewChanged();
+        setPreview(std::make_shared<const ImportPreview>(std::move(*outcome.value)));
     }
     setPreviewing(false);
 }
 
-QCoro::Task<bool> ImportViewModel::commit()
+QCoro::Task<ImportCommitOutcome> ImportViewModel::commit()
 {
     if (m_committing || m_previewing) {
-        co_return false;
+        co_return ImportCommitOutcome{};
     }
     setErrorMessage(std::nullopt);
     if (!m_preview || m_preview->rowsTotal == 0) {
-        co_return false;
+        co_return ImportCommitOutcome{};
     }
     if (m_committedSession == m_preview->sessionID) {
         setErrorMessage(PortabilityFailureText::describe(
             std::make_exception_ptr(AppError::database("import-already-committed")), "feedback.unable_to_import"));
-        co_return false;
+        co_return ImportCommitOutcome{.failed = true};
     }
     setCommitting(true);
     const QPointer<ImportViewModel> self(this);
     const ImportSessionID session = m_preview->sessionID;
+    const std::uint64_t generation = m_previewGeneration;
     auto committing = runOnWorker([services = m_services, preview = m_preview, policy = m_policy] {
         return services.wiring->importing().commit(*preview, policy);
     });
@@ -87,22 +85,42 @@ QCoro::Task<bool> ImportViewModel::commit()
     if (outcome.error) {
         UserFacingFailure::log(outcome.error, "import_commit");
     }
+    ImportCommitOutcome committed{.imported = std::move(outcome.value), .failed = outcome.error != nullptr};
     if (!self) {
-        co_return !outcome.error;
+        co_return committed;
     }
-    if (outcome.error) {
-        setErrorMessage(PortabilityFailureText::describe(outcome.error, "feedback.unable_to_import"));
-    } else {
+    if (committed.imported) {
         m_committedSession = session;
-        assignProperty(this, m_result, std::move(*outcome.value), &ImportViewModel::resultChanged);
+    }
+    // A file chosen meanwhile is what the page shows now; this outcome goes only to the caller's banner.
+    if (generation == m_previewGeneration) {
+        if (outcome.error) {
+            setErrorMessage(PortabilityFailureText::describe(outcome.error, "feedback.unable_to_import"));
+        } else {
+            setResult(committed.imported);
+        }
     }
     setCommitting(false);
-    co_return !outcome.error;
+    co_return committed;
 }
 
 void ImportViewModel::setErrorMessage(std::optional<std::string> message)
 {
     assignProperty(this, m_errorMessage, std::move(message), &ImportViewModel::errorMessageChanged);
+}
+
+void ImportViewModel::setPreview(std::shared_ptr<const ImportPreview> preview)
+{
+    if (preview == m_preview) {
+        return;
+    }
+    m_preview = std::move(preview);
+    emit previewChanged();
+}
+
+void ImportViewModel::setResult(std::optional<ImportResult> result)
+{
+    assignProperty(this, m_result, std::move(result), &ImportViewModel::resultChanged);
 }
 
 void ImportViewModel::setPreviewing(bool previewing)

@@ -14,23 +14,30 @@
 
 namespace tessavane {
 
+// What one commit did, for its banner: the import it made, or that it failed; neither when there was nothing to
+// import.
+struct ImportCommitOutcome {
+    std::optional<ImportResult> imported;
+    bool failed = false;
+};
+
 // One import at a time: a file read and matched against the catalog into a preview under the chosen collision
 // policy, then the preview committed into the collection. The file is handed to the import service by its path on a
 // worker, which reads it as it parses, so a large file never holds the window. A preview is committed once: a commit
 // is refused while a preview or a commit runs and after the preview was imported, until a new preview is made; of
-// overlapping previews only the newest is kept. A failure is logged and worded in `errorMessage`. Main thread only.
+// overlapping previews only the newest is kept. The model shows only the file chosen last: choosing one clears the
+// earlier file's preview, result and error, and an earlier file's commit that ends later shows nothing of it. A
+// failure is logged and worded in `errorMessage`. Main thread only.
 class ImportViewModel : public QObject {
     Q_OBJECT
 
 public:
     explicit ImportViewModel(PortabilityServices services, QObject* parent = nullptr);
 
-    // The last file parsed successfully, null before; a failed preview and a commit leave it in place.
+    // The file chosen last, once parsed; null before, while it is read and when it could not be. A commit leaves it.
     const ImportPreview* preview() const { return m_preview.get(); }
-    // The last successful commit; a new preview leaves it in place.
+    // The import of the file chosen last; none before it was imported.
     const std::optional<ImportResult>& result() const { return m_result; }
-    // Whether the result is the import of the preview held, not of a file chosen before it.
-    bool resultIsOfPreview() const;
     // Changing it recomputes nothing: the preview records the policy it was made under, the commit uses the current.
     ImportCollisionPolicy policy() const { return m_policy; }
     void setPolicy(ImportCollisionPolicy policy);
@@ -42,9 +49,9 @@ public:
     bool canCommit() const;
 
     QCoro::Task<void> previewFile(std::filesystem::path file);
-    // True when the preview was imported; false without a message when there is nothing to commit (no preview, or
-    // one without rows) or one runs.
-    QCoro::Task<bool> commit();
+    // What was imported, also when another file was chosen before it ended; nothing without a message when there is
+    // nothing to commit (no preview, or one without rows) or one runs.
+    QCoro::Task<ImportCommitOutcome> commit();
 
 signals:
     void previewChanged();
@@ -58,6 +65,8 @@ private:
     void setErrorMessage(std::optional<std::string> message);
     void setPreviewing(bool previewing);
     void setCommitting(bool committing);
+    void setPreview(std::shared_ptr<const ImportPreview> preview);
+    void setResult(std::optional<ImportResult> result);
 
     PortabilityServices m_services;
     // Shared with the commit's worker, so a large preview is never copied.
@@ -65,7 +74,7 @@ private:
     std::optional<ImportResult> m_result;
     ImportCollisionPolicy m_policy = ImportCollisionPolicy::incrementCompatible;
     std::optional<std::string> m_errorMessage;
-    // Each preview takes the next number; only the newest one's outcome is kept.
+    // Each chosen file takes the next number; only the newest one's preview, and a commit begun under it, are kept.
     std::uint64_t m_previewGeneration = 0;
     bool m_previewing = false;
     bool m_committing = false;

@@ -137,6 +137,11 @@ QAbstractItemModel* DesktopScanImportViewModel::jobsModel() const
     return m_jobsModel.get();
 }
 
+std::int64_t DesktopScanImportViewModel::remainingCount() const
+{
+    return m_queue.remainingCount() + m_photoIntake->photosBeingKept();
+}
+
 void DesktopScanImportViewModel::setJobs(std::vector<DesktopScanJob> jobs)
 {
     m_queue.assign(std::move(jobs));
@@ -244,6 +249,7 @@ QCoro::Task<void> DesktopScanImportViewModel::removePersisted(UUID id)
 void DesktopScanImportViewModel::clearQueue()
 {
     advanceQueueEpoch();
+    m_photoIntake->dropPhotosBeingKept();
     if (const auto& task = m_loop->task()) {
         task->cancellation.cancel();
     }

@@ -139,8 +139,8 @@ public:
     std::int64_t reviewCount() const { return m_queue.reviewCount(); }
     std::int64_t unidentifiedCount() const { return m_queue.unidentifiedCount(); }
     std::int64_t failedCount() const { return m_queue.failedCount(); }
-    // Queued, processing and matching jobs.
-    std::int64_t remainingCount() const { return m_queue.remainingCount(); }
+    // Queued, processing and matching jobs, and the dropped files still being taken in.
+    std::int64_t remainingCount() const;
 
     // The status a recognised job shows: only an automatic match of strong category is recognized.
     static DesktopScanJob::Status desktopStatus(ScanClassificationOutcome outcome, RecognitionMatchCategory category);

@@ -21,7 +21,6 @@
 #include "ui/concurrency/worker_call.h"
 #include "ui/properties/assign_property.h"
 
-#include <QFileInfo>
 #include <QFuture>
 #include <QMetaObject>
 #include <QPointer>
@@ -83,13 +82,6 @@ const AppLogger& desktopScanIntakeLogger()
 // Results rebuilt per main-thread pass after a restore, and stored pictures per preview task.
 constexpr std::size_t desktopScanIntakeResultBatch = 500;
 constexpr std::size_t desktopScanIntakePreviewBatch = 32;
-
-// Linux grants no per-file access: a file the user may not read is passed over without a message.
-bool desktopScanIntakeReadable(const std::filesystem::path& file)
-{
-    const QFileInfo info(QString::fromStdString(file.string()));
-    return info.isFile() && info.isReadable();
-}
 
 // The refusal names the files it speaks of, the first few of a long drop.
 std::string desktopScanIntakeRefusal(const std::vector<std::filesystem::path>& refused)
@@ -194,10 +186,30 @@ DesktopScanPhotoIntake::DesktopScanPhotoIntake(DesktopScanJobQueue& queue, Deskt
     , m_review(review)
     , m_loop(loop)
     , m_services(std::move(services))
+    , m_keeper(std::make_unique<DesktopScanPhotoKeeper>(
+          m_services.intake,
+          [this](std::vector<DesktopScanPhotoKeeper::Kept> kept) { listKeptPhotos(std::move(kept)); }))
 {
+    connect(m_keeper.get(), &DesktopScanPhotoKeeper::pendingCountChanged, this, [this] {
+        Q_EMIT photosBeingKeptChanged();
+        // The last of a drop is on the list: its newest photo is recognised first, as it stands first.
+        if (m_keeper->pendingCount() == 0) {
+            m_loop.schedule();
+        }
+    });
 }
 
 DesktopScanPhotoIntake::~DesktopScanPhotoIntake() = default;
+
+std::int64_t DesktopScanPhotoIntake::photosBeingKept() const
+{
+    return m_keeper->pendingCount();
+}
+
+void DesktopScanPhotoIntake::dropPhotosBeingKept()
+{
+    m_keeper->dropPending();
+}
 
 void DesktopScanPhotoIntake::setDropTargeted(bool targeted)
 {
@@ -219,25 +231,38 @@ void DesktopScanPhotoIntake::enqueue(const std::vector<std::filesystem::path>& u
     const auto partition = DesktopImageDrop::partition(urls);
     setInvalidDropMessage(partition.rejected.empty() ? std::nullopt
                                                      : std::optional(desktopScanIntakeRefusal(partition.rejected)));
-    const auto countBefore = m_queue.size();
+    // Copying and flushing hundreds of photos would hold the window: each is listed once its thread has kept it.
+    std::vector<DesktopScanPhotoKeeper::Photo> photos;
+    photos.reserve(partition.accepted.size());
     for (const auto& url : partition.accepted) {
-        if (!desktopScanIntakeReadable(url)) {
-            continue;
-        }
+        photos.push_back({UUID::random(), url});
+    }
+    m_keeper->keep(std::move(photos));
+    m_loop.schedule();
+}
+
+void DesktopScanPhotoIntake::listKeptPhotos(std::vector<DesktopScanPhotoKeeper::Kept> kept)
+{
+    auto& jobs = m_queue.edited();
+    jobs.reserve(jobs.size() + kept.size());
+    for (auto& photo : kept) {
         DesktopScanJob queued;
-        queued.id = UUID::random();
-        queued.url = keepTakenInFile(queued.id, url);
+        queued.id = photo.id;
+        queued.url = std::move(photo.photo);
         // A file job is read from disk when processed, so it holds no bytes whatever its preview.
         queued.imageData = DesktopScanQueueImageRetention::rowPayload(true, {}, {});
-        const auto id = queued.id;
-        auto previewed = queued.url;
-        m_queue.pushNewest(std::move(queued));
-        startFilePreview(id, std::move(previewed));
+        if (photo.failure) {
+            desktopScanIntakeLogger().error("A photo could not be kept for the scan queue: " + *photo.failure);
+            queued.errorMessage = L10n::resolved(
+                "scanner.photo_not_kept",
+                "This photo could not be kept (%@). It is scanned from where it lies: leave the file there until then.",
+                {*photo.failure});
+        }
+        startFilePreview(queued.id, queued.url);
+        jobs.insert(jobs.begin(), std::move(queued));
     }
-    if (m_queue.size() > countBefore) {
-        m_review.focusNewestActive();
-    }
-    m_loop.schedule();
+    m_queue.notifyChanged();
+    m_review.focusNewestActive();
 }
 
 UUID DesktopScanPhotoIntake::enqueue(const Bytes& data, const std::string& name, const std::optional<UUID>& captureID)
@@ -260,20 +285,6 @@ UUID DesktopScanPhotoIntake::enqueue(const Bytes& data, const std::string& name,
     m_review.focusNewestActive();
     m_loop.schedule();
     return id;
-}
-
-std::filesystem::path DesktopScanPhotoIntake::keepTakenInFile(const UUID& id, const std::filesystem::path& file)
-{
-    if (!m_services.intake) {
-        return file;
-    }
-    try {
-        return m_services.intake->storeFile(id, file);
-    } catch (const std::exception& error) {
-        // Still scanned this session from where it lies; only a quit before its recognition would lose it.
-        desktopScanIntakeLogger().error("A photo could not be kept for the scan queue: " + std::string(error.what()));
-        return file;
-    }
 }
 
 void DesktopScanPhotoIntake::keepTakenInBytes(const UUID& id, const std::string& name, const Bytes& data)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/scanner/desktop_scan_job.h"
+#include "features/scanner/desktop_scan_photo_keeper.h"
 #include "foundation/ids/uuid.h"
 #include "models/recognition/card_recognition_result.h"
 
@@ -28,8 +29,9 @@ class ScanPersistenceService;
 class ScanStore;
 
 // The scan import's intake: dropped files, dropped image data and camera stills become queued jobs, newest first,
-// each with its photo kept under the storage root and a preview made off the main thread; at launch the scans an
-// earlier run left unfinished come back. Each property signals only on a real change. Main thread only.
+// each with its photo kept under the storage root and a preview made off the main thread; a dropped file is listed
+// once it is kept, on a thread of its own, in the order dropped. At launch the scans an earlier run left unfinished
+// come back. Each property signals only on a real change. Main thread only.
 class DesktopScanPhotoIntake final : public QObject {
     Q_OBJECT
 
@@ -59,9 +61,14 @@ public:
     const std::optional<std::string>& resumedMessage() const { return m_resumedMessage; }
     void setResumedMessage(std::optional<std::string> message);
 
-    // Accepted image files become queued jobs, newest first; refused files set the drop message. Always schedules
-    // processing.
+    // Accepted image files become queued jobs, newest first, each as its photo is kept; refused files set the drop
+    // message. A photo that could not be kept is listed all the same, read from where it lies, and says so. Always
+    // schedules processing, and again once the files are all listed.
     void enqueue(const std::vector<std::filesystem::path>& urls);
+    // Accepted files whose photos are still being kept, not yet listed.
+    std::int64_t photosBeingKept() const;
+    // The queue was cleared: the photos still being kept are never listed, and their copies go.
+    void dropPhotosBeingKept();
     // Image bytes without a file (a camera still, dropped image data); returns the job's identifier, also when the
     // capture is already in the list.
     UUID enqueue(const Bytes& data, const std::string& name, const std::optional<UUID>& captureID);
@@ -72,6 +79,7 @@ Q_SIGNALS:
     void dropTargetedChanged();
     void invalidDropMessageChanged();
     void resumedMessageChanged();
+    void photosBeingKeptChanged();
     // A restore's results are all back: every restored job that gets one has it, and none comes later.
     void restoredResultsRebuilt();
 
@@ -85,9 +93,8 @@ private:
     // The row such a job's result is rebuilt from, as the job held it when its batch began.
     struct RestoredResult;
 
-    // Keeps a taken-in photo under the storage root before its job is listed; returns where the job reads it from
-    // (the file itself when it could not be kept).
-    std::filesystem::path keepTakenInFile(const UUID& id, const std::filesystem::path& file);
+    // Lists the kept photos as queued jobs, the last kept first, and selects the newest.
+    void listKeptPhotos(std::vector<DesktopScanPhotoKeeper::Kept> kept);
     void keepTakenInBytes(const UUID& id, const std::string& name, const Bytes& data);
     // Makes the job's 160 px preview off the main thread; it lands while the job is there without a preview.
     void startFilePreview(const UUID& id, std::filesystem::path file);
@@ -130,6 +137,8 @@ private:
     std::shared_ptr<PreviewWorkers> m_previewWorkers;
     std::vector<std::pair<UUID, Bytes>> m_arrivedPreviews;
     bool m_previewPassPosted = false;
+    // Last, so it goes first: its thread has ended before anything of the intake is destroyed.
+    std::unique_ptr<DesktopScanPhotoKeeper> m_keeper;
 };
 
 } // namespace tessavane

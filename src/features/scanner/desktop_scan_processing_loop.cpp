@@ -372,7 +372,11 @@ QCoro::Task<bool> DesktopScanProcessingLoop::openRow(Attempt& attempt, const Des
     }
     attempt.createdRow = row;
     attempt.row = row;
-    m_queue.update(attempt.jobID, [&row](DesktopScanJob& job) { job.scanRecord = row; });
+    m_queue.update(attempt.jobID, [&row](DesktopScanJob& job) {
+        job.scanRecord = row;
+        // A photo that could not be kept at intake is kept with its row from here on: the note said otherwise.
+        job.errorMessage.reset();
+    });
     co_return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "features/scanner/desktop_scan_import_view_model.h"
 #include "features/scanner/desktop_scan_match_confirmation.h"
+#include "features/scanner/desktop_scan_photo_intake.h"
 #include "foundation/localization/l10n.h"
 #include "ui/components/desktop_brand_label.h"
 #include "ui/components/tz_section_header.h"
@@ -110,6 +111,9 @@ DesktopScanStatusSummary::DesktopScanStatusSummary(DesktopScanImportViewModel* m
 
     if (m_model) {
         connect(m_model, &DesktopScanImportViewModel::jobsChanged, this, &DesktopScanStatusSummary::sync);
+        // Dropped files count as remaining from the drop on, before each is listed.
+        connect(&m_model->photoIntake(), &DesktopScanPhotoIntake::photosBeingKeptChanged, this,
+                &DesktopScanStatusSummary::sync);
         connect(&m_model->matchConfirmation(), &DesktopScanMatchConfirmation::sessionCompletedCountChanged, this,
                 &DesktopScanStatusSummary::sync);
     }

@@ -101,12 +101,17 @@ std::vector<const BattleDeckCard*> linesOfGroup(const std::string& group, const 
     return lines;
 }
 
-// Whether the lines break the limit the finding names: more than one Prism Star card, or more copies than the format
-// allows.
+// Whether the lines of one card name break the limit the finding names, as the rules engine judges them: a Prism
+// Star name breaks only its own limit of one, any other name only the format's copy limit. A plain namesake sharing
+// the Prism Star card's identity never counts for the Prism Star limit, nor the Prism Star lines for the copy limit.
 bool breaksLimit(const DeckValidationIssue& issue, const std::vector<const BattleDeckCard*>& lines,
                  const BattleFormat& format)
 {
-    return issue.code.starts_with("prism-star-limit.") ? copies(lines) > 1 : copies(lines) > format.copyLimit;
+    const bool prismStarLimit = issue.code.starts_with("prism-star-limit.");
+    if (!lines.empty() && DeckCardKinds::isPrismStar(lines.front()->name) && copies(lines) > 1) {
+        return prismStarLimit;
+    }
+    return !prismStarLimit && copies(lines) > format.copyLimit;
 }
 
 // The lines a copy-limit finding counts: the card name, among those of the lines its code names, whose lines break

@@ -294,7 +294,7 @@ TEST_F(PortabilityScreensTest, RowsLeftForReviewAndFailedRowsAreListedAndNeverSh
                             QString::fromStdString(" Shelf >  > Binder"));
     EXPECT_EQ(lines[2], rowLine("3", "Mewtwo (Base Set 10)", "intelligence.import_reason_no_match"));
 
-    // The next file lists its own rows; the last import's counts stay above them.
+    // The next file lists its own rows alone: the last import's counts went with its file.
     panels->chosen = fixture.folder.path() / "next.csv";
     testing::writeFile(*panels->chosen, "Name,Set,Number,Condition\n"
                                         "Pikachu,Base Set,58,Excellent\n"
@@ -310,7 +310,38 @@ TEST_F(PortabilityScreensTest, RowsLeftForReviewAndFailedRowsAreListedAndNeverSh
     const auto checks = view.checkLines();
     ASSERT_EQ(checks.size(), 2) << checks.join("; ").toStdString();
     EXPECT_TRUE(checks[1].contains("Pikachu (Base Set 58)")) << checks[1].toStdString();
-    EXPECT_TRUE(view.resultLines().contains(QString::fromStdString(L10n::text("intelligence.failed_count") + ": 1")));
+    EXPECT_TRUE(view.resultLines().isEmpty()) << view.resultLines().join("; ").toStdString();
+}
+
+TEST_F(PortabilityScreensTest, AnotherFileShowsOnlyItsOwnPreviewWhenTheEarlierImportEndsAfterIt)
+{
+    ImportCollectionView view(PortabilityPresentation::embedded, environment());
+    shown(view);
+    const auto choose = [&](const char* name, const std::string& rows) {
+        panels->chosen = fixture.folder.path() / name;
+        testing::writeFile(*panels->chosen, "Card Name,Set,Collector Number,Quantity\n" + rows);
+        QTest::mouseClick(view.chooseFileButton(), Qt::LeftButton);
+    };
+    choose("first.csv", "Pikachu,Base Set,58,3\nCharizard,Base Set,4,2");
+    ASSERT_TRUE(screensPortabilityEventually([&] { return view.model()->preview() && !view.model()->isPreviewing(); }));
+    std::optional<QCoro::Task<void>> importing;
+    {
+        // The first file's import waits on the database while the second file is chosen.
+        const auto held = fixture.db().exclusiveAccess();
+        importing = view.runImport();
+        choose("second.csv", "Pikachu,Base Set,58,1");
+        EXPECT_TRUE(view.previewLines().isEmpty()) << "the first file's counts go as the second is chosen";
+    }
+    QCoro::waitFor(std::move(*importing));
+    ASSERT_TRUE(screensPortabilityEventually(
+        [&] { return view.model()->preview() && !view.model()->isPreviewing() && !view.model()->isCommitting(); }));
+
+    ASSERT_TRUE(banner().has_value()) << "the first file's import is still told";
+    EXPECT_EQ(banner()->title, "5 cards imported");
+    EXPECT_TRUE(view.resultLines().isEmpty()) << view.resultLines().join("; ").toStdString();
+    ASSERT_FALSE(view.previewLines().isEmpty());
+    EXPECT_EQ(view.previewLines().front().toStdString(), "Rows found: 1");
+    EXPECT_TRUE(view.importButton()->isEnabled()) << "the second file is still to be imported";
 }
 
 TEST_F(PortabilityScreensTest, EachBadFileShowsItsOwnErrorLineWhileTheWindowAnswers)

@@ -97,7 +97,7 @@ TEST_F(PortabilityImportTest, APreviewIsImportedOnceUntilANewPreviewIsMade)
 {
     ImportViewModel model(fixture.services());
     EXPECT_EQ(model.policy(), ImportCollisionPolicy::incrementCompatible);
-    EXPECT_FALSE(QCoro::waitFor(model.commit())) << "nothing to commit";
+    EXPECT_FALSE(QCoro::waitFor(model.commit()).imported) << "nothing to commit";
     EXPECT_EQ(model.errorMessage(), std::nullopt);
 
     model.setPolicy(ImportCollisionPolicy::addAsNew);
@@ -108,31 +108,59 @@ TEST_F(PortabilityImportTest, APreviewIsImportedOnceUntilANewPreviewIsMade)
     const std::int64_t before = fixture.copies();
 
     // A second press while the first commit runs (held on the database) is refused.
-    std::optional<QCoro::Task<bool>> first;
+    std::optional<QCoro::Task<ImportCommitOutcome>> first;
     {
         const auto held = fixture.db().exclusiveAccess();
         first = model.commit();
         EXPECT_TRUE(model.isCommitting());
         EXPECT_FALSE(model.canCommit());
-        EXPECT_FALSE(QCoro::waitFor(model.commit()));
+        EXPECT_FALSE(QCoro::waitFor(model.commit()).imported);
     }
-    EXPECT_TRUE(QCoro::waitFor(std::move(*first)));
+    EXPECT_TRUE(QCoro::waitFor(std::move(*first)).imported);
     ASSERT_TRUE(model.result().has_value());
     EXPECT_EQ(model.result()->imported, 2);
     EXPECT_EQ(fixture.copies(), before + 2);
 
     // A press after it succeeded imports nothing and says why.
     EXPECT_FALSE(model.canCommit());
-    EXPECT_FALSE(QCoro::waitFor(model.commit()));
+    EXPECT_TRUE(QCoro::waitFor(model.commit()).failed);
     EXPECT_EQ(model.errorMessage(), L10n::text("portability.error_already_imported"));
     EXPECT_EQ(fixture.copies(), before + 2);
     EXPECT_NE(model.preview(), nullptr) << "the preview stays on screen";
 
     QCoro::waitFor(model.previewFile(csv("again.csv", "Pikachu,Base Set,58,1")));
     EXPECT_EQ(model.errorMessage(), std::nullopt);
-    EXPECT_EQ(model.result()->imported, 2) << "the last result stays under a new preview";
-    EXPECT_TRUE(QCoro::waitFor(model.commit()));
+    EXPECT_FALSE(model.result()) << "the earlier file's result goes with it";
+    EXPECT_TRUE(QCoro::waitFor(model.commit()).imported);
     EXPECT_EQ(fixture.copies(), before + 3);
+}
+
+TEST_F(PortabilityImportTest, AnEarlierFilesImportEndingLateShowsNothingUnderTheFileChosenSince)
+{
+    ImportViewModel model(fixture.services());
+    QCoro::waitFor(model.previewFile(csv("first.csv", "Charizard,Base Set,4,1\nPikachu,Base Set,58,1")));
+    ASSERT_TRUE(model.canCommit());
+    const std::int64_t before = fixture.copies();
+    std::optional<QCoro::Task<ImportCommitOutcome>> committing;
+    std::optional<QCoro::Task<void>> previewing;
+    {
+        // The first file's import waits on the database while the next file is chosen.
+        const auto held = fixture.db().exclusiveAccess();
+        committing = model.commit();
+        previewing = model.previewFile(csv("second.csv", "Pikachu,Base Set,58,1"));
+        EXPECT_EQ(model.preview(), nullptr) << "the first file's preview goes as the next is chosen";
+    }
+    const auto outcome = QCoro::waitFor(std::move(*committing));
+    QCoro::waitFor(std::move(*previewing));
+
+    ASSERT_TRUE(outcome.imported) << "the press still reports the import it made";
+    EXPECT_EQ(outcome.imported->imported, 2);
+    EXPECT_EQ(fixture.copies(), before + 2);
+    EXPECT_FALSE(model.result()) << "its result never lands under the second file";
+    EXPECT_EQ(model.errorMessage(), std::nullopt);
+    ASSERT_NE(model.preview(), nullptr);
+    EXPECT_EQ(model.preview()->rowsTotal, 1);
+    EXPECT_TRUE(model.canCommit()) << "the second file is still to be imported";
 }
 
 TEST_F(PortabilityImportTest, OfOverlappingPreviewsOnlyTheNewestIsKept)

@@ -1,17 +1,24 @@
 #include "data/stores/scanning/scan_store.h"
 #include "features/collection_item/item_sheet_test_fixture.h"
 #include "features/scanner/desktop_scan_import_intake_fixture.h"
+#include "features/scanner/desktop_scan_queue_row.h"
 #include "features/scanner/scan_job_file_names.h"
+#include "foundation/files/file_contents.h"
 #include "foundation/json/json_coding.h"
 #include "foundation/localization/l10n.h"
 #include "models/recognition/persisted_scan_draft.h"
+#include "services/scanning/scan_intake_store.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <thread>
 
 namespace tessavane::testing {
 namespace {
@@ -64,21 +71,25 @@ TEST_F(DesktopScanImportIntakeTest, DroppedFilesAreSplitByTypeAndQueuedNewestFir
         }
 
         model->photoIntake().enqueue(urls);
-
         const auto label = ::testing::PrintToString(testCase.dropped);
+        // Processing is asked for even when nothing was queued.
+        EXPECT_TRUE(model->hasProcessingTask()) << label;
+        ASSERT_TRUE(eventually([&] { return model->photoIntake().photosBeingKept() == 0; })) << label;
+
         EXPECT_EQ(testing::scanJobFileNames(*model), testCase.queued) << label;
         EXPECT_EQ(model->photoIntake().invalidDropMessage(),
                   testCase.refused ? std::optional(refusal + " Not added: " + testCase.refusedNames + ".")
                                    : std::nullopt)
             << label;
-        // Processing is asked for even when nothing was queued.
-        EXPECT_TRUE(model->hasProcessingTask()) << label;
         EXPECT_EQ(model->review().selectedID(),
                   testCase.queued.empty() ? std::nullopt : std::optional(model->jobs()[0].id))
             << label;
         for (const auto& job : model->jobs()) {
             EXPECT_TRUE(job.imageData.empty()) << label;
-            EXPECT_FALSE(job.scanRecord) << label;
+            // Read from its kept copy, whatever becomes of the dropped file.
+            EXPECT_EQ(job.url.parent_path().parent_path(),
+                      harness.queue.imageCache->rootURL() / std::string(ScanIntakeStore::folder))
+                << label;
         }
     }
 }
@@ -101,19 +112,140 @@ TEST_F(DesktopScanImportIntakeTest, TheLastFileOfADropIsRecognisedFirst)
     EXPECT_EQ(taken, (std::vector<std::string>{"Y.png", "X.jpg"}));
 }
 
-TEST_F(DesktopScanImportIntakeTest, FileJobsAppearAtOnceAndGetAnUprightPreviewOf160Pixels)
+TEST_F(DesktopScanImportIntakeTest, FileJobsGetAnUprightPreviewOf160Pixels)
 {
-    QSignalSpy jobsChanged(&model(), &DesktopScanImportViewModel::jobsChanged);
     model().photoIntake().enqueue({harness.photoFile("tall.jpg", 300, 420), harness.photoFile("wide.jpg", 420, 300)});
 
-    EXPECT_EQ(jobsChanged.count(), 2);
-    ASSERT_TRUE(eventually([&] { return intakePreviewsLanded(model()); }));
+    ASSERT_TRUE(eventually([&] { return model().jobs().size() == 2 && intakePreviewsLanded(model()); }));
     for (const auto& job : model().jobs()) {
         const auto size = DesktopScanIntakeHarness::pixelSize(job.previewJPEG);
         ASSERT_TRUE(size) << job.url;
         EXPECT_EQ(std::max(size->first, size->second), 160) << job.url;
     }
     EXPECT_EQ(DesktopScanIntakeHarness::pixelSize(model().jobs()[0].previewJPEG), std::make_pair(160, 114));
+}
+
+// The photos of a drop of `count` files named in drop order.
+std::vector<std::filesystem::path> intakeDrop(DesktopScanIntakeHarness& harness, int count)
+{
+    std::vector<std::filesystem::path> files;
+    for (int index = 0; index < count; ++index) {
+        files.push_back(harness.photoFile("photo-" + std::to_string(100 + index) + ".jpg"));
+    }
+    return files;
+}
+
+// Waits without turning the event loop, so only another thread can make the condition true.
+bool intakeBecomesTrueWhileTheMainThreadWaits(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST_F(DesktopScanImportIntakeTest, ADropIsKeptByAThreadOfItsOwnAndListedPhotoByPhotoInDropOrder)
+{
+    const auto files = intakeDrop(harness, 40);
+    const ScanIntakeStore intake(harness.queue.imageCache->rootURL());
+
+    model().photoIntake().enqueue(files);
+
+    // Nothing was copied or listed while the window waited: the drop is counted as remaining meanwhile.
+    EXPECT_TRUE(model().jobs().empty());
+    EXPECT_EQ(model().photoIntake().photosBeingKept(), 40);
+    EXPECT_EQ(model().remainingCount(), 40);
+    ASSERT_TRUE(intakeBecomesTrueWhileTheMainThreadWaits([&] { return intake.entries().size() == 40; }));
+    ASSERT_TRUE(eventually([&] { return model().photoIntake().photosBeingKept() == 0; }));
+
+    std::vector<std::string> newestFirst;
+    for (auto file = files.rbegin(); file != files.rend(); ++file) {
+        newestFirst.push_back(file->filename().string());
+    }
+    EXPECT_EQ(testing::scanJobFileNames(model()), newestFirst);
+    for (const auto& job : model().jobs()) {
+        EXPECT_EQ(intake.photo(job.id), job.url) << "listed from its kept copy";
+        EXPECT_FALSE(job.errorMessage) << job.url;
+    }
+    EXPECT_EQ(model().review().selectedID(), model().jobs().front().id);
+}
+
+TEST_F(DesktopScanImportIntakeTest, AQuitMidDropKeepsWhatWasKeptWholeAndAClearBeforeItKeepsNothing)
+{
+    const auto files = intakeDrop(harness, 40);
+    const ScanIntakeStore intake(harness.queue.imageCache->rootURL());
+    for (const bool cleared : {false, true}) {
+        SCOPED_TRACE(cleared ? "cleared, then quit" : "quit");
+        harness.model = harness.makeModel();
+        harness.model->photoIntake().enqueue(files);
+        EXPECT_TRUE(harness.model->jobs().empty());
+        if (cleared) {
+            harness.model->clearQueue();
+            EXPECT_EQ(harness.model->remainingCount(), 0);
+        }
+        // Quit before a single photo was listed.
+        harness.model.reset();
+        QThreadPool::globalInstance()->waitForDone();
+
+        // The photos kept are the first of the drop, each copy whole, nothing half written beside them.
+        const auto kept = intake.entries();
+        if (cleared) {
+            EXPECT_TRUE(kept.empty());
+        }
+        std::multiset<std::string> keptNames;
+        for (std::size_t index = 0; index < kept.size(); ++index) {
+            EXPECT_EQ(kept[index].photo.filename(), files[index].filename());
+            EXPECT_EQ(readFileContents(kept[index].photo), readFileContents(files[index]));
+            for (const auto& file : std::filesystem::directory_iterator(kept[index].photo.parent_path())) {
+                EXPECT_FALSE(file.path().filename().string().starts_with(".")) << file.path();
+            }
+            keptNames.insert(kept[index].photo.filename().string());
+        }
+
+        // The next launch lists exactly those.
+        harness.model = harness.makeModel();
+        QCoro::waitFor(harness.model->photoIntake().loadPersistedQueue());
+        const auto listed = testing::scanJobFileNames(*harness.model);
+        EXPECT_EQ(std::multiset<std::string>(listed.begin(), listed.end()), keptNames);
+        harness.model->clearQueue();
+        harness.model.reset();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+}
+
+TEST_F(DesktopScanImportIntakeTest, APhotoThatCannotBeKeptSaysSoAndIsScannedFromWhereItLies)
+{
+    harness.queue.engine->answer({{CatalogFixtureKeys::pikachuBase}});
+    // A file where the kept photos' folder belongs: no photo can be kept.
+    const auto root = harness.queue.imageCache->rootURL();
+    std::filesystem::create_directories(root / "Images");
+    std::ofstream(root / std::string(ScanIntakeStore::folder)) << "in the way";
+    const auto file = harness.photoFile("pikachu.jpg");
+
+    model().photoIntake().enqueue({file});
+    ASSERT_TRUE(eventually([&] { return model().jobs().size() == 1; }));
+
+    const auto& job = model().jobs().front();
+    EXPECT_EQ(job.url, file);
+    const auto said = L10n::resolved("scanner.photo_not_kept", "", {std::string("\x1F")});
+    const auto reasonAt = said.find('\x1F');
+    ASSERT_NE(reasonAt, std::string::npos);
+    ASSERT_TRUE(job.errorMessage);
+    EXPECT_TRUE(job.errorMessage->starts_with(said.substr(0, reasonAt))) << *job.errorMessage;
+    EXPECT_TRUE(job.errorMessage->ends_with(said.substr(reasonAt + 1))) << *job.errorMessage;
+    EXPECT_GT(job.errorMessage->size(), said.size()) << "the reason is given";
+    const auto row = DesktopScanQueueRowContent::of(job);
+    ASSERT_FALSE(row.detail.empty());
+    EXPECT_EQ(row.detail.back().text.toStdString(), *job.errorMessage);
+
+    // Recognised all the same; once its scan is stored, the photo is kept with it and the note goes.
+    ASSERT_TRUE(eventually([&] { return model().remainingCount() == 0; }));
+    EXPECT_TRUE(DesktopScanJob::isReviewable(model().jobs().front().status));
+    EXPECT_FALSE(model().jobs().front().errorMessage);
 }
 
 TEST_F(DesktopScanImportIntakeTest, AStillIsQueuedOncePerCaptureAndKeptAtMost1575Pixels)

@@ -102,13 +102,18 @@ TEST_F(DesktopScanImportPersistenceTest, TenPhotosOutliveAStopAfterTheFirstRecog
 TEST_F(DesktopScanImportPersistenceTest, AStopBeforeAnyRecognitionAndOneCutOffMidwayAreRecognisedAgainNotFailed)
 {
     harness.queue.engine->answer({{Keys::pikachuBase}});
-    // Stopped before the processing loop's first turn: every photo still waits in the queue.
+    // Stopped once every photo is kept, before recognition could get far.
     harness.model->photoIntake().enqueue(photos(3));
-    // What a recognition cut off by a crash leaves: a half-made row under the job's identifier, as it was left, and
-    // as the launch's own recovery marks it before the page opens.
+    ASSERT_TRUE(eventually([&] { return harness.model->photoIntake().photosBeingKept() == 0; }));
+    stopAndRemoveTheDroppedFiles();
+    // What a recognition cut off by a crash leaves of the two newest: a half-made row under the job's identifier, as
+    // it was left, and as the launch's own recovery marks it before the page opens.
     ScanIntakeStore intake(harness.queue.imageCache->rootURL());
-    for (const auto& [job, recovered] :
-         {std::pair{harness.model->jobs()[0].id, false}, std::pair{harness.model->jobs()[1].id, true}}) {
+    const auto kept = intake.entries();
+    ASSERT_EQ(kept.size(), 3U);
+    for (const auto& [job, recovered] : {std::pair{kept[2].jobID, false}, std::pair{kept[1].jobID, true}}) {
+        // In place of whatever the loop had begun of it.
+        harness.queue.scans->deleteScan(ScanID(job.lowercasedString()));
         intake.markBegun(job, true);
         ScanHistoryRecord halfMade;
         halfMade.id = ScanID(job.lowercasedString());
@@ -120,7 +125,6 @@ TEST_F(DesktopScanImportPersistenceTest, AStopBeforeAnyRecognitionAndOneCutOffMi
         harness.queue.scans->insertScan(halfMade, {});
     }
 
-    stopAndRemoveTheDroppedFiles();
     relaunch();
 
     EXPECT_EQ(persistenceJobNames(*harness.model),
@@ -146,7 +150,7 @@ TEST_F(DesktopScanImportPersistenceTest, PhotosComeBackAfterARestartInTheOrderTh
     } cases[] = {
         {"once every photo is recognised", {4, 2}, [this] { return allRecognised(); }},
         {"after the first recognition", {6}, anyRecognised},
-        {"before any recognition", {3, 2}, [] { return true; }},
+        {"once every photo is listed", {3, 2}, [this] { return harness.model->photoIntake().photosBeingKept() == 0; }},
     };
     for (const auto& [stop, drops, stopped] : cases) {
         // Each case on an empty queue.
@@ -376,6 +380,7 @@ TEST_F(DesktopScanImportFailureWordsTest, AFailedScanAfterARecognisedOneShowsNoP
     model().photoIntake().enqueue(
         {dropped("fake.jpg", std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))});
 
+    ASSERT_TRUE(eventually([&] { return model().jobs().size() == 2; }));
     ASSERT_EQ(model().review().selected()->url.filename(), "fake.jpg");
     EXPECT_FALSE(model().review().reviewDisplayJPEG()) << "the recognised scan's picture stays beside the new one";
     ASSERT_TRUE(eventually([&] { return model().failedCount() == 1; }));

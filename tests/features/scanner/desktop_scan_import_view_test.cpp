@@ -197,6 +197,7 @@ TEST_F(DesktopScanImportViewTest, WaitingFilesAreQueuedAfterThePersistedQueueLoa
     ASSERT_TRUE(shown.hasLoadedQueue());
     EXPECT_TRUE(workspace.pendingImageURLs().empty());
     // The restored scan is kept: the files joined the loaded queue rather than replacing it.
+    ASSERT_TRUE(eventually([&] { return shown.model()->photoIntake().photosBeingKept() == 0; }));
     ASSERT_EQ(shown.model()->jobs().size(), 3u);
     EXPECT_EQ(jobNames()[0], "two.jpg");
     EXPECT_EQ(jobNames()[1], "one.jpg");
@@ -210,6 +211,7 @@ TEST_F(DesktopScanImportViewTest, WaitingFilesAreQueuedAfterThePersistedQueueLoa
     EXPECT_EQ(shown.model()->feedback(), &workspace.actionFeedback());
 
     workspace.setPendingImageURLs({photoFile("three.jpg")});
+    ASSERT_TRUE(eventually([&] { return shown.model()->jobs().size() == 4; }));
     EXPECT_EQ(jobNames()[0], "three.jpg");
     EXPECT_TRUE(workspace.pendingImageURLs().empty());
 }
@@ -264,7 +266,7 @@ TEST_F(DesktopScanImportViewTest, TheChooseButtonsRunThePanelAndQueueWhatWasChos
 
     workspace.panelAnswers = {{photoFile("a.jpg"), photoFile("b.png")}, {}};
     shown.dropZone()->chooseMultipleButton()->click();
-    ASSERT_EQ(shown.model()->jobs().size(), 2u);
+    ASSERT_TRUE(eventually([&] { return shown.model()->jobs().size() == 2; }));
     EXPECT_EQ(shown.leftRegion(), Region::review);
     ASSERT_TRUE(shown.importActions()->isVisible());
 

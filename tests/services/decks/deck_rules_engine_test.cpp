@@ -368,5 +368,45 @@ TEST(DeckIssueTexts, ACopyLimitReasonNamesTheCardOverItWhateverTheOrderOfItsLine
     }
 }
 
+TEST(DeckIssueTexts, EachLimitReasonCountsOnlyTheLinesThatBreakThatLimit)
+{
+    // Lysandre ◇ shares its identity with Lysandre, so both limits' findings carry the same key.
+    struct Named {
+        const char* name;
+        std::int64_t quantity;
+    };
+    const std::string prismLimit = ": a deck may hold only one Prism Star card of each name";
+    const struct {
+        const char* title;
+        std::vector<Named> lines;
+        std::vector<std::string> reasons;
+    } cases[] = {
+        {"a plain namesake within its limit first",
+         {{"Lysandre", 3}, {"Lysandre \u25C7", 1}, {"Lysandre \u25C7", 1}},
+         {"2 copies of Lysandre \u25C7" + prismLimit}},
+        {"Prism Star copies past the copy limit before a plain namesake past it",
+         {{"Lysandre \u25C7", 5}, {"Lysandre", 4}, {"Lysandre", 1}},
+         {"5 copies of Lysandre \u25C7" + prismLimit,
+          "5 cards named Lysandre (4 \u00D7 Lysandre, 1 \u00D7 Lysandre): a deck may hold at most 4 cards of one "
+          "name"}},
+    };
+    const auto unlimited = BattleFormatRules::fallback(BattleFormatID("unlimited"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        BattleDeck deck;
+        for (const auto& [name, quantity] : c.lines) {
+            addLysandreLine(deck, name).quantity = quantity;
+        }
+        std::vector<std::string> aboutLysandre;
+        for (const auto& reason :
+             DeckIssueTexts::reasons(DeckRulesEngine().validate(deck, unlimited), deck, unlimited)) {
+            if (reason.find("Lysandre") != std::string::npos) {
+                aboutLysandre.push_back(reason);
+            }
+        }
+        EXPECT_EQ(aboutLysandre, c.reasons);
+    }
+}
+
 } // namespace
 } // namespace tessavane
