@@ -1,0 +1,165 @@
+#include "collection_sync_device.h"
+#include "data/database/statement_values.h"
+#include "data/stores/collection/collection_store.h"
+#include "data/stores/phone_collection_sync/phone_sync_state_store.h"
+#include "data/stores/sync_outbox/collection_sync_record_store.h"
+#include "data/support/catalog_fixture.h"
+#include "foundation/time/clock_offset.h"
+#include "foundation/time/iso8601.h"
+#include "services/cloud_sync/sync_conflict_resolver.h"
+#include "support/captured_log.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+
+namespace tessavane {
+namespace {
+
+namespace Keys = testing::CatalogFixtureKeys;
+using namespace std::chrono_literals;
+
+// The desktop's clock moved off true time while it lives, as on a computer whose clock is set back.
+struct DesktopClockOffset {
+    explicit DesktopClockOffset(std::chrono::milliseconds offset) { ISO8601::setClockOffset(offset); }
+    ~DesktopClockOffset() { ISO8601::setClockOffset(0ms); }
+    DesktopClockOffset(const DesktopClockOffset&) = delete;
+    DesktopClockOffset& operator=(const DesktopClockOffset&) = delete;
+};
+
+// The desktop: its database with the small catalog, and the phone's batches applied as the sync applies them.
+struct Desktop {
+    testing::CatalogFixture catalog;
+
+    SQLiteDatabase& db() { return catalog.database(); }
+    std::int64_t count(const std::string& table, const std::string& where)
+    {
+        return db().scalarInt("SELECT COUNT(*) FROM " + table + " WHERE " + where + ";");
+    }
+    LocalCollectionApplyResult apply(std::vector<PersonalSyncRecord> records)
+    {
+        const SyncConflictResolver resolver;
+        return PhoneSyncStateStore(db()).applyLocalCollectionBatch(
+            LocalCollectionBatch{.deviceID = "phone", .records = std::move(records), .syncToken = "phone|1|t"},
+            std::nullopt, [&](const auto& local, const auto& remote) { return resolver.resolve(local, remote); });
+    }
+    bool favourite() { return CollectionStore(db()).isCardFavorite(CardID(Keys::raichu)); }
+    // Marked, or taken away, by the desktop's user.
+    void setFavourite(bool favourite)
+    {
+        CollectionStore(db()).setCardFavoriteFlag(CardID(Keys::raichu), favourite, true);
+    }
+    std::string flagChangedAt()
+    {
+        return CollectionStore(db()).cardFavoriteFlag(CardID(Keys::raichu)).value_or(CardFavoriteFlag{}).changedAt;
+    }
+    PersonalSyncRecord copy(const std::string& id)
+    {
+        return *CollectionSyncRecordStore(db()).localCollectionRecord(SyncEntityType::collectionItem, id);
+    }
+};
+
+PersonalSyncRecord phoneFlag(const std::string& at, const std::string& isFavorite = "1")
+{
+    return PersonalSyncRecord{.recordType = SyncEntityType::cardFlag,
+                              .recordName = Keys::raichu,
+                              .originDeviceID = "phone",
+                              .updatedAt = at,
+                              .fields = {{"cardID", Keys::raichu}, {"isFavorite", isFavorite}}};
+}
+
+std::string inTheFuture(std::chrono::hours lead)
+{
+    return ISO8601::string(std::chrono::system_clock::now() + lead);
+}
+
+// The phone's favourite comes with a time ahead of this computer's clock (or with its own, on a desktop whose clock
+// is then set back): the desktop's user takes it away after it came, and the phone's next batches, which bring the
+// same favourite again, leave it away. Whether the favourite comes as the card's flag or through a copy.
+TEST(PhoneSyncPeerTimesTest, AFavouriteFromAPhoneClockAheadNeverUndoesALaterChangeOnTheDesktop)
+{
+    const struct {
+        const char* name;
+        std::string at;
+        std::chrono::milliseconds desktopClockAfter;
+    } leads[] = {
+        {"two hours ahead", inTheFuture(2h), 0ms},
+        {"a day ahead", inTheFuture(24h), 0ms},
+        {"in the year 9999", "9999-12-31T23:59:59.999Z", 0ms},
+        {"on time, and the desktop's clock set back an hour after", ISO8601::nowString(), -1h},
+    };
+    for (const bool throughCopy : {false, true}) {
+        for (const auto& lead : leads) {
+            SCOPED_TRACE(std::string(throughCopy ? "a copy's favourite " : "the card's flag ") + lead.name);
+            Desktop desktop;
+            testing::addCopy(desktop.db(), "item-desk", Keys::raichu, 1);
+            auto record = phoneFlag(lead.at);
+            if (throughCopy) {
+                record = desktop.copy("item-desk");
+                record.fields["isFavorite"] = "1";
+                record.fieldModifiedAt["isFavorite"] = lead.at;
+                record.updatedAt = lead.at;
+            }
+            const auto before = ISO8601::nowString();
+            {
+                testing::CapturedLog log;
+                desktop.apply({record});
+                const auto ahead = log.messages();
+                EXPECT_EQ(std::count_if(ahead.begin(), ahead.end(),
+                                        [](const auto& line) {
+                                            return line.starts_with("[collection.sync.merge] clock-ahead records=1 ");
+                                        }),
+                          lead.desktopClockAfter == 0ms ? 1 : 0);
+            }
+            ASSERT_TRUE(desktop.favourite());
+            if (lead.desktopClockAfter == 0ms) {
+                // Taken as its arrival.
+                EXPECT_GE(desktop.flagChangedAt(), before);
+                EXPECT_LE(desktop.flagChangedAt(), ISO8601::nowString());
+            } else {
+                EXPECT_EQ(desktop.flagChangedAt(), lead.at);
+            }
+
+            const DesktopClockOffset offset(lead.desktopClockAfter);
+            desktop.setFavourite(false);
+            for (const auto* batch : {"the next batch", "the one after"}) {
+                SCOPED_TRACE(batch);
+                desktop.apply({record});
+                EXPECT_FALSE(desktop.favourite()) << "the phone's favourite undid the later change here";
+            }
+        }
+    }
+}
+
+// A time that does not read is no time: it never wins over one that does, on a card's flag or a copy's field.
+TEST(PhoneSyncPeerTimesTest, ATimeThatDoesNotReadNeverWins)
+{
+    Desktop desktop;
+    testing::addCopy(desktop.db(), "item-desk", Keys::raichu, 1);
+    {
+        // Dated an hour ago, so that a change read as now would be the later one.
+        const DesktopClockOffset offset(-1h);
+        desktop.setFavourite(true);
+    }
+    desktop.db().execute("UPDATE collection_items SET binder = 'Red' WHERE id = 'item-desk';"
+                         "INSERT INTO sync_entity_metadata (entity_type, entity_id, sync_version, field_modified_json, "
+                         "updated_at) VALUES ('collectionItem', 'item-desk', 2, "
+                         "'{\"binder\":\"2026-01-01T00:00:00.000Z\"}', '2026-01-01T00:00:00.000Z');");
+    auto gone = phoneFlag("", "1");
+    gone.deleted = true;
+    gone.deletedAt = "sometime soon";
+    auto copy = desktop.copy("item-desk");
+    copy.fields["binder"] = "Blue";
+    copy.fieldModifiedAt["binder"] = "zz: not a date";
+    copy.updatedAt = "not a date either";
+
+    testing::CapturedLog log;
+    desktop.apply({gone, copy});
+    EXPECT_TRUE(desktop.favourite());
+    EXPECT_EQ(desktop.count("collection_items", "id = 'item-desk' AND binder = 'Red'"), 1);
+    const auto lines = log.messages();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[collection.sync.merge] unreadable-times records=2 read-as=none"),
+              1);
+}
+
+} // namespace
+} // namespace tessavane
