@@ -161,5 +161,78 @@ TEST(PhoneSyncPeerTimesTest, ATimeThatDoesNotReadNeverWins)
               1);
 }
 
+// Each typed field of a phone's record is read as its type: one that is not is set aside with its reason, never
+// read as some other value (a card flag's "true" as not a favourite, a location's grid as 1, a priority as 0).
+TEST(PhoneSyncPeerValuesTest, AFieldOfTheWrongFormSetsItsRecordAsideWithItsReason)
+{
+    const auto record = [](SyncEntityType type, const char* name, SyncFieldMap fields,
+                           std::optional<PortableCatalogIdentity> catalog = std::nullopt) {
+        return PersonalSyncRecord{.recordType = type,
+                                  .recordName = name,
+                                  .originDeviceID = "phone",
+                                  .updatedAt = "2026-06-01T00:00:00.000Z",
+                                  .fields = std::move(fields),
+                                  .catalog = std::move(catalog)};
+    };
+    const PortableCatalogIdentity raichu{.cardID = Keys::raichu};
+    const std::string deckFields = "[]";
+    const struct {
+        const char* name;
+        PersonalSyncRecord sent;
+        const char* field;
+        const char* reason;
+        const char* table;
+        const char* where;
+    } cases[] = {
+        {"a card flag's \"true\"", phoneFlag(ISO8601::nowString(), "true"), "isFavorite",
+         "isFavorite \"true\" is not a flag (\"1\" or \"0\"); the card flag was not applied", "collection_card_flags",
+         "is_favorite = 0"},
+        {"a card flag's \"yes\"", phoneFlag(ISO8601::nowString(), "yes"), "isFavorite",
+         "isFavorite \"yes\" is not a flag (\"1\" or \"0\"); the card flag was not applied", "collection_card_flags",
+         "is_favorite = 0"},
+        {"a location's grid in words",
+         record(SyncEntityType::location, "loc-odd",
+                {{"name", "Box"}, {"kind", "box"}, {"sortOrder", "0"}, {"layoutColumns", "3"}, {"layoutRows", "two"}}),
+         "layoutRows", "layoutRows \"two\" is not a whole number; the location was not applied", "collection_locations",
+         "id = 'loc-odd'"},
+        {"a set goal's priority in words",
+         record(SyncEntityType::setGoal, "goal-odd",
+                {{"setID", Keys::baseSet}, {"setName", "Base"}, {"completionMode", "core"}, {"priority", "high"}}),
+         "priority", "priority \"high\" is not a whole number; the set goal was not applied", "set_goals",
+         "id = 'goal-odd'"},
+        {"a wishlist entry's price with a comma",
+         record(SyncEntityType::wishlistItem, "wish-odd",
+                {{"priority", "high"}, {"targetPrice", "1,50"}, {"targetCurrency", "EUR"}, {"notes", ""}}, raichu),
+         "targetPrice",
+         "targetPrice \"1,50\" is not an amount written as decimal text; the wishlist entry was not applied",
+         "wishlist_items", "id = 'wish-odd'"},
+        {"a deck's favourite as \"yes\"",
+         record(SyncEntityType::battleDeck, "deck-odd",
+                {{"name", "Fire"}, {"formatID", "standard"}, {"isFavorite", "yes"}, {"cards", deckFields}}),
+         "isFavorite", "isFavorite \"yes\" is not a flag (\"1\" or \"0\"); the deck was not applied", "battle_decks",
+         "id = 'deck-odd'"},
+        {"a user card's HP in words",
+         record(SyncEntityType::userCreatedCard, "card-odd", {{"name", "Odd"}, {"hp", "sixty"}}), "hp",
+         "hp \"sixty\" is not a whole number; the card was not applied", "cards", "id = 'card.user.card-odd'"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Desktop desktop;
+        {
+            const DesktopClockOffset offset(-1h);
+            desktop.setFavourite(true);
+        }
+        const auto result = desktop.apply({test.sent});
+
+        ASSERT_EQ(result.issues.size(), 1U);
+        EXPECT_EQ(result.issues.front().outcome, "setAside");
+        EXPECT_EQ(result.issues.front().field, std::optional<std::string>(test.field));
+        EXPECT_EQ(result.issues.front().reason, test.reason);
+        EXPECT_EQ(result.applied, 0);
+        EXPECT_TRUE(desktop.favourite());
+        EXPECT_EQ(desktop.count(test.table, test.where), 0);
+    }
+}
+
 } // namespace
 } // namespace tessavane

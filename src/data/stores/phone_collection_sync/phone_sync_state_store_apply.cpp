@@ -500,6 +500,11 @@ void PhoneSyncStateStore::applyPeerRecord(const PersonalSyncRecord& remote,
 void PhoneSyncStateStore::applyPeerCardFlag(const PersonalSyncRecord& remote, const std::string& arrival,
                                             LocalCollectionApplyResult& result)
 {
+    if (auto issue = LocalCollectionFieldForms::unreadableField(remote)) {
+        result.issues.push_back(std::move(*issue));
+        ++result.skipped;
+        return;
+    }
     const CardID card(remote.fields.at("cardID"));
     const auto here = CollectionStore(m_db).cardFavoriteFlag(card);
     const auto isFavorite = remote.fields.find("isFavorite");
