@@ -130,8 +130,9 @@ TEST(PhoneSyncPeerTimesTest, AFavouriteFromAPhoneClockAheadNeverUndoesALaterChan
     }
 }
 
-// A time that does not read is no time: it never wins over one that does, on a card's flag or a copy's field.
-TEST(PhoneSyncPeerTimesTest, ATimeThatDoesNotReadNeverWins)
+// A time that does not read is no time: it never wins over one that does, on a card's flag or a copy's field. One
+// that reads is compared as the instant it names, whatever its form.
+TEST(PhoneSyncPeerTimesTest, ATimeThatDoesNotReadNeverWinsAndOneThatReadsIsComparedAsItsInstant)
 {
     Desktop desktop;
     testing::addCopy(desktop.db(), "item-desk", Keys::raichu, 1);
@@ -140,22 +141,26 @@ TEST(PhoneSyncPeerTimesTest, ATimeThatDoesNotReadNeverWins)
         const DesktopClockOffset offset(-1h);
         desktop.setFavourite(true);
     }
-    desktop.db().execute("UPDATE collection_items SET binder = 'Red' WHERE id = 'item-desk';"
+    desktop.db().execute("UPDATE collection_items SET binder = 'Red', language = 'English' WHERE id = 'item-desk';"
                          "INSERT INTO sync_entity_metadata (entity_type, entity_id, sync_version, field_modified_json, "
                          "updated_at) VALUES ('collectionItem', 'item-desk', 2, "
-                         "'{\"binder\":\"2026-01-01T00:00:00.000Z\"}', '2026-01-01T00:00:00.000Z');");
+                         "'{\"binder\":\"2026-01-01T00:00:00.000Z\",\"language\":\"2026-01-01T00:30:00.000Z\"}', "
+                         "'2026-01-01T00:30:00.000Z');");
     auto gone = phoneFlag("", "1");
     gone.deleted = true;
     gone.deletedAt = "sometime soon";
     auto copy = desktop.copy("item-desk");
     copy.fields["binder"] = "Blue";
     copy.fieldModifiedAt["binder"] = "zz: not a date";
+    // Half an hour before the desktop's change, though its text sorts after it.
+    copy.fields["language"] = "Japanese";
+    copy.fieldModifiedAt["language"] = "2026-01-01T02:00:00+02:00";
     copy.updatedAt = "not a date either";
 
     testing::CapturedLog log;
     desktop.apply({gone, copy});
     EXPECT_TRUE(desktop.favourite());
-    EXPECT_EQ(desktop.count("collection_items", "id = 'item-desk' AND binder = 'Red'"), 1);
+    EXPECT_EQ(desktop.count("collection_items", "id = 'item-desk' AND binder = 'Red' AND language = 'English'"), 1);
     const auto lines = log.messages();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "[collection.sync.merge] unreadable-times records=2 read-as=none"),
               1);
@@ -224,13 +229,16 @@ TEST(PhoneSyncPeerValuesTest, AFieldOfTheWrongFormSetsItsRecordAsideWithItsReaso
         }
         const auto result = desktop.apply({test.sent});
 
-        ASSERT_EQ(result.issues.size(), 1U);
-        EXPECT_EQ(result.issues.front().outcome, "setAside");
-        EXPECT_EQ(result.issues.front().field, std::optional<std::string>(test.field));
-        EXPECT_EQ(result.issues.front().reason, test.reason);
         EXPECT_EQ(result.applied, 0);
         EXPECT_TRUE(desktop.favourite());
         EXPECT_EQ(desktop.count(test.table, test.where), 0);
+        EXPECT_EQ(result.issues.size(), 1U);
+        if (result.issues.empty()) {
+            continue;
+        }
+        EXPECT_EQ(result.issues.front().outcome, "setAside");
+        EXPECT_EQ(result.issues.front().field, std::optional<std::string>(test.field));
+        EXPECT_EQ(result.issues.front().reason, test.reason);
     }
 }
 
