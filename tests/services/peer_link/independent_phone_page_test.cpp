@@ -1,3 +1,4 @@
+#include "data/stores/catalog/catalog_store.h"
 #include "foundation/localization/l10n.h"
 #include "services/peer_link/independent_phone.h"
 #include "services/phone_collection_sync/local_collection_batch_sender.h"
@@ -155,7 +156,13 @@ TEST_F(IndependentPhonePageTest, ADeclineClearsOnceThePhoneHoldsTheCatalogAndNot
     EXPECT_TRUE(desktop->waitUntil([&] { return desktop->catalogs->statusTitle().resolve() == upToDate; }))
         << catalogStatus();
     EXPECT_FALSE(desktop->call([&] { return desktop->catalogs->lastErrorMessage(); }).has_value());
-    EXPECT_EQ(desktop->call([&] { return desktop->catalogs->persistent().lastSyncFailureCode; }), std::nullopt);
+    // Nor does the record a launch reads.
+    const auto stored = [&] {
+        return desktop->call(
+            [&] { return CatalogStore(desktop->catalog.database()).loadCatalogSyncPersistentState(); });
+    };
+    EXPECT_TRUE(desktop->waitUntil([&] { return !stored().lastSyncFailureCode; }));
+    EXPECT_NE(stored().currentSyncState, CatalogSyncRuntimeState::failed);
 
     EXPECT_FALSE(desktop->call([&] { return desktop->catalogs->canSendCatalog(); }));
     sent = false;
