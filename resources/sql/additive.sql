@@ -281,3 +281,14 @@ CREATE TABLE IF NOT EXISTS sync_set_aside_records (
     reason TEXT NOT NULL,
     set_aside_at TEXT NOT NULL
 );
+
+-- Times of the phone's records that lay ahead of their arrival (or that a card flag left out), each with the arrival
+-- it was taken as: the same time sent again is read as it was then, never as a later change.
+CREATE TABLE IF NOT EXISTS peer_bounded_times (
+    entity_type TEXT NOT NULL,
+    entity_id TEXT NOT NULL,
+    time_key TEXT NOT NULL,
+    sent_at TEXT NOT NULL,
+    taken_at TEXT NOT NULL,
+    PRIMARY KEY (entity_type, entity_id, time_key)
+);

@@ -191,9 +191,21 @@ namespace {
 std::atomic<std::int64_t> clockOffsetMilliseconds{0};
 } // namespace
 
+Timestamp now()
+{
+    return system_clock::now() + milliseconds(clockOffsetMilliseconds.load(std::memory_order_relaxed));
+}
+
 std::string nowString()
 {
-    return string(system_clock::now() + milliseconds(clockOffsetMilliseconds.load(std::memory_order_relaxed)));
+    return string(now());
+}
+
+std::string stampAfter(std::optional<std::string_view> replaced)
+{
+    const auto current = now();
+    const auto before = date(replaced);
+    return string(before && *before >= current ? *before + milliseconds(1) : current);
 }
 
 void setClockOffset(std::chrono::milliseconds offset)

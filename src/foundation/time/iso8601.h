@@ -159,7 +159,12 @@ std::size_t hashOf(Timestamp instant);
 namespace ISO8601 {
 
 std::string string(Timestamp instant);
+// This computer's clock (moved by setClockOffset).
+Timestamp now();
 std::string nowString();
+// The stamp of a change that replaces one dated `replaced`: now, or a millisecond after `replaced` when that is not
+// earlier than now, so the change always reads as the later one. A `replaced` that does not read is passed over.
+std::string stampAfter(std::optional<std::string_view> replaced);
 // Accepts stamps with or without fractional seconds, then plain days ("2024-05-01", "2024/05/01") at UTC midnight.
 std::optional<Timestamp> date(std::optional<std::string_view> text);
 std::optional<std::string> calendarString(std::optional<Timestamp> instant);

@@ -151,6 +151,20 @@ std::optional<CatalogManifest> remoteStatusManifest(const std::optional<CatalogS
     return manifest;
 }
 
+bool phoneHolds(const CatalogManifest& catalog, const std::optional<CatalogStatusPayload>& phoneStatus,
+                const std::optional<CatalogManifest>& phoneManifest)
+{
+    if (catalog.contentFingerprint.empty()) {
+        return false;
+    }
+    if (phoneManifest && phoneManifest->contentFingerprint == catalog.contentFingerprint) {
+        return phoneManifest->checksum.empty() || catalog.checksum.empty() ||
+               phoneManifest->checksum == catalog.checksum;
+    }
+    return phoneStatus && phoneStatus->contentFingerprint == catalog.contentFingerprint &&
+           phoneStatus->schemaVersion == catalog.schemaVersion;
+}
+
 std::string snapshotCreatedText(const std::optional<Timestamp>& createdAt)
 {
     if (!createdAt) {

@@ -44,6 +44,10 @@ std::string_view statusTitleKey(const CatalogSyncStatusInputs& inputs);
 CatalogVersionDecision versionDecision(const CatalogSyncStatusInputs& inputs);
 // The phone's catalog as its status describes it; none when the status names no catalog at all.
 std::optional<CatalogManifest> remoteStatusManifest(const std::optional<CatalogStatusPayload>& status);
+// Whether the phone already holds `catalog`, as its status or its manifest names it: by the content fingerprint, and
+// by the file's checksum as well where both know it.
+bool phoneHolds(const CatalogManifest& catalog, const std::optional<CatalogStatusPayload>& phoneStatus,
+                const std::optional<CatalogManifest>& phoneManifest);
 // The sealed snapshot's creation as abbreviated date and short time, or the "version unknown" text.
 std::string snapshotCreatedText(const std::optional<Timestamp>& createdAt);
 CatalogTransferDiagnostics diagnostics(const CatalogSyncStatusInputs& inputs);

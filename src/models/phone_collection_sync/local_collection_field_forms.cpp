@@ -9,13 +9,15 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace tessavane::LocalCollectionFieldForms {
 namespace {
 
-enum class Form { quantity, flag, date, wholeNumber, money };
+// `count`: a whole number where "" counts as not set.
+enum class Form { quantity, flag, date, wholeNumber, count, money };
 
 struct FieldForm {
     std::string_view key;
@@ -40,6 +42,57 @@ constexpr std::array<FieldForm, 13> copyFieldForms{{
     {"manualEstimatedValue", Form::money, false},
     {"askingPrice", Form::money, false},
 }};
+
+constexpr std::array<FieldForm, 1> cardFlagFieldForms{{{"isFavorite", Form::flag, true}}};
+
+constexpr std::array<FieldForm, 3> locationFieldForms{{
+    {"sortOrder", Form::count, false},
+    {"layoutColumns", Form::count, false},
+    {"layoutRows", Form::count, false},
+}};
+
+constexpr std::array<FieldForm, 1> setGoalFieldForms{{{"priority", Form::count, false}}};
+
+constexpr std::array<FieldForm, 1> wishlistFieldForms{{{"targetPrice", Form::money, false}}};
+
+constexpr std::array<FieldForm, 2> deckFieldForms{{
+    {"isFavorite", Form::flag, false},
+    {"createdAt", Form::date, false},
+}};
+
+constexpr std::array<FieldForm, 3> userCardFieldForms{{
+    {"hp", Form::count, false},
+    {"retreat", Form::count, false},
+    {"setTotal", Form::count, false},
+}};
+
+// The typed fields of each kind of live record, and what the reason calls such a record.
+struct KindForms {
+    std::span<const FieldForm> forms;
+    std::string_view noun;
+};
+
+std::optional<KindForms> formsOf(SyncEntityType type)
+{
+    switch (type) {
+    case SyncEntityType::collectionItem:
+        return KindForms{copyFieldForms, "copy"};
+    case SyncEntityType::cardFlag:
+        return KindForms{cardFlagFieldForms, "card flag"};
+    case SyncEntityType::location:
+        return KindForms{locationFieldForms, "location"};
+    case SyncEntityType::setGoal:
+        return KindForms{setGoalFieldForms, "set goal"};
+    case SyncEntityType::wishlistItem:
+        return KindForms{wishlistFieldForms, "wishlist entry"};
+    case SyncEntityType::battleDeck:
+        return KindForms{deckFieldForms, "deck"};
+    case SyncEntityType::userCreatedCard:
+        return KindForms{userCardFieldForms, "card"};
+    default:
+        return std::nullopt;
+    }
+}
 
 bool isDigits(std::string_view text)
 {
@@ -109,24 +162,26 @@ std::optional<std::string> fieldFault(const FieldForm& form, const std::string& 
     case Form::date:
         return value.empty() || ISO8601::date(value) ? std::nullopt : std::optional<std::string>("is not a date");
     case Form::wholeNumber:
+    case Form::count:
         // As the edit form reads a page or slot: any whole number of 64 bits, zero and below included.
-        return CollectionItemFormText::parseWholeNumber(value) ? std::nullopt
-                                                               : std::optional<std::string>("is not a whole number");
+        return (form.form == Form::count && value.empty()) || CollectionItemFormText::parseWholeNumber(value)
+                   ? std::nullopt
+                   : std::optional<std::string>("is not a whole number");
     case Form::money:
         return moneyFault(form.key, value);
     }
     return "cannot be read";
 }
 
-LocalCollectionRecordIssue copySetAside(const PersonalSyncRecord& record, std::string_view key,
-                                        const std::string& reason)
+LocalCollectionRecordIssue setAside(const PersonalSyncRecord& record, std::string_view noun, std::string_view key,
+                                    const std::string& reason)
 {
     return LocalCollectionRecordIssue{
         .recordType = std::string(toString(record.recordType)),
         .recordName = record.recordName,
         .outcome = "setAside",
         .field = std::string(key),
-        .reason = std::string(key) + " " + reason + "; the copy was not applied",
+        .reason = std::string(key) + " " + reason + "; the " + std::string(noun) + " was not applied",
     };
 }
 
@@ -134,19 +189,21 @@ LocalCollectionRecordIssue copySetAside(const PersonalSyncRecord& record, std::s
 
 std::optional<LocalCollectionRecordIssue> unreadableField(const PersonalSyncRecord& record)
 {
-    if (record.deleted || record.recordType != SyncEntityType::collectionItem) {
+    const auto kind = formsOf(record.recordType);
+    if (record.deleted || !kind) {
         return std::nullopt;
     }
-    for (const auto& form : copyFieldForms) {
+    for (const auto& form : kind->forms) {
         const auto found = record.fields.find(std::string(form.key));
         if (found == record.fields.end()) {
             if (form.alwaysPresent) {
-                return copySetAside(record, form.key, "is missing");
+                return setAside(record, kind->noun, form.key, "is missing");
             }
             continue;
         }
         if (const auto wrong = fieldFault(form, found->second)) {
-            return copySetAside(record, form.key, "\"" + std::string(UTF8::head(found->second, 64)) + "\" " + *wrong);
+            return setAside(record, kind->noun, form.key,
+                            "\"" + std::string(UTF8::head(found->second, 64)) + "\" " + *wrong);
         }
     }
     return std::nullopt;

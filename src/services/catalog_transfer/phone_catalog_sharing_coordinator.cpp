@@ -284,7 +284,13 @@ void PhoneCatalogSharingCoordinator::cancelTransfer(Done done)
 
 bool PhoneCatalogSharingCoordinator::canSendCatalog() const
 {
-    return m_sharingEnabled && isPeerConnected() && !m_isTransferring && !m_isPreparingSnapshot;
+    return m_sharingEnabled && isPeerConnected() && !m_isTransferring && !m_isPreparingSnapshot &&
+           !phoneHoldsLocalCatalog();
+}
+
+bool PhoneCatalogSharingCoordinator::phoneHoldsLocalCatalog() const
+{
+    return m_localManifest && CatalogSyncStatusTexts::phoneHolds(*m_localManifest, m_remoteStatus, m_remoteManifest);
 }
 
 bool PhoneCatalogSharingCoordinator::canCancelTransfer() const

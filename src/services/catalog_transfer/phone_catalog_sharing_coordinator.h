@@ -111,7 +111,9 @@ public:
     // Copies the link's and the catalog peer session's state into the fields below.
     void refreshPeerState();
 
+    // Never while the phone's status names this desktop's catalog: the phone holds it already.
     bool canSendCatalog() const;
+    bool phoneHoldsLocalCatalog() const;
     bool canCancelTransfer() const;
     LocalizableResource statusTitle() const;
     std::string snapshotCreatedText() const;
@@ -193,6 +195,8 @@ private:
                                                            const std::filesystem::path& directory);
     PeerDiscoveryMonitor::Owner discoveryOwner();
     CatalogSyncRuntimeState mirroredSyncState(bool active);
+    // A catalog turned down is no outcome to show once the phone's status names this desktop's catalog.
+    void forgetDeclineOfHeldCatalog();
 
     // Sending and confirming (catalog_sync_coordinator_send.cpp).
     void sendStarted(Done done);

@@ -176,6 +176,26 @@ void PhoneCatalogSharingCoordinator::refreshPeerState()
         assign(m_lastErrorMessage, std::optional(L10n::text(catalog->lastError()->userMessageKey())));
     }
     assign(m_persistent.currentSyncState, mirroredSyncState(active));
+    forgetDeclineOfHeldCatalog();
+}
+
+void PhoneCatalogSharingCoordinator::forgetDeclineOfHeldCatalog()
+{
+    if (m_isTransferring || m_persistent.currentSyncState != CatalogSyncRuntimeState::failed ||
+        m_persistent.lastSyncFailureCode != CatalogSyncFailureCode::catalogRejected || !phoneHoldsLocalCatalog()) {
+        return;
+    }
+    auto edited = m_persistent;
+    edited.currentSyncState = CatalogSyncRuntimeState::idle;
+    edited.lastSyncFailureAt.reset();
+    edited.lastSyncFailureCode.reset();
+    edited.lastSyncFailureMessage.reset();
+    assign(m_persistent, edited);
+    m_stateFollowsTransfer = false;
+    assign(m_lastErrorMessage, std::optional<std::string>{});
+    CatalogSyncLog::logger().info("[catalog.sync.state] decline-cleared reason=phone-holds-catalog fingerprint=" +
+                                  std::string(CatalogSyncLog::fingerprintPrefix(m_localManifest->contentFingerprint)));
+    persistDurableState("idle", {});
 }
 
 CatalogSyncRuntimeState PhoneCatalogSharingCoordinator::mirroredSyncState(bool active)

@@ -109,6 +109,15 @@ void PhoneCatalogSharingCoordinator::sendCatalog(Done done)
         finish(done);
         return;
     }
+    // Nothing is offered to a phone that holds this catalog already.
+    if (phoneHoldsLocalCatalog()) {
+        CatalogSyncLog::logger().info(
+            "[catalog.sync.send] not-offered reason=phone-holds-catalog fingerprint=" +
+            std::string(CatalogSyncLog::fingerprintPrefix(m_localManifest->contentFingerprint)));
+        notifyIfChanged();
+        finish(done);
+        return;
+    }
     assign(m_isTransferring, true);
     notifyIfChanged();
     recordAttempt(CoordinatorState::waitingForApproval, [this, done] { sendStarted(done); });

@@ -159,6 +159,7 @@ CollectionSyncTask PhoneCollectionSyncCoordinator::runBootstrap(Done done)
     if (state.currentSyncState == RuntimeState::failed && state.lastError) {
         assign(m_lastErrorMessage, state.lastError);
     }
+    noteOutcome();
     if (m_persistent.currentSyncState == RuntimeState::failed) {
         try {
             auto saveStep = onStateWrites<bool>([&database = m_database, state] {
@@ -420,22 +421,32 @@ CollectionSyncWait<bool> PhoneCollectionSyncCoordinator::recordFailure(const Loc
     m_persistent.lastError = messageOf(error);
     m_observed.markChanged();
     assign(m_lastErrorMessage, m_persistent.lastError);
+    noteOutcome(error);
     return persistDurableState("failed");
+}
+
+void PhoneCollectionSyncCoordinator::noteOutcome(const std::optional<LocalCollectionSyncError>& failure)
+{
+    m_standsOnLinkVersion =
+        failure && failure->kind() == LocalCollectionSyncError::Kind::incompatibleProtocol && m_isPeerIncompatible;
+    if (!m_standsOnLinkVersion) {
+        m_lastOutcome = Outcome{m_persistent.currentSyncState, m_persistent.lastError, m_lastErrorMessage};
+    }
 }
 
 CollectionSyncTask PhoneCollectionSyncCoordinator::forgetPastVersionFailure()
 {
-    const auto versionFailure =
-        messageOf(LocalCollectionSyncError(LocalCollectionSyncError::Kind::incompatibleProtocol, 0));
-    if (m_persistent.currentSyncState != RuntimeState::failed || m_persistent.lastError != versionFailure) {
+    if (!m_standsOnLinkVersion || m_persistent.currentSyncState != RuntimeState::failed) {
         co_return;
     }
-    // The phone is back at this version: a sync refused for its version is no reason shown any more.
-    m_persistent.currentSyncState = RuntimeState::idle;
-    m_persistent.lastError.reset();
+    // The phone is back at this version: a sync cut short by its link's version is no outcome any more, and what
+    // the last sync that ran ended in shows again (never an "up to date" that no sync found).
+    m_standsOnLinkVersion = false;
+    m_persistent.currentSyncState = m_lastOutcome.state;
+    m_persistent.lastError = m_lastOutcome.lastError;
     m_observed.markChanged();
-    assign(m_lastErrorMessage, std::optional<std::string>());
-    auto persistStep = persistDurableState("idle");
+    assign(m_lastErrorMessage, m_lastOutcome.message);
+    auto persistStep = persistDurableState(std::string(toString(m_lastOutcome.state)));
     co_await persistStep;
     notifyIfChanged();
 }
@@ -445,6 +456,7 @@ CollectionSyncWait<bool> PhoneCollectionSyncCoordinator::recordCancelled()
     m_persistent.currentSyncState = RuntimeState::cancelled;
     m_observed.markChanged();
     assign(m_lastErrorMessage, std::optional(L10n::text("collection_sync.cancelled")));
+    noteOutcome();
     return persistDurableState("cancelled");
 }
 
@@ -496,6 +508,7 @@ CollectionSyncTask PhoneCollectionSyncCoordinator::runRecordSuccess(CollectionSy
     state.lastConflicts = applied ? applied->conflicts : m_openConflictCount;
     m_observed.markChanged();
     assign(m_lastErrorMessage, std::optional<std::string>());
+    noteOutcome();
     auto persistDurableStateStep = persistDurableState("completed");
     co_await persistDurableStateStep;
     done(true, nullptr);
@@ -601,6 +614,7 @@ CollectionSyncTask PhoneCollectionSyncCoordinator::finishObservedSuccess()
     if (loaded.currentSyncState == RuntimeState::completed && loaded.lastSuccessfulSync && !loaded.lastError) {
         assign(m_persistent, loaded);
         assign(m_lastErrorMessage, std::optional<std::string>());
+        noteOutcome();
     } else {
         auto recordSuccessStep = recordSuccess();
         co_await recordSuccessStep;

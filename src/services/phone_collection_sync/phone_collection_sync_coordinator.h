@@ -148,8 +148,11 @@ private:
     // once, like one started here, so the card never stays on "syncing" or an older success.
     void adoptSessionFailureIfNeeded(const std::shared_ptr<LocalCollectionPeerSession>& session);
     CollectionSyncTask finishObservedFailure(std::optional<LocalCollectionSyncError> error);
-    // Once the phone is linked again at this link's version, a failure recorded for its version is cleared.
+    // Once the phone is linked again at this link's version, a failure recorded because the link was of another
+    // version gives way to the outcome shown before it. One the phone itself gave as its reason stays.
     CollectionSyncTask forgetPastVersionFailure();
+    // Keeps what the card shows as the last outcome, unless it is a failure the link's version caused.
+    void noteOutcome(const std::optional<LocalCollectionSyncError>& failure = std::nullopt);
 
     // The link (local_collection_sync_coordinator_peer.cpp).
     void startPeerIfNeeded();
@@ -191,6 +194,15 @@ private:
     std::optional<UUID> m_observedFailureTransferID;
     // syncNow is following a sync of its own and records its end itself.
     bool m_followsOwnSync = false;
+    // The last outcome recorded (state, durable reason and the text shown), a failure the link's version caused
+    // aside; and whether such a failure is what stands now.
+    struct Outcome {
+        LocalCollectionSyncRuntimeState state = LocalCollectionSyncRuntimeState::idle;
+        std::optional<std::string> lastError;
+        std::optional<std::string> message;
+    };
+    Outcome m_lastOutcome;
+    bool m_standsOnLinkVersion = false;
     ObservedFields m_observed;
     OwnedTimers m_timers;
     // Holds the link's fields shown above.

@@ -111,9 +111,9 @@ const std::set<std::string> baselineTables{"schema_migrations",
                                            "competitive_decklist_cards",
                                            "competitive_archetypes"};
 const std::set<std::string> additiveTables{
-    "owned_variant_hydration", "enriched_card_variants",      "deferred_market_observations",
-    "card_name_folds",         "collection_stacks",           "collection_stack_totals",
-    "price_snapshot_newest",   "price_snapshot_newest_state", "sync_set_aside_records"};
+    "owned_variant_hydration", "enriched_card_variants",  "deferred_market_observations", "card_name_folds",
+    "collection_stacks",       "collection_stack_totals", "price_snapshot_newest",        "price_snapshot_newest_state",
+    "sync_set_aside_records",  "peer_bounded_times"};
 
 class RecordingEvolutionBuilder final : public EvolutionRelationshipBuilder {
 public:

@@ -446,6 +446,11 @@ TEST_F(PhoneCatalogSharingCoordinatorTest, TheCardLeavesSendingOnceAServeThePhon
     EXPECT_NE(coordinator->statusTitle().key, "catalog_sync.transferring");
     EXPECT_FALSE(coordinator->canCancelTransfer());
 
+    // A catalog changed here since is offered again.
+    desktop.database().execute(
+        "UPDATE cards SET updated_at = '2031-01-01T00:00:00.000Z' WHERE id = 'card.tcgdex.base1-4';");
+    coordinator->refreshLocal();
+    settle();
     send();
     ASSERT_TRUE(offered());
     phone.answerOffer(true);
@@ -513,14 +518,15 @@ TEST_F(PhoneCatalogSharingCoordinatorTest, ASupersededSendCountsOnlyWhenThePhone
     for (const bool phoneHasIt : {false, true}) {
         SCOPED_TRACE(phoneHasIt ? "the phone reports this catalog" : "the phone keeps its own");
         CoordinatorRig fixture;
-        if (phoneHasIt) {
-            fixture.phone.catalog.database().execute(
-                "UPDATE cards SET updated_at = '2030-01-01T00:00:00.000Z' WHERE id = 'card.tcgdex.base1-4';");
-        }
         fixture.bootstrap();
         fixture.connectPhone();
         fixture.send();
         ASSERT_TRUE(fixture.offered());
+        // The phone comes to hold this catalog by itself meanwhile.
+        if (phoneHasIt) {
+            fixture.phone.catalog.database().execute(
+                "UPDATE cards SET updated_at = '2030-01-01T00:00:00.000Z' WHERE id = 'card.tcgdex.base1-4';");
+        }
         const auto requestsBefore = fixture.desktopLink->sentOf(CatalogSyncMessageKind::catalogStatusRequest).size();
         // Another attempt begins while the first waits.
         fixture.coordinator->catalogSession()->pushSnapshot();

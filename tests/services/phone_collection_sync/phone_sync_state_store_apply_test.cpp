@@ -57,12 +57,15 @@ struct Side {
         return Verifier::read(Verifier::verify(staged.url, staged.receipt));
     }
 
+    // `arrival`: this side's clock when the batch came, now when none.
     template <typename Batch>
-    LocalCollectionApplyResult apply(const Batch& batch, const std::optional<Timestamp>& lastSync = std::nullopt)
+    LocalCollectionApplyResult apply(const Batch& batch, const std::optional<Timestamp>& lastSync = std::nullopt,
+                                     const std::optional<Timestamp>& arrival = std::nullopt)
     {
         const SyncConflictResolver resolver;
         return phoneSync().applyLocalCollectionBatch(
-            batch, lastSync, [&](const auto& local, const auto& remote) { return resolver.resolve(local, remote); });
+            batch, lastSync, [&](const auto& local, const auto& remote) { return resolver.resolve(local, remote); },
+            arrival);
     }
 };
 
@@ -80,6 +83,9 @@ LocalCollectionBatch batchOf(std::vector<PersonalSyncRecord> records)
 {
     return LocalCollectionBatch{.deviceID = "phone", .records = std::move(records), .syncToken = "phone|1|t"};
 }
+
+// When the batches of tests whose phone changed something "later" (in 2100) arrive: after those changes.
+const auto after2100 = ISO8601::date("2100-02-01T00:00:00.000Z");
 
 class PhoneSyncStateStoreApplyTest : public ::testing::Test {
 protected:
@@ -285,7 +291,7 @@ TEST_F(PhoneSyncStateStoreApplyTest, AFavouriteTakenAwayTravelsAsItsTombstoneAnd
     auto again = flagOf(kept).front();
     again.updatedAt = "2100-01-01T00:00:00.000Z";
     again.syncVersion += 1;
-    EXPECT_EQ(desktop.apply(batchOf({again})).applied, 1);
+    EXPECT_EQ(desktop.apply(batchOf({again}), std::nullopt, after2100).applied, 1);
     EXPECT_TRUE(favourite());
     PersonalSyncRecord gone{.recordType = SyncEntityType::cardFlag,
                             .recordName = Keys::raichu,
@@ -294,7 +300,7 @@ TEST_F(PhoneSyncStateStoreApplyTest, AFavouriteTakenAwayTravelsAsItsTombstoneAnd
                             .deletedAt = "2100-01-02T00:00:00.000Z",
                             .originDeviceID = "phone",
                             .updatedAt = "2100-01-02T00:00:00.000Z"};
-    EXPECT_EQ(desktop.apply(batchOf({gone})).applied, 1);
+    EXPECT_EQ(desktop.apply(batchOf({gone}), std::nullopt, after2100).applied, 1);
     EXPECT_FALSE(favourite());
     EXPECT_EQ(desktop.count("sync_entity_metadata", "entity_type = 'cardFlag'"), 1);
 }
@@ -338,7 +344,7 @@ TEST_F(PhoneSyncStateStoreApplyTest, APhonesCopyChangesTheFavouriteOnlyWhenLater
         record.fieldModifiedAt["isFavorite"] = test.at;
         record.updatedAt = test.at;
 
-        side.apply(batchOf({record}));
+        side.apply(batchOf({record}), std::nullopt, after2100);
         const auto [favourite, changedAt] = raichuFlag(side);
         EXPECT_EQ(favourite, test.favouriteAfter);
         EXPECT_EQ(changedAt, test.favouriteAfter != test.favouriteHere ? test.at : changedHere);
@@ -368,7 +374,7 @@ TEST_F(PhoneSyncStateStoreApplyTest, APhonesFlagChangeIsDatedByThePhoneAndLeaves
                                   .deletedAt = "2100-01-02T00:00:00.000Z",
                                   .originDeviceID = "phone",
                                   .updatedAt = "2100-01-02T00:00:00.000Z"};
-    EXPECT_EQ(desktop.apply(batchOf({gone})).applied, 1);
+    EXPECT_EQ(desktop.apply(batchOf({gone}), std::nullopt, after2100).applied, 1);
     EXPECT_EQ(raichuFlag(desktop), std::pair(false, std::string("2100-01-02T00:00:00.000Z")));
     EXPECT_EQ(desktop.count("collection_items", "id = 'item-desk' AND is_favorite = 0"), 1);
     EXPECT_EQ(desktop.count("collection_items", "id = 'item-since' AND is_favorite = 1"), 1);

@@ -93,6 +93,8 @@ class Phone(CatalogConversation, CollectionConversation):
         self.typed = b""
         self.device_id = None
         self.store = self.load_store()
+        # The code with which the next sync asked of this phone is refused, when its user asked for that.
+        self.refusal = None
         self.reset_connection()
 
     # -- the phone's collection, a file of records --
@@ -215,6 +217,10 @@ class Phone(CatalogConversation, CollectionConversation):
             self.set_copy_favourite(words[1], words[2] == "1")
         elif words[0] == "sync":
             self.start_sync()
+        elif words[0] == "refuse-sync" and len(words) == 2:
+            self.refusal = words[1]
+        elif words[0] == "request-catalog":
+            self.send_catalog("catalogSnapshotRequest")
         elif words[0] == "photo" and len(words) >= 4:
             self.set_photo(words[1], words[2], " ".join(words[3:]).encode())
         elif words[0] == "stray" and len(words) >= 3:
@@ -502,6 +508,8 @@ def main():
     parser.add_argument("--envelope-version", type=int, default=3, help="the protocolVersion of its camera envelopes")
     parser.add_argument("--push-pause", type=float, default=0,
                         help="seconds it waits after its batch's receipt before it pushes the batch's images")
+    parser.add_argument("--decline-catalog", action="store_true",
+                        help="its user turns down every catalog offered; one it asks for itself it takes")
     parser.add_argument("--never-install-catalog", action="store_true",
                         help="take an offered catalog whole, then neither install it nor say anything more")
     parser.add_argument("--batch-after-push", action="store_true",

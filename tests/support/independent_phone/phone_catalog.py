@@ -82,8 +82,8 @@ class CatalogConversation:
         elif kind == "catalogSnapshotOffer":
             manifest = envelope.get("manifest") or {}
             say("catalog-offer %s %s" % (manifest.get("catalogVersion"), manifest.get("databaseSize")))
-            # The phone's user accepts at once.
-            self.send_catalog("catalogSnapshotAccept")
+            # The phone's user answers at once.
+            self.send_catalog("catalogSnapshotReject" if self.options.decline_catalog else "catalogSnapshotAccept")
         elif kind == "catalogSnapshotBegin":
             self.on_catalog_begin(envelope["snapshotBegin"])
         elif kind == "catalogSnapshotEnd":

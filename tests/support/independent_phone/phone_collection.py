@@ -207,6 +207,13 @@ class CollectionConversation:
         transfer = request["transferID"].upper()
         if self.sync and self.sync["transferID"] == transfer:
             return
+        if self.refusal:
+            # A phone that cannot take this sync says why, as the document's error codes allow.
+            code, self.refusal = self.refusal, None
+            detail = "version" if code == "incompatible-protocol" else code
+            self.send_collection("collectionError", error={"code": code, "detail": detail})
+            say("collection-refused %s" % code)
+            return
         self.new_sync("responder", transfer, request.get("knownImageHashes", []))
         self.send_batch("remote")
 

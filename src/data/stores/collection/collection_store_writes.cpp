@@ -271,8 +271,11 @@ void CollectionStore::setCardFavoriteFlag(const CardID& cardID, bool isFavorite,
     const auto lock = m_db.exclusiveAccess();
     // Runs in its own transaction when called alone, so no flag change survives without its activity and sync.
     m_db.transaction([&] {
-        // One instant for the flag, its copies and its sync record.
-        const auto now = ISO8601::nowString();
+        // One instant for the flag, its copies and its sync record, after the change it replaces (a phone's among
+        // them), so that it reads as the later one wherever the two meet.
+        const auto replaced = cardFavoriteFlag(cardID);
+        const auto now =
+            ISO8601::stampAfter(replaced ? std::optional<std::string_view>(replaced->changedAt) : std::nullopt);
         if (!writeCardFavoriteFlag(cardID, isFavorite, now)) {
             return;
         }

@@ -2,6 +2,7 @@
 #include "data/database/statement_values.h"
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/personal_data/personal_data_purge_store.h"
+#include "data/stores/phone_collection_sync/peer_bounded_time_store.h"
 #include "data/stores/settings/settings_store.h"
 #include "data/stores/sync_outbox/sync_outbox_next_record.h"
 #include "data/stores/sync_outbox/sync_outbox_store.h"
@@ -197,17 +198,20 @@ void PersonalDataPurgeStore::applyPersonalDataPurgeSyncState(const PersonalDataP
 void PersonalDataPurgeStore::deletePersonalSyncEntityMetadata()
 {
     // Every personal kind; the catalog's variant records stay.
+    const std::vector<SyncEntityType> personal{
+        SyncEntityType::collectionItem,   SyncEntityType::location,         SyncEntityType::cardFlag,
+        SyncEntityType::wishlistItem,     SyncEntityType::setGoal,          SyncEntityType::masterProfile,
+        SyncEntityType::masterRule,       SyncEntityType::activity,         SyncEntityType::personalImage,
+        SyncEntityType::unidentifiedScan, SyncEntityType::quantityEvent,    SyncEntityType::userCreatedCard,
+        SyncEntityType::battleDeck,       SyncEntityType::marketObservation};
     SQLiteInList kinds;
-    for (const auto kind :
-         {SyncEntityType::collectionItem, SyncEntityType::location, SyncEntityType::cardFlag,
-          SyncEntityType::wishlistItem, SyncEntityType::setGoal, SyncEntityType::masterProfile,
-          SyncEntityType::masterRule, SyncEntityType::activity, SyncEntityType::personalImage,
-          SyncEntityType::unidentifiedScan, SyncEntityType::quantityEvent, SyncEntityType::userCreatedCard,
-          SyncEntityType::battleDeck, SyncEntityType::marketObservation}) {
+    for (const auto kind : personal) {
         kinds.add(std::string(toString(kind)));
     }
     m_db.run("DELETE FROM sync_entity_metadata WHERE entity_type IN " + std::string(SQLiteInList::sql) + ";",
              bindValues(kinds));
+    // What the phone's clock said of them goes with their books.
+    PeerBoundedTimeStore(m_db).forgetKinds(personal);
 }
 
 PersonalDataPurgeStore::StoredVersions

@@ -73,14 +73,18 @@ public:
     // conflicts that need the user for review. Throws LocalCollectionSyncError malformedMessage, before anything is
     // written, when an image path leaves the personal image folders; AppError "local-collection-sync-collapse" when
     // the collection would shrink to almost nothing; any writer's error. Nothing of a failed batch remains.
+    // The peer's times are bounded by `arrival`, this computer's clock when the batch came (now when none): a time
+    // ahead of it is taken as it (LocalCollectionPeerTimes), once per batch said in the log.
     LocalCollectionApplyResult applyLocalCollectionBatch(const LocalCollectionBatch& batch,
                                                          const std::optional<Timestamp>& lastSuccessfulSync,
-                                                         const SyncRecordResolver& resolver);
+                                                         const SyncRecordResolver& resolver,
+                                                         const std::optional<Timestamp>& arrival = std::nullopt);
     // The same of a batch read in pieces: its records come decoded one at a time, and one whose image path is
     // refused rolls back everything the batch wrote before it.
     LocalCollectionApplyResult applyLocalCollectionBatch(const LocalCollectionReceivedBatch& batch,
                                                          const std::optional<Timestamp>& lastSuccessfulSync,
-                                                         const SyncRecordResolver& resolver);
+                                                         const SyncRecordResolver& resolver,
+                                                         const std::optional<Timestamp>& arrival = std::nullopt);
 
 private:
     // A batch to apply, whole or read in pieces (phone_sync_state_store_apply.cpp).
@@ -101,10 +105,13 @@ private:
                                                              const SyncRecordResolver& resolver);
     void applyPeerMarketObservation(const PersonalSyncRecord& record, LocalCollectionApplyResult& result,
                                     MarketObservationSyncStats& pricing);
+    // `arrival`: the batch's, in the stored form.
     void applyPeerRecord(const PersonalSyncRecord& remote, const std::optional<Timestamp>& lastSuccessfulSync,
-                         const SyncRecordResolver& resolver, LocalCollectionApplyResult& result);
+                         const SyncRecordResolver& resolver, const std::string& arrival,
+                         LocalCollectionApplyResult& result);
     // A card's flag from the peer, named as this side keeps it (CardFlagRecordName::asEntity).
-    void applyPeerCardFlag(const PersonalSyncRecord& remote, LocalCollectionApplyResult& result);
+    void applyPeerCardFlag(const PersonalSyncRecord& remote, const std::string& arrival,
+                           LocalCollectionApplyResult& result);
     // What runs in a record's savepoint before it is written.
     using Alongside = std::function<void()>;
     // Writes the record in a savepoint, counting it applied, or leaves it out with its reason in `result`; one held

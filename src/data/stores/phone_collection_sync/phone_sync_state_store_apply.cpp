@@ -12,6 +12,7 @@
 #include "data/stores/decks/deck_store.h"
 #include "data/stores/locations/location_sync_applier.h"
 #include "data/stores/owned_variants/owned_variant_store.h"
+#include "data/stores/phone_collection_sync/peer_bounded_time_store.h"
 #include "data/stores/phone_collection_sync/peer_item_inserts.h"
 #include "data/stores/phone_collection_sync/phone_sync_state_store.h"
 #include "data/stores/phone_collection_sync/record_set_aside.h"
@@ -28,6 +29,7 @@
 #include "models/phone_collection_sync/collection_sync_log.h"
 #include "models/phone_collection_sync/local_collection_field_forms.h"
 #include "models/phone_collection_sync/local_collection_image_path.h"
+#include "models/phone_collection_sync/local_collection_peer_times.h"
 #include "models/phone_collection_sync/local_collection_received_batch.h"
 #include "models/phone_collection_sync/local_collection_record_order.h"
 #include "models/phone_collection_sync/local_collection_sync_error.h"
@@ -205,19 +207,76 @@ struct IssueNotes {
     CollectionSyncApplier& applier;
 };
 
-// When the peer's card flag changed: a live one's update, a tombstone's deletion, in this side's form; the time of
-// arrival when it gives none that reads.
-std::string flagChangedAt(const PersonalSyncRecord& flag)
+// When the peer's card flag changed: a live one's update, a tombstone's deletion, in this side's form; none when the
+// time it gives does not read.
+std::optional<std::string> flagChangedAt(const PersonalSyncRecord& flag)
 {
     const auto changed = ISO8601::date(flag.deleted ? flag.deletedAt.value_or("") : flag.updatedAt);
-    return changed ? ISO8601::string(*changed) : ISO8601::nowString();
+    return changed ? std::optional(ISO8601::string(*changed)) : std::nullopt;
 }
+
+// The peer's records with their times bounded by the batch's arrival, remembered so across batches, and said once
+// for the batch in the log.
+class PeerClock {
+public:
+    PeerClock(SQLiteDatabase& database, Timestamp arrival)
+        : m_times(database)
+        , m_arrival(arrival)
+        , m_remembered(m_times.entitiesWithTimes())
+    {
+    }
+
+    PersonalSyncRecord bounded(PersonalSyncRecord record)
+    {
+        const auto name = record.recordType == SyncEntityType::cardFlag
+                              ? CardFlagRecordName::entityName(CardFlagRecordName::cardIDOf(record))
+                              : record.recordName;
+        const auto key = PeerBoundedTimeStore::entityKey(record.recordType, name);
+        const auto remembered =
+            m_remembered.contains(key) ? m_times.times(record.recordType, name) : std::vector<PeerBoundedTime>();
+        const auto reading = LocalCollectionPeerTimes::bound(record, m_arrival, remembered);
+        if (!reading.taken.empty() || !reading.changed.empty()) {
+            m_times.keep(record.recordType, name, reading);
+        }
+        if (reading.latestAhead) {
+            ++m_ahead;
+            m_latestAhead = std::max(m_latestAhead.value_or(*reading.latestAhead), *reading.latestAhead);
+        }
+        if (reading.unreadable > 0) {
+            ++m_unreadable;
+        }
+        return record;
+    }
+
+    void log() const
+    {
+        if (m_latestAhead) {
+            CollectionSyncLog::logger().notice("[collection.sync.merge] clock-ahead records=" +
+                                               std::to_string(m_ahead) + " latest=" + ISO8601::string(*m_latestAhead) +
+                                               " arrival=" + ISO8601::string(m_arrival) + " taken-as=arrival");
+        }
+        if (m_unreadable > 0) {
+            CollectionSyncLog::logger().notice(
+                "[collection.sync.merge] unreadable-times records=" + std::to_string(m_unreadable) + " read-as=none");
+        }
+    }
+
+private:
+    PeerBoundedTimeStore m_times;
+    Timestamp m_arrival;
+    std::unordered_set<std::string> m_remembered;
+    std::int64_t m_ahead = 0;
+    std::int64_t m_unreadable = 0;
+    std::optional<Timestamp> m_latestAhead;
+};
 
 } // namespace
 
 // What the apply reads of a batch, whether it is held whole or read in pieces.
 struct PhoneSyncStateStore::IncomingBatch {
     const std::vector<LocalCollectionImageDescriptor>& images;
+    // This computer's clock when the batch came.
+    Timestamp arrival;
     std::size_t recordCount = 0;
     std::function<std::int64_t(SyncEntityType)> recordsOfKind;
     std::function<void(const std::function<void(const PersonalSyncRecord&)>&)> forEachInApplyOrder;
@@ -233,16 +292,15 @@ struct PhoneSyncStateStore::IncomingBatch {
     }
 };
 
-LocalCollectionApplyResult
-PhoneSyncStateStore::applyLocalCollectionBatch(const LocalCollectionBatch& batch,
-                                               const std::optional<Timestamp>& lastSuccessfulSync,
-                                               const SyncRecordResolver& resolver)
+LocalCollectionApplyResult PhoneSyncStateStore::applyLocalCollectionBatch(
+    const LocalCollectionBatch& batch, const std::optional<Timestamp>& lastSuccessfulSync,
+    const SyncRecordResolver& resolver, const std::optional<Timestamp>& arrival)
 {
     // A batch held whole is checked before anything is written.
     for (const auto& record : batch.records) {
         requireAcceptedImagePaths(record);
     }
-    const IncomingBatch incoming{batch.images, batch.records.size(),
+    const IncomingBatch incoming{batch.images, arrival.value_or(ISO8601::now()), batch.records.size(),
                                  [&](SyncEntityType type) {
                                      return std::count_if(
                                          batch.records.begin(), batch.records.end(),
@@ -256,22 +314,22 @@ PhoneSyncStateStore::applyLocalCollectionBatch(const LocalCollectionBatch& batch
     return applyIncomingBatch(incoming, lastSuccessfulSync, resolver);
 }
 
-LocalCollectionApplyResult
-PhoneSyncStateStore::applyLocalCollectionBatch(const LocalCollectionReceivedBatch& batch,
-                                               const std::optional<Timestamp>& lastSuccessfulSync,
-                                               const SyncRecordResolver& resolver)
+LocalCollectionApplyResult PhoneSyncStateStore::applyLocalCollectionBatch(
+    const LocalCollectionReceivedBatch& batch, const std::optional<Timestamp>& lastSuccessfulSync,
+    const SyncRecordResolver& resolver, const std::optional<Timestamp>& arrival)
 {
-    const IncomingBatch incoming{
-        batch.images(), batch.recordCount(), [&](SyncEntityType type) { return batch.recordsOfKind(type); },
-        [&](const std::function<void(const PersonalSyncRecord&)>& apply) {
-            try {
-                batch.forEachInApplyOrder(apply);
-            } catch (const JSONCoding::DecodingError& error) {
-                // The file changed under the batch between its readings.
-                CollectionSyncLog::failure("malformedMessage", error.what());
-                throw LocalCollectionSyncError(LocalCollectionSyncError::Kind::malformedMessage);
-            }
-        }};
+    const IncomingBatch incoming{batch.images(), arrival.value_or(ISO8601::now()), batch.recordCount(),
+                                 [&](SyncEntityType type) { return batch.recordsOfKind(type); },
+                                 [&](const std::function<void(const PersonalSyncRecord&)>& apply) {
+                                     try {
+                                         batch.forEachInApplyOrder(apply);
+                                     } catch (const JSONCoding::DecodingError& error) {
+                                         // The file changed under the batch between its readings.
+                                         CollectionSyncLog::failure("malformedMessage", error.what());
+                                         throw LocalCollectionSyncError(
+                                             LocalCollectionSyncError::Kind::malformedMessage);
+                                     }
+                                 }};
     return applyIncomingBatch(incoming, lastSuccessfulSync, resolver);
 }
 
@@ -294,24 +352,28 @@ LocalCollectionApplyResult PhoneSyncStateStore::applyLocalCollectionBatchBody(
     LocalCollectionApplyResult result;
     MarketObservationSyncStats pricing;
     std::vector<std::pair<std::string, std::string>> photoLinks;
+    PeerClock clock(m_db, batch.arrival);
+    const auto arrival = ISO8601::string(batch.arrival);
     {
         const IssueNotes notes(m_collectionSync, result.issues);
         PeerItemInserts inserts(m_db);
-        batch.forEachInApplyOrder([&](const PersonalSyncRecord& record) {
+        batch.forEachInApplyOrder([&](const PersonalSyncRecord& sent) {
             // A path refused here rolls back what the batch wrote before it.
-            requireAcceptedImagePaths(record);
-            if (auto link = namedPhotoLink(record)) {
+            requireAcceptedImagePaths(sent);
+            if (auto link = namedPhotoLink(sent)) {
                 photoLinks.push_back(std::move(*link));
             }
+            const auto record = clock.bounded(sent);
             if (record.recordType == SyncEntityType::marketObservation) {
                 applyPeerMarketObservation(record, result, pricing);
             } else {
-                applyPeerRecord(record, lastSuccessfulSync, resolver, result);
+                applyPeerRecord(record, lastSuccessfulSync, resolver, arrival, result);
             }
         });
         // Copies parked for their card come in later, each on its own.
         inserts.flush();
     }
+    clock.log();
     OwnedVariantStore(m_db).retryDeferredMarketObservations(std::nullopt, std::nullopt);
     PersonalSyncApplier(m_db).reassociatePendingCatalogLinks();
     LocationSyncApplier(m_db).reassociatePendingParents();
@@ -345,10 +407,11 @@ void PhoneSyncStateStore::applyPeerMarketObservation(const PersonalSyncRecord& r
 
 void PhoneSyncStateStore::applyPeerRecord(const PersonalSyncRecord& remote,
                                           const std::optional<Timestamp>& lastSuccessfulSync,
-                                          const SyncRecordResolver& resolver, LocalCollectionApplyResult& result)
+                                          const SyncRecordResolver& resolver, const std::string& arrival,
+                                          LocalCollectionApplyResult& result)
 {
     if (remote.recordType == SyncEntityType::cardFlag) {
-        applyPeerCardFlag(CardFlagRecordName::asEntity(remote), result);
+        applyPeerCardFlag(CardFlagRecordName::asEntity(remote), arrival, result);
         return;
     }
     // Read once and handed to the writer, which would otherwise read them again.
@@ -432,9 +495,16 @@ void PhoneSyncStateStore::applyPeerRecord(const PersonalSyncRecord& remote,
 }
 
 // A card's flag is named by its card, so a favourite taken away and given again is the same entity: of the two sides'
-// last changes, favourite or not, the later stands, dated when it was made, and a tie keeps this side's.
-void PhoneSyncStateStore::applyPeerCardFlag(const PersonalSyncRecord& remote, LocalCollectionApplyResult& result)
+// last changes, favourite or not, the later stands, dated when it was made, and a tie keeps this side's. A time that
+// does not read never wins: it stands only where this side holds no flag, dated as it arrived.
+void PhoneSyncStateStore::applyPeerCardFlag(const PersonalSyncRecord& remote, const std::string& arrival,
+                                            LocalCollectionApplyResult& result)
 {
+    if (auto issue = LocalCollectionFieldForms::unreadableField(remote)) {
+        result.issues.push_back(std::move(*issue));
+        ++result.skipped;
+        return;
+    }
     const CardID card(remote.fields.at("cardID"));
     const auto here = CollectionStore(m_db).cardFavoriteFlag(card);
     const auto isFavorite = remote.fields.find("isFavorite");
@@ -454,14 +524,16 @@ void PhoneSyncStateStore::applyPeerCardFlag(const PersonalSyncRecord& remote, Lo
         ++result.skipped;
         return;
     }
-    // A tombstone without its time is dated as it arrives.
-    auto dated = remote;
-    if (dated.deleted && !dated.deletedAt) {
-        dated.deletedAt = ISO8601::nowString();
-    }
-    if (here && !LocalCollectionRecordOrder::isLater(flagChangedAt(dated), here->changedAt)) {
+    const auto changed = flagChangedAt(remote);
+    if (here && (!changed || !LocalCollectionRecordOrder::isLater(*changed, here->changedAt))) {
         ++result.skipped;
         return;
+    }
+    auto dated = remote;
+    if (!changed && dated.deleted) {
+        dated.deletedAt = arrival;
+    } else if (!changed) {
+        dated.updatedAt = arrival;
     }
     writeOrSetAside(dated, nullptr, result);
 }
@@ -579,7 +651,7 @@ void PhoneSyncStateStore::writePeerRecord(const PersonalSyncRecord& record,
         LocationSyncApplier(m_db).applyRemoteLocation(record);
         return;
     case SyncEntityType::cardFlag:
-        CardFlagSyncApplier(m_db).applyRemoteCardFlag(record, flagChangedAt(record));
+        CardFlagSyncApplier(m_db).applyRemoteCardFlag(record, flagChangedAt(record).value_or(ISO8601::nowString()));
         return;
     case SyncEntityType::wishlistItem:
         WishlistSyncApplier(m_db).applyRemoteWishlist(record);

@@ -143,8 +143,11 @@ void CollectionSyncRecordStore::enqueueLocalCollectionChange(const CollectionIte
         return;
     }
     const auto now = ISO8601::nowString();
+    // Each field's change is dated after the change it replaces, a peer's among them.
     for (const auto& field : changedFields) {
-        record->fieldModifiedAt[field] = now;
+        const auto replaced = record->fieldModifiedAt.find(field);
+        record->fieldModifiedAt[field] =
+            replaced == record->fieldModifiedAt.end() ? now : ISO8601::stampAfter(replaced->second);
     }
     // The item exists: a change queued after its tombstone (an undone removal) brings it back to life.
     if (operation != SyncOperation::remove) {

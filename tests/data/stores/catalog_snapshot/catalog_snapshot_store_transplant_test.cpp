@@ -100,7 +100,7 @@ TEST_F(CatalogSnapshotTest, StripRemovesPersonalRowsUserCatalogRowsAndDeviceStat
 TEST_F(CatalogSnapshotTest, PersonalTablesAreTheSchemasOwnAndFTSShadowsStayOut)
 {
     const auto names = CatalogSnapshotStore(*incoming).personalTableNames();
-    EXPECT_EQ(names.size(), 53u);
+    EXPECT_EQ(names.size(), 54u);
     EXPECT_NE(std::find(names.begin(), names.end(), "collection_fts"), names.end());
     const auto all = CatalogSnapshotStore(*incoming).userTableNames();
     for (const auto& name : all) {
