@@ -156,13 +156,10 @@ TEST_F(IndependentPhonePageTest, ADeclineClearsOnceThePhoneHoldsTheCatalogAndNot
     EXPECT_TRUE(desktop->waitUntil([&] { return desktop->catalogs->statusTitle().resolve() == upToDate; }))
         << catalogStatus();
     EXPECT_FALSE(desktop->call([&] { return desktop->catalogs->lastErrorMessage(); }).has_value());
-    // Nor does the record a launch reads.
-    const auto stored = [&] {
-        return desktop->call(
-            [&] { return CatalogStore(desktop->catalog.database()).loadCatalogSyncPersistentState(); });
-    };
+    // Nor does the record a launch reads. The check runs on the desktop's thread, where the database is.
+    const auto stored = [&] { return CatalogStore(desktop->catalog.database()).loadCatalogSyncPersistentState(); };
     EXPECT_TRUE(desktop->waitUntil([&] { return !stored().lastSyncFailureCode; }));
-    EXPECT_NE(stored().currentSyncState, CatalogSyncRuntimeState::failed);
+    EXPECT_NE(desktop->call(stored).currentSyncState, CatalogSyncRuntimeState::failed);
 
     EXPECT_FALSE(desktop->call([&] { return desktop->catalogs->canSendCatalog(); }));
     sent = false;
