@@ -405,6 +405,24 @@ protected:
         state.discoverySources[expansionCardID(0)] = {CandidateDiscoverySource::nameLike};
         return state;
     }
+    // The text's rows for a read of an Eevee, then the visual neighbours of a picture like the pictured Eevees; the
+    // unpictured printing must come out first.
+    void expectUnpicturedFirstAfterNeighbours(EnrichmentState& state, const std::string& read,
+                                              const std::string& unpictured) const
+    {
+        RecognizedCardImage images;
+        images.normalizedData = artwork(40);
+        const auto engine = service(true);
+        engine.discoverCandidates(state, enrichmentStepsReading(read, 0.9));
+        ASSERT_TRUE(enrichmentStepsHasRow(state, unpictured));
+        engine.expandFromVisualIndex(state, images);
+        engine.rankAndResolveType(state, images, OCRCardResult{});
+
+        EXPECT_GT(state.visualFallbackCount, 0);
+        EXPECT_TRUE(enrichmentStepsHasRow(state, unpictured));
+        ASSERT_FALSE(state.rankedCandidates.empty());
+        EXPECT_EQ(state.rankedCandidates.front().cardID, CardID(unpictured));
+    }
     MetadataCardRecognitionService service(bool withIndex) const
     {
         return MetadataCardRecognitionService(fixture.database(),
@@ -616,17 +634,7 @@ TEST_F(MetadataCardRecognitionExpansionTest, APrintingTheReadsSingleOutStaysAmon
     EnrichmentState state;
     state.workingMetadata = {.probableName = "Eevee", .cardFamily = CardFamily::pokemon, .hp = 90};
     state.workingMetadata.attackNames = {"Lunge Out", "Heavy Tail"};
-    RecognizedCardImage images;
-    images.normalizedData = artwork(40);
-    const auto engine = service(true);
-    engine.discoverCandidates(state, enrichmentStepsReading("Eevee 90HP Lunge Out Heavy Tail", 0.9));
-    engine.expandFromVisualIndex(state, images);
-    engine.rankAndResolveType(state, images, OCRCardResult{});
-
-    EXPECT_GT(state.visualFallbackCount, 0);
-    EXPECT_TRUE(enrichmentStepsHasRow(state, unpictured));
-    ASSERT_FALSE(state.rankedCandidates.empty());
-    EXPECT_EQ(state.rankedCandidates.front().cardID, CardID(unpictured));
+    expectUnpicturedFirstAfterNeighbours(state, "Eevee 90HP Lunge Out Heavy Tail", unpictured);
 }
 
 // A printing without a picture that the text found, though no read singles it out, stays among the candidates beside
@@ -644,18 +652,7 @@ TEST_F(MetadataCardRecognitionExpansionTest, APrintingWithoutAPictureTheTextFoun
     fixture.database().run("UPDATE cards SET hp = 90 WHERE id = ?;", bindValues(unpictured));
     EnrichmentState state;
     state.workingMetadata = {.probableName = "Eevee", .cardFamily = CardFamily::pokemon, .hp = 90};
-    RecognizedCardImage images;
-    images.normalizedData = artwork(40);
-    const auto engine = service(true);
-    engine.discoverCandidates(state, enrichmentStepsReading("Eevee 90HP", 0.9));
-    ASSERT_TRUE(enrichmentStepsHasRow(state, unpictured));
-    engine.expandFromVisualIndex(state, images);
-    engine.rankAndResolveType(state, images, OCRCardResult{});
-
-    EXPECT_GT(state.visualFallbackCount, 0);
-    EXPECT_TRUE(enrichmentStepsHasRow(state, unpictured));
-    ASSERT_FALSE(state.rankedCandidates.empty());
-    EXPECT_EQ(state.rankedCandidates.front().cardID, CardID(unpictured));
+    expectUnpicturedFirstAfterNeighbours(state, "Eevee 90HP", unpictured);
 }
 
 // A name misread by a letter or two, or read with a stray mark after it, names no printing; the candidate row nearest
