@@ -28,15 +28,7 @@ CoordinatorCloudSyncScreenBackend::CoordinatorCloudSyncScreenBackend(std::shared
 
 template <typename Work> auto CoordinatorCloudSyncScreenBackend::admitted(Work work)
 {
-    std::optional<BackgroundWork::Ticket> ticket;
-    if (m_background) {
-        ticket = m_background->admit();
-        if (!ticket) {
-            throw AppError::cancelled();
-        }
-    }
-    const CancellationToken cancellation = ticket ? ticket->cancellation() : CancellationToken();
-    return work(cancellation);
+    return runAdmitted(m_background.get(), std::move(work));
 }
 
 AppSettings CoordinatorCloudSyncScreenBackend::loadSettings()

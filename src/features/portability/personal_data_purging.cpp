@@ -21,15 +21,7 @@ ServicePersonalDataPurging::ServicePersonalDataPurging(std::shared_ptr<SQLiteDat
 
 template <typename Work> auto ServicePersonalDataPurging::admitted(Work work)
 {
-    std::optional<BackgroundWork::Ticket> ticket;
-    if (m_background) {
-        ticket = m_background->admit();
-        if (!ticket) {
-            throw AppError::cancelled();
-        }
-    }
-    const CancellationToken cancellation = ticket ? ticket->cancellation() : CancellationToken();
-    return work(cancellation);
+    return runAdmitted(m_background.get(), std::move(work));
 }
 
 PersonalDataPurgePlan ServicePersonalDataPurging::plan(const PersonalDataPurgeRequest& request)

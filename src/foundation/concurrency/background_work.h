@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/concurrency/cancellation.h"
+#include "foundation/errors/app_error.h"
 
 #include <condition_variable>
 #include <memory>
@@ -51,5 +52,20 @@ public:
 private:
     std::shared_ptr<Ticket::State> m_state;
 };
+
+// Runs `work` with the cancellation of a ticket of `background`, so that closing it cancels the work; without a
+// register the work runs uncancellable. Once the register is closed the work is not started.
+template <typename Work> auto runAdmitted(BackgroundWork* background, Work&& work)
+{
+    std::optional<BackgroundWork::Ticket> ticket;
+    if (background) {
+        ticket = background->admit();
+        if (!ticket) {
+            throw AppError::cancelled();
+        }
+    }
+    const CancellationToken cancellation = ticket ? ticket->cancellation() : CancellationToken();
+    return work(cancellation);
+}
 
 } // namespace tessavane

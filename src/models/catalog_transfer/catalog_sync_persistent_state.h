@@ -46,6 +46,13 @@ struct CatalogSyncPersistentState {
 
     static CatalogSyncPersistentState idle() { return {}; }
 
+    void forgetLastFailure()
+    {
+        lastSyncFailureAt.reset();
+        lastSyncFailureCode.reset();
+        lastSyncFailureMessage.reset();
+    }
+
     // A state saved while a transfer was under way, as read at the next launch: failed, interrupted at `now`,
     // keeping a failure already recorded. Any other state comes back unchanged.
     CatalogSyncPersistentState resolvingStaleLaunchState(Timestamp now) const;

@@ -187,9 +187,7 @@ void PhoneCatalogSharingCoordinator::forgetDeclineOfHeldCatalog()
     }
     auto edited = m_persistent;
     edited.currentSyncState = CatalogSyncRuntimeState::idle;
-    edited.lastSyncFailureAt.reset();
-    edited.lastSyncFailureCode.reset();
-    edited.lastSyncFailureMessage.reset();
+    edited.forgetLastFailure();
     assign(m_persistent, edited);
     m_stateFollowsTransfer = false;
     assign(m_lastErrorMessage, std::optional<std::string>{});

@@ -317,9 +317,7 @@ void PhoneCatalogSharingCoordinator::recordAttempt(CatalogSyncRuntimeState state
     auto edited = m_persistent;
     edited.currentSyncState = state;
     edited.lastSyncAttemptAt = std::chrono::system_clock::now();
-    edited.lastSyncFailureAt.reset();
-    edited.lastSyncFailureCode.reset();
-    edited.lastSyncFailureMessage.reset();
+    edited.forgetLastFailure();
     assign(m_persistent, edited);
     m_stateFollowsTransfer = false;
     persistDurableState(std::string(toString(state)), std::move(done));
@@ -366,9 +364,7 @@ void PhoneCatalogSharingCoordinator::recordSuccessWith(const SuccessFacts& facts
     if (fingerprint && !fingerprint->empty()) {
         edited.lastSuccessfulFingerprint = fingerprint;
     }
-    edited.lastSyncFailureAt.reset();
-    edited.lastSyncFailureCode.reset();
-    edited.lastSyncFailureMessage.reset();
+    edited.forgetLastFailure();
     assign(m_persistent, edited);
     m_stateFollowsTransfer = false;
     assign(m_lastErrorMessage, std::optional<std::string>{});

@@ -218,9 +218,7 @@ void CatalogStore::commitSuccessfulCatalogNetworkSync(const CatalogManifest& man
     if (!manifest.contentFingerprint.empty()) {
         state.lastSuccessfulFingerprint = manifest.contentFingerprint;
     }
-    state.lastSyncFailureAt.reset();
-    state.lastSyncFailureCode.reset();
-    state.lastSyncFailureMessage.reset();
+    state.forgetLastFailure();
     saveCatalogSyncPersistentState(state);
 }
 
