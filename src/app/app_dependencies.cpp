@@ -112,10 +112,11 @@ void AppDependencies::cancelWorkInFlight()
     AppLogger(AppLogCategory::app).info("[Shutdown] cancelling the work in flight");
     abandonLaunch();
     // The register's token is the passes' quit, the purge's and the channel's; the TCGdex fetches and their retry
-    // waits end with the scheduler, later ones fail at once.
+    // waits end with the scheduler, later ones fail at once. The register still admits jobs and delivers their results
+    // until the container goes: a step awaiting one, holding the container, must resume to let go of it.
     m_cloudSync->cancelPasses();
     m_core->tcgdexScheduler()->close();
-    m_core->background()->close();
+    m_core->background()->cancelWaits();
 }
 
 std::string AppDependencies::applicationVersion()
@@ -203,20 +204,20 @@ QCoro::Task<void> AppDependencies::startDeferredLaunchWork()
         m_core->memory().registerParticipant(cameras->capture().memoryParticipant());
     }
     co_await considerReferenceArtworkPrefetch();
-    if (background->isClosed()) {
+    if (background->cancellation().isCancelled()) {
         co_return;
     }
     m_offlineArtwork->startMaintenance();
     co_await m_catalog->refreshChannel();
-    if (background->isClosed()) {
+    if (background->cancellation().isCancelled()) {
         co_return;
     }
     co_await refreshTrustManifestForActivation();
-    if (background->isClosed()) {
+    if (background->cancellation().isCancelled()) {
         co_return;
     }
     co_await m_catalog->catalogRelease().evaluate();
-    if (background->isClosed()) {
+    if (background->cancellation().isCancelled()) {
         co_return;
     }
     co_await syncCloudIfNeeded();
@@ -234,11 +235,11 @@ QCoro::Task<void> AppDependencies::handleWindowActivation()
     // resumes, which the register tells.
     const auto background = m_core->background();
     co_await refreshTrustManifestForActivation();
-    if (background->isClosed()) {
+    if (background->cancellation().isCancelled()) {
         co_return;
     }
     co_await m_catalog->catalogRelease().evaluate();
-    if (background->isClosed()) {
+    if (background->cancellation().isCancelled()) {
         co_return;
     }
     co_await syncCloudIfNeeded();

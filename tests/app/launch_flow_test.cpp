@@ -480,7 +480,7 @@ TEST_F(LaunchFlowTest, TheNoticeSheetsRetryStartsTheReleaseControllersDownload)
     auto app = makeApp();
     app->show();
     ASSERT_TRUE(waitFor([&] { return app->launchSession().phase() == Phase::ready; }));
-    const auto container = app->launchSession().dependencies();
+    auto container = app->launchSession().dependencies();
     CatalogReleaseController& controller = container->catalogWiring().catalogRelease().controller();
     // The deferred work (its channel refresh declines a download while it runs) and the refresh have ended, and the
     // evaluation has left a phase that offers the shipped release.
@@ -501,11 +501,11 @@ TEST_F(LaunchFlowTest, TheNoticeSheetsRetryStartsTheReleaseControllersDownload)
                                       [](const AppNotice& candidate) { return candidate.offersCatalogRetry; });
 
     int closes = 0;
-    NoticeDetailView sheet(notice, nullptr, &container->coreWiring().noticeRouter(), &container->noticeReleaseActions(),
-                           [&closes] { ++closes; });
-    sheet.show();
+    auto sheet = std::make_unique<NoticeDetailView>(notice, nullptr, &container->coreWiring().noticeRouter(),
+                                                    &container->noticeReleaseActions(), [&closes] { ++closes; });
+    sheet->show();
     QPushButton* retry = nullptr;
-    for (auto* button : sheet.findChildren<QPushButton*>()) {
+    for (auto* button : sheet->findChildren<QPushButton*>()) {
         if (button->isVisible() && button->text() == "Retry") {
             retry = button;
         }
@@ -517,6 +517,14 @@ TEST_F(LaunchFlowTest, TheNoticeSheetsRetryStartsTheReleaseControllersDownload)
     EXPECT_EQ(controller.phase().kind(), CatalogReleasePhase::Kind::downloading);
     // The shipped release is nowhere to be had here: the run ends in a failure phase, or is cancelled with the app.
     waitFor([&] { return !controller.isDownloadRunning(); });
+
+    // Quitting now, with the evaluations the failure queued still running, lets the container go at once: no step
+    // holding it is left awaiting a job the quit refused.
+    sheet.reset();
+    container.reset();
+    app.reset();
+    const auto log = logLines();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "[Shutdown] the launch step in flight did not end in time"), 0);
 }
 
 TEST_F(LaunchFlowTest, TheSupportContactScreenReplacesTheWorkspaceUntilAnswered)

@@ -135,7 +135,7 @@ QCoro::Task<void> CatalogWiring::refreshChannel()
             ticket.reset();
         });
     co_await refreshed;
-    if (background->isClosed()) {
+    if (background->cancellation().isCancelled()) {
         co_return;
     }
     m_catalogRelease->controller().endChannelInstall();
@@ -168,7 +168,7 @@ QCoro::Task<void> CatalogWiring::completeInstalledCatalogFacts()
             return done;
         });
     const bool done = co_await completed;
-    if (done && !background->isClosed()) {
+    if (done && !background->cancellation().isCancelled()) {
         AppLogger(AppLogCategory::sync).notice("catalog.facts.completed");
         notifications.post(NotificationName::catalogStoreDidReplace);
     }

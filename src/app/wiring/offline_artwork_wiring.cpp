@@ -105,7 +105,7 @@ QCoro::Task<void> OfflineArtworkWiring::considerReferenceArtworkPrefetch() const
             return result;
         });
     const Reading read = co_await reading;
-    if (background->isClosed()) {
+    if (background->cancellation().isCancelled()) {
         co_return;
     }
     m_referenceArtworkPrefetch->reconcile(read.enabled, read.metadataReady);

@@ -7,7 +7,10 @@ struct BackgroundWork::Ticket::State {
     std::condition_variable ended;
     int running = 0;
     bool closed = false;
+    // The tickets': a job that finds it cancelled drops its result, as nobody is left to take it.
     CancellationToken cancellation;
+    // The long waits' and requests', cancelled first on the way out while results are still delivered.
+    CancellationToken waits;
 };
 
 BackgroundWork::Ticket::Ticket(std::shared_ptr<State> state)
@@ -60,7 +63,12 @@ bool BackgroundWork::isClosed() const
 
 const CancellationToken& BackgroundWork::cancellation() const
 {
-    return m_state->cancellation;
+    return m_state->waits;
+}
+
+void BackgroundWork::cancelWaits()
+{
+    m_state->waits.cancel();
 }
 
 void BackgroundWork::close()
@@ -70,6 +78,7 @@ void BackgroundWork::close()
         m_state->closed = true;
     }
     // Outside the lock: what the cancellation wakes may give its ticket back at once.
+    m_state->waits.cancel();
     m_state->cancellation.cancel();
 }
 

@@ -39,8 +39,11 @@ public:
     // A ticket for a job about to start; none once closed, and the job is then not started.
     std::optional<Ticket> admit();
     bool isClosed() const;
-    // Cancelled when the owner closes: long waits of its jobs take it.
+    // Cancelled when the owner closes or cancels the waits: long waits and requests of its jobs take it.
     const CancellationToken& cancellation() const;
+    // Cancels the token above while jobs are still admitted and their results delivered: what awaits a job resumes,
+    // so nothing holding the owner is left suspended for good. A quit's first step.
+    void cancelWaits();
     // Refuses new jobs and cancels the token, so the running ones end their waits and requests; returns at once.
     void close();
     // Closes and returns once every admitted job has given its ticket back. A job must not wait for the thread that
@@ -53,8 +56,9 @@ private:
     std::shared_ptr<Ticket::State> m_state;
 };
 
-// Runs `work` with the cancellation of a ticket of `background`, so that closing it cancels the work; without a
-// register the work runs uncancellable. Once the register is closed the work is not started.
+// Runs `work` under a ticket of `background`, with the register's cancellation, so that closing it or cancelling its
+// waits cancels the work; without a register the work runs uncancellable. Once the register is closed the work is not
+// started.
 template <typename Work> auto runAdmitted(BackgroundWork* background, Work&& work)
 {
     std::optional<BackgroundWork::Ticket> ticket;
@@ -64,7 +68,7 @@ template <typename Work> auto runAdmitted(BackgroundWork* background, Work&& wor
             throw AppError::cancelled();
         }
     }
-    const CancellationToken cancellation = ticket ? ticket->cancellation() : CancellationToken();
+    const CancellationToken cancellation = background ? background->cancellation() : CancellationToken();
     return work(cancellation);
 }
 

@@ -28,5 +28,23 @@ TEST(BackgroundWorkTest, ClosingCancelsTheRunningJobsAndReturnsOnlyOnceTheyHaveE
     job.join();
 }
 
+// A quit's first step: the long waits end, while a job admitted before or after still counts and delivers its result,
+// so whatever awaits it resumes.
+TEST(BackgroundWorkTest, CancellingTheWaitsEndsTheLongWaitsButStillAdmitsJobsAndDeliversTheirResults)
+{
+    BackgroundWork work;
+    const auto before = work.admit();
+    ASSERT_TRUE(before);
+    work.cancelWaits();
+
+    EXPECT_TRUE(work.cancellation().isCancelled());
+    EXPECT_FALSE(before->cancellation().isCancelled());
+    EXPECT_FALSE(work.isClosed());
+    const auto after = work.admit();
+    ASSERT_TRUE(after);
+    EXPECT_FALSE(after->cancellation().isCancelled());
+    EXPECT_TRUE(runAdmitted(&work, [](const CancellationToken& waits) { return waits.isCancelled(); }));
+}
+
 } // namespace
 } // namespace tessavane
