@@ -13,6 +13,7 @@
 #include "services/card_details/card_details_later_services.h"
 #include "services/images/image_cache_manager.h"
 #include "services/scanning/scan_capture_commit_gate.h"
+#include "services/scanning/scan_capture_trace.h"
 #include "services/scanning/scan_persistence_service.h"
 #include "services/scanning/scan_recognition_source_resolver.h"
 #include "ui/concurrency/worker_call.h"
@@ -133,6 +134,9 @@ QCoro::Task<void> DesktopScanMatchConfirmation::confirmPrimary()
     const auto& active = m_services.matchComparison->active();
     if (!active) {
         co_return;
+    }
+    if (const auto* job = m_review.selected()) {
+        ScanCaptureTrace::confirmRequested(job->id, "button");
     }
     auto confirming = confirm(active->choice);
     co_await std::move(confirming);

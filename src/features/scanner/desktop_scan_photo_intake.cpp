@@ -12,6 +12,7 @@
 #include "models/scanning/desktop_image_drop.h"
 #include "models/scanning/scan_queue_records.h"
 #include "services/images/image_cache_manager.h"
+#include "services/scanning/scan_capture_trace.h"
 #include "services/scanning/scan_intake_store.h"
 #include "services/scanning/scan_persistence_service.h"
 #include "services/scanning/scan_recognition_outcome.h"
@@ -270,8 +271,10 @@ UUID DesktopScanPhotoIntake::enqueue(const Bytes& data, const std::string& name,
     setInvalidDropMessage(std::nullopt);
     const auto id = captureID.value_or(UUID::random());
     if (m_queue.find(id)) {
+        ScanCaptureTrace::duplicateEnqueueIgnored(id);
         return id;
     }
+    ScanCaptureTrace::enqueued(id);
     DesktopScanJob queued;
     queued.id = id;
     queued.url = std::filesystem::path(name);

@@ -12,6 +12,7 @@
 #include "services/images/codec/platform_image_codec.h"
 #include "services/images/image_cache_manager.h"
 #include "services/recognition/engine/card_recognition_service.h"
+#include "services/scanning/scan_capture_trace.h"
 #include "services/scanning/scan_intake_store.h"
 #include "services/scanning/scan_persistence_service.h"
 #include "services/scanning/scan_recognition_outcome.h"
@@ -284,6 +285,7 @@ DesktopScanProcessingLoop::process(std::shared_ptr<DesktopScanTask> task,
         if (!recognition) {
             throw std::runtime_error("Card recognition is not available.");
         }
+        ScanCaptureTrace::recognitionStarted(jobID);
         std::optional<Output> output;
         if (auto engine = std::dynamic_pointer_cast<ScanMetadataExtracting>(recognition)) {
             auto extracting = extract(attempt, *task, engine);
@@ -458,6 +460,9 @@ DesktopScanProcessingLoop::complete(Attempt& attempt, const DesktopScanTask& tas
     }
     const auto scanID = attempt.row ? std::optional<ScanID>(attempt.row->id) : std::nullopt;
     applyRecognition(attempt.jobID, scanID, output.result, output.preview);
+    if (!output.result.candidates.empty()) {
+        ScanCaptureTrace::recognitionCompleted(attempt.jobID, output.result.candidates.front().cardID);
+    }
     if (task.isCancelled()) {
         throw CancellationError();
     }

@@ -5,6 +5,7 @@
 #include "services/images/codec/image_bitmap.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/image_processing/card_frame_analyzer.h"
+#include "services/scanning/scan_capture_trace.h"
 
 #include <algorithm>
 #include <future>
@@ -372,6 +373,12 @@ void DesktopCaptureSessionRuntime::handleBackendStill(const UUID& requestedID, C
     deliverPhoto(captureID, std::move(result));
 }
 
+std::string_view DesktopCaptureSessionRuntime::photoSource() const
+{
+    std::lock_guard lock(m_publishMutex);
+    return m_publishedPhoneCamera ? "continuity" : "camera";
+}
+
 CameraPhotoResult DesktopCaptureSessionRuntime::fallbackOr(std::exception_ptr error) const
 {
     if (const auto frame = latestFrame()) {
@@ -389,6 +396,9 @@ void DesktopCaptureSessionRuntime::deliverPhoto(const UUID& captureID, CameraPho
         if (!m_photoDelivery.admit(captureID)) {
             return;
         }
+    }
+    if (result.succeeded()) {
+        ScanCaptureTrace::photoCaptured(captureID, photoSource());
     }
     if (m_onPhoto) {
         m_onPhoto(captureID, std::move(result));

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace tessavane {
@@ -106,6 +107,8 @@ private:
     void handleBackendStill(const UUID& captureID, CameraPhotoResult result);
     void deliverPhoto(const UUID& captureID, CameraPhotoResult result);
     CameraPhotoResult fallbackOr(std::exception_ptr error) const;
+    // "continuity" while a phone camera runs, "camera" for any other.
+    std::string_view photoSource() const;
 
     std::shared_ptr<CameraCaptureBackend> m_backend;
     FrameAnalysis m_analysis;

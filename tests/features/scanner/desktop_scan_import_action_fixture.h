@@ -56,16 +56,25 @@ private:
 };
 
 // The enrichment the actions rerun: answers one candidate list with a chosen outcome, records what it was given,
-// and can hold until its stage is cancelled. Extraction always fails, so a scheduled processing run ends at once.
+// and can hold until its stage is cancelled. Extraction fails unless `extracts`, so a scheduled processing run ends
+// at once.
 class ActionEnrichmentEngine final : public ScanMetadataExtracting {
 public:
     CardRecognitionResult recognize(std::span<const std::uint8_t>, const CancellationToken&) override
     {
         throw std::runtime_error("no recognition in these tests");
     }
-    ExtractedScanPayload extractMetadata(std::span<const std::uint8_t>, const CancellationToken&) override
+    ExtractedScanPayload extractMetadata(std::span<const std::uint8_t> imageData, const CancellationToken&) override
     {
-        throw std::runtime_error("no extraction in these tests");
+        if (!extracts) {
+            throw std::runtime_error("no extraction in these tests");
+        }
+        ExtractedScanPayload payload;
+        payload.images.originalData.assign(imageData.begin(), imageData.end());
+        payload.images.normalizedData = payload.images.originalData;
+        payload.images.ocrData = payload.images.originalData;
+        payload.scanned.title = "Pikachu";
+        return payload;
     }
     CardRecognitionResult enrichDraft(const RecognizedCardImage& images, const ExtractedCardMetadata& extracted,
                                       const ScannedCardMetadata& scanned, const OCRCardResult& ocr,
@@ -108,6 +117,7 @@ public:
     }
 
     std::atomic_bool holds = false;
+    std::atomic_bool extracts = false;
     std::atomic_int enrichments = 0;
 
 private:

@@ -23,6 +23,59 @@ public:
     bool committing(const UUID& id) const { return model->matchConfirmation().committingJobIDs().contains(id); }
 };
 
+// The capture trace's lines of one capture, in order.
+std::vector<std::string> captureTraceOf(const CapturedLog& log, const UUID& capture)
+{
+    std::vector<std::string> lines;
+    for (const auto& message : log.messages(AppLogCategory::recognition)) {
+        if (message.find(" captureID=" + capture.uuidString() + " event=") != std::string::npos) {
+            lines.push_back(message);
+        }
+    }
+    return lines;
+}
+
+// A photo dropped twice is queued once, recognised, confirmed from the review and committed: its trace tells each
+// step in turn.
+TEST_F(DesktopScanImportConfirmationTest, TheTraceFollowsOneDroppedScanFromDropToCommit)
+{
+    engine->extracts = true;
+    CapturedLog log;
+    const auto capture = UUID::random();
+    const auto photo = scanQueueTestPhoto(Qt::red, 600, 840);
+    EXPECT_EQ(model->photoIntake().enqueue(photo, "still.jpg", capture), capture);
+    EXPECT_EQ(model->photoIntake().enqueue(photo, "still.jpg", capture), capture);
+    ASSERT_TRUE(eventually([&] { return !model->isProcessing() && findJob(capture) && findJob(capture)->result; }));
+    model->review().setSelectedID(capture);
+    ASSERT_TRUE(eventually([this] { return !model->review().reviewActionsDisabled(); }));
+
+    QCoro::waitFor(model->matchConfirmation().confirmPrimary());
+    auto* form = model->matchConfirmation().pendingAddModel();
+    ASSERT_NE(form, nullptr);
+    QCoro::waitFor(form->save(false, false));
+    QCoro::waitFor(model->matchConfirmation().handleAddSheetDismissed());
+    const auto phase = gate.phase(capture);
+    ASSERT_TRUE(phase && std::holds_alternative<ScanCaptureCommitGate::Committed>(*phase));
+    const auto item = std::get<ScanCaptureCommitGate::Committed>(*phase).itemID.rawValue();
+
+    const auto event = [&capture](const std::string& tag, const std::string& rest) {
+        return tag + " captureID=" + capture.uuidString() + " event=" + rest;
+    };
+    EXPECT_EQ(captureTraceOf(log, capture),
+              (std::vector<std::string>{
+                  event("[ScanQueue]", "enqueued"),
+                  event("[ScanQueue]", "duplicateEnqueueIgnored"),
+                  event("[ScanProcessing]", "recognitionStarted"),
+                  event("[ScanProcessing]", std::string("recognitionCompleted cardID=") + Keys::pikachuBase),
+                  event("[ScanReview]", "confirmRequested source=button"),
+                  event("[ScanReview]", "confirmationClaimed"),
+                  event("[ScanCommit]", "commitStarted"),
+                  event("[ScanCommit]", std::string("commitRequested cardID=") + Keys::pikachuBase),
+                  event("[ScanCommit]", "commitCompleted collectionItemID=" + item),
+                  event("[ScanReview]", "collectionItemLinked collectionItemID=" + item),
+              }));
+}
+
 TEST_F(DesktopScanImportConfirmationTest, AConfirmedMatchIsStoredAndOpensTheFormInTheModeTheSettingsAsk)
 {
     struct Case {

@@ -2,6 +2,7 @@
 #include "features/scanner/scan_match_comparison_state.h"
 #include "foundation/localization/l10n.h"
 #include "services/scanning/scan_pipeline_timeout.h"
+#include "support/captured_log.h"
 #include "support/held_workers.h"
 
 #include <fstream>
@@ -83,6 +84,32 @@ TEST_F(DesktopScanImportProcessingTest, TheNewestJobIsRecognisedFirstAndKeepsOnl
     EXPECT_EQ(harness->stored(second.scanRecord->id)->recognitionStatus, RecognitionStatus::unidentified);
     EXPECT_FALSE(model().catalogEmpty());
     EXPECT_EQ(engine().extractions, 2);
+}
+
+// Every job's recognition is traced as it starts; only one that ends with a card is traced as completed, with that
+// card.
+TEST_F(DesktopScanImportProcessingTest, EachRecognitionIsTracedAndOnlyOneEndingWithACardAsCompleted)
+{
+    engine().answer({{Keys::pikachuBase, Keys::raichu}, {}});
+    const auto unmatched = queueStill(scanQueueTestPhoto(Qt::red, 600, 840));
+    const auto matched = queueStill(scanQueueTestPhoto(Qt::blue, 600, 840));
+    CapturedLog log;
+
+    process();
+    ASSERT_TRUE(eventually([&] { return runEnded() && model().remainingCount() == 0; }));
+
+    std::vector<std::string> traced;
+    for (const auto& message : log.messages(AppLogCategory::recognition)) {
+        if (message.starts_with("[ScanProcessing]")) {
+            traced.push_back(message);
+        }
+    }
+    EXPECT_EQ(traced, (std::vector<std::string>{
+                          "[ScanProcessing] captureID=" + matched.uuidString() + " event=recognitionStarted",
+                          "[ScanProcessing] captureID=" + matched.uuidString() +
+                              " event=recognitionCompleted cardID=" + Keys::pikachuBase,
+                          "[ScanProcessing] captureID=" + unmatched.uuidString() + " event=recognitionStarted",
+                      }));
 }
 
 TEST_F(DesktopScanImportProcessingTest, AStagePastItsLimitFailsTheJobWithTheTimeOutTextAndMarksItsRow)

@@ -269,5 +269,33 @@ TEST_F(DesktopCaptureSessionRuntimeTest, DeliversEachCaptureIDOnce)
     EXPECT_EQ(takePhotos().size(), 1U);
 }
 
+// Each photo taken is traced once, with the kind of camera that took it; a capture that gave no photo is not.
+TEST_F(DesktopCaptureSessionRuntimeTest, EachPhotoTakenIsTracedOnceWithItsCamera)
+{
+    for (const auto& [camera, source] : {std::pair{"usb-1", "camera"}, std::pair{"usb-2", "continuity"}}) {
+        SCOPED_TRACE(camera);
+        runtime->stop();
+        start(camera);
+        backend->setStillMode(FileFedCameraBackend::StillMode::unsupported);
+        ::tessavane::testing::CapturedLog log;
+        // No frame yet: the capture fails.
+        runtime->capturePhoto(UUID::random());
+        takePhotos();
+        feedFrames(1);
+        const auto id = UUID::random();
+        runtime->capturePhoto(id);
+        runtime->capturePhoto(id);
+        takePhotos();
+        std::vector<std::string> traced;
+        for (const auto& message : log.messages(AppLogCategory::recognition)) {
+            if (message.starts_with("[ScanCapture]")) {
+                traced.push_back(message);
+            }
+        }
+        EXPECT_EQ(traced, std::vector<std::string>{"[ScanCapture] captureID=" + id.uuidString() +
+                                                   " event=photoCaptured source=" + source});
+    }
+}
+
 } // namespace
 } // namespace tessavane
