@@ -142,7 +142,7 @@ void ReconcileCardFolders(benchmark::State& state)
         const auto reconcile = [&] {
             const auto result = fixture.service->reconcile();
             if (result.registered != ReconcileFixture::cards) {
-                state.SkipWithError("not every file was found registered");
+                bench::failWrongResult(state, "not every file was found registered");
             }
             benchmark::DoNotOptimize(result);
         };
@@ -271,7 +271,7 @@ void DownloadJobFromLoopback(benchmark::State& state)
         const auto job = std::chrono::steady_clock::now() - start;
         state.PauseTiming();
         if (manager.currentJob()->downloaded != DownloadFixture::cards) {
-            state.SkipWithError("not every card was downloaded");
+            bench::failWrongResult(state, "not every card was downloaded");
         }
         bookkeeping = artworkBenchSeconds(job - std::chrono::steady_clock::duration(artwork->ensuring.load()));
         // Less the saves of the state changes: start, sets resolved, end of preparation, downloading, finish.
@@ -312,7 +312,7 @@ void ReferenceArtworkStatus(benchmark::State& state)
     bench::timeUnderCeiling(state, "the status took", referenceStatusCeilingMilliseconds, [&] {
         const auto status = coordinator.computeStatus();
         if (status.setLogos.cached != sets / 2 || status.setSymbols.missing != sets / 2) {
-            state.SkipWithError("unexpected counts");
+            bench::failWrongResult(state, "unexpected counts");
         }
         benchmark::DoNotOptimize(status);
     });

@@ -2,6 +2,7 @@
 // sync stores it. Counters: live_mb (the database file), backup_mb (the whole backup folder, images left out) and the
 // time of each; the restore against a bare VACUUM INTO of the live file, the copy it cannot do without. Skipped when
 // the real catalog fixture is absent.
+#include "ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "foundation/time/elapsed_milliseconds.h"
 #include "real_catalog.h"
@@ -64,7 +65,7 @@ bool skippedWithoutCatalog(benchmark::State& state)
     if (collection().ready()) {
         return false;
     }
-    state.SkipWithError("catalog-full.json.xz not found; skipped");
+    bench::skipCase(state, "catalog-full.json.xz not found");
     for (auto _ : state) {
     }
     return true;

@@ -106,7 +106,7 @@ void BM_CameraFallbackJPEGEncode(benchmark::State& state)
     const auto frame = cameraBenchFrame();
     const auto made = tessavane::DesktopCaptureSessionRuntime::jpegFromFrame(*frame);
     if (!made) {
-        state.SkipWithError("the frame could not be encoded");
+        tessavane::bench::failWrongResult(state, "the frame could not be encoded");
         return;
     }
     std::size_t bytes = 0;
@@ -134,7 +134,7 @@ void BM_CameraFallbackJPEGDecode(benchmark::State& state)
 {
     const auto jpeg = tessavane::DesktopCaptureSessionRuntime::jpegFromFrame(*cameraBenchFrame());
     if (!jpeg) {
-        state.SkipWithError("the frame could not be encoded");
+        tessavane::bench::failWrongResult(state, "the frame could not be encoded");
         return;
     }
     for (auto _ : state) {

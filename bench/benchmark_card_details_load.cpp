@@ -1,6 +1,7 @@
 // One load of a card details page (the copy and catalog reads, then the whole publication: ownership, focus,
 // marketplaces, valuations, decks, wishlist, linked scan) through the page's model, on a 25,000-card catalog with
 // 100,000 owned copies: a catalog page of a card owned several times, and the page of one owned copy.
+#include "ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/stores/pricing/pricing_store.h"
@@ -66,7 +67,7 @@ void runLoads(benchmark::State& state, CardDetailsViewModel& page)
         QCoro::waitFor(page.load(true));
     }
     if (!page.snapshot()) {
-        state.SkipWithError("no snapshot published");
+        bench::failWrongResult(state, "no snapshot published");
         return;
     }
     state.counters["copies"] = static_cast<double>(page.snapshot()->ownedCopyCount);

@@ -4,6 +4,7 @@
 // size after the build, getrusage) and package_mb (the ZIP's size).
 #include "catalog_builder/catalog_builder.h"
 #include "catalog_builder/catalog_document_cache.h"
+#include "ceilings.h"
 #include "data/providers/tcgdex/client/tcgdex_endpoint.h"
 #include "support/local_http_server.h"
 
@@ -131,7 +132,7 @@ void BM_CatalogBuildFromCache(benchmark::State& state)
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         if (result.cardCount != cardCount || result.requests != 0) {
-            state.SkipWithError("the build did not come wholly from the cache");
+            bench::failWrongResult(state, "the build did not come wholly from the cache");
             break;
         }
         rusage usage{};
@@ -180,7 +181,7 @@ void BM_CatalogFirstBuildAtTheDefaultPace(benchmark::State& state)
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         if (result.cardCount != pacedCards) {
-            state.SkipWithError("the build did not fetch every card");
+            bench::failWrongResult(state, "the build did not fetch every card");
             break;
         }
         state.counters["documents"] = static_cast<double>(result.requests);

@@ -3,6 +3,7 @@
 // time through `xz -dc`; those benchmarks are not registered when the file or xz is missing).
 // Counters: cards_per_s overall, first10_ms and last10_ms per card over the first and last tenth of the cards, and
 // their ratio (flat cost is 1).
+#include "ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/stores/catalog/catalog_store.h"
 #include "models/catalog_ingest/catalog_ingest_card.h"
@@ -219,7 +220,7 @@ void registerBenchmarks()
                                      [catalog, path](benchmark::State& state) {
                                          const auto* cards = catalog();
                                          if (!cards) {
-                                             state.SkipWithError("the catalog could not be read");
+                                             bench::skipCase(state, "the real catalog fixture is absent");
                                              return;
                                          }
                                          ingest(state, *cards, path);

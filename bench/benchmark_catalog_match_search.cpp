@@ -113,7 +113,7 @@ void twoCharacterMatchSearch(benchmark::State& state, const char* text)
     };
     bench::timeUnderCeiling(state, "a search took", searchCeilingMilliseconds, search);
     if (matches == 0) {
-        state.SkipWithError("the query matched no card");
+        bench::failWrongResult(state, "the query matched no card");
     }
     state.counters["matches"] = static_cast<double>(matches);
 }

@@ -422,7 +422,7 @@ void hostileRefusal(benchmark::State& state, const HostileCase& hostile)
     Workspace workspace;
     const auto built = hostile.build();
     if (built.bytes.empty()) {
-        state.SkipWithError("the real catalog fixture is absent");
+        bench::skipCase(state, "the real catalog fixture is absent");
         return;
     }
     const auto package = workspace.folder() / "package.zip";
@@ -434,13 +434,13 @@ void hostileRefusal(benchmark::State& state, const HostileCase& hostile)
     for (auto _ : state) {
         const auto result = validateOnce(state, package, release, workspace.extractionParent(), peaks);
         if (!result) {
-            state.SkipWithError("the hostile package was accepted");
+            bench::failWrongResult(state, "the hostile package was accepted");
             return;
         }
         refusal = *result;
     }
     if (!std::filesystem::is_empty(workspace.extractionParent())) {
-        state.SkipWithError("the refusal left files behind");
+        bench::failWrongResult(state, "the refusal left files behind");
         return;
     }
     state.SetLabel(refusal);
@@ -471,7 +471,7 @@ void realPackageValidation(benchmark::State& state)
     const auto package = workspace.folder() / "tessavane-catalog-r000001.zip";
     const auto release = buildRealPackage(package);
     if (!release) {
-        state.SkipWithError("the real catalog fixture is absent");
+        bench::skipCase(state, "the real catalog fixture is absent");
         return;
     }
     Peaks peaks;
@@ -480,7 +480,7 @@ void realPackageValidation(benchmark::State& state)
         const auto refusal = validateOnce(state, package, *release, workspace.extractionParent(), peaks);
         state.PauseTiming();
         if (refusal) {
-            state.SkipWithError(("the real package was refused: " + *refusal).c_str());
+            bench::failWrongResult(state, "the real package was refused: " + *refusal);
             return;
         }
         std::filesystem::remove_all(workspace.extractionParent());

@@ -2,6 +2,7 @@
 // copies: the official card count, the installed identity and the full integrity check that it runs off the main
 // thread at launch and on each activation, then the phase decision and the notice plan. The integrity check alone is
 // measured beside it, since it is nearly all of the cost.
+#include "ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/stores/settings/settings_store.h"
 #include "scratch_database.h"
@@ -130,7 +131,7 @@ void BM_ReleaseEvaluation(benchmark::State& state)
         shared.controller->evaluate();
     }
     if (shared.controller->phase().kind() != CatalogReleasePhase::Kind::updateAvailable) {
-        state.SkipWithError("the evaluation did not find the offered update");
+        bench::failWrongResult(state, "the evaluation did not find the offered update");
     }
 }
 BENCHMARK(BM_ReleaseEvaluation)->Unit(benchmark::kMillisecond)->MinTime(2.0);

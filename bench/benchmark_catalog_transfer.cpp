@@ -173,7 +173,7 @@ void BM_Seal(benchmark::State& state)
 {
     auto* made = stores();
     if (!made) {
-        state.SkipWithError("the full catalog fixture is absent");
+        bench::skipCase(state, "the full catalog fixture is absent");
         return;
     }
     const auto folder = made->sender->folder() / "snapshots";
@@ -198,7 +198,7 @@ void BM_SealBaseline(benchmark::State& state)
 {
     auto* made = stores();
     if (!made) {
-        state.SkipWithError("the full catalog fixture is absent");
+        bench::skipCase(state, "the full catalog fixture is absent");
         return;
     }
     const auto target = made->sender->folder() / "baseline.sqlite";
@@ -242,7 +242,7 @@ void BM_VerifyAndInstall(benchmark::State& state)
 {
     auto* made = stores();
     if (!made) {
-        state.SkipWithError("the full catalog fixture is absent");
+        bench::skipCase(state, "the full catalog fixture is absent");
         return;
     }
     const auto snapshot = sealFresh(*made->sender->database, made->sender->folder() / "snapshots");
@@ -297,7 +297,7 @@ void BM_VerifyAndInstallBaseline(benchmark::State& state)
 {
     auto* made = stores();
     if (!made) {
-        state.SkipWithError("the full catalog fixture is absent");
+        bench::skipCase(state, "the full catalog fixture is absent");
         return;
     }
     const auto snapshot = sealFresh(*made->sender->database, made->sender->folder() / "snapshots");
@@ -559,9 +559,13 @@ void copyOverLoopback(const fs::path& from, const fs::path& to)
 
 void transfer(benchmark::State& state, bool preferResource)
 {
+    if (!stores()) {
+        bench::skipCase(state, "the full catalog fixture is absent");
+        return;
+    }
     auto* pair = linkedPair();
     if (!pair) {
-        state.SkipWithError("the full catalog fixture is absent or the link did not come up");
+        bench::failWrongResult(state, "the link did not come up");
         return;
     }
     std::int64_t rise = 0;
@@ -589,7 +593,7 @@ void transfer(benchmark::State& state, bool preferResource)
         std::unique_lock lock(pair->clock.mutex);
         if (!pair->clock.changed.wait_for(lock, std::chrono::minutes(5),
                                           [&] { return pair->clock.verified.has_value(); })) {
-            state.SkipWithError("the transfer did not end");
+            bench::failWrongResult(state, "the transfer did not end");
             return;
         }
         rise = std::max(rise, anonymousBytes() - before);
@@ -635,7 +639,7 @@ void BM_TransferBaseline(benchmark::State& state)
 {
     auto* made = stores();
     if (!made) {
-        state.SkipWithError("the full catalog fixture is absent");
+        bench::skipCase(state, "the full catalog fixture is absent");
         return;
     }
     const auto snapshot = sealFresh(*made->sender->database, made->sender->folder() / "snapshots");

@@ -6,6 +6,7 @@
 // Counters: the virtual-machine steps of each statement, read from SQLite's statement status on a connection of
 // their own (integrity_steps, smoke_steps for the largest of the three counts, quick_check_steps), and
 // budget_over_largest, the budget divided by the largest of them.
+#include "ceilings.h"
 #include "data/catalog_distribution/catalog_package_validator.h"
 #include "data/database/sqlite_step_budget.h"
 #include "data/stores/catalog/catalog_store.h"
@@ -109,7 +110,7 @@ void setBudgetCounter(benchmark::State& state, std::int64_t largest)
 void validate(benchmark::State& state, const PackageCatalog* package)
 {
     if (!package) {
-        state.SkipWithError("the catalog could not be read");
+        bench::skipCase(state, "the real catalog fixture could not be read");
         return;
     }
     for (auto _ : state) {

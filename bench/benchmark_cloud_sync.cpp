@@ -74,7 +74,7 @@ bool skippedWithoutServer(benchmark::State& state)
     if (testing::CouchTestServer::isAvailable()) {
         return false;
     }
-    state.SkipWithError("the CouchDB-protocol test server is not installed (scripts/setup.sh)");
+    bench::skipCase(state, "the CouchDB-protocol test server is not installed (scripts/setup.sh)");
     return true;
 }
 
@@ -249,7 +249,7 @@ void BM_CloudSyncFullPass(benchmark::State& state)
 
         state.PauseTiming();
         if (status != CollectionCloudSyncStatus::of(CollectionCloudSyncStatus::Kind::idle)) {
-            state.SkipWithError("the pass did not end idle");
+            bench::failWrongResult(state, "the pass did not end idle");
             return;
         }
         // The same documents posted raw, as new ones, to a database of their own.
@@ -408,14 +408,14 @@ void BM_CloudSyncFirstUploadAndIdlePass(benchmark::State& state)
     const auto& server = *serverProcess;
     // A smaller round first, so neither side of the comparison meets the server's code still unoptimised.
     if (const auto warm = firstUploadRound(server, 1'000); !warm.failure.empty()) {
-        state.SkipWithError(warm.failure.c_str());
+        bench::failWrongResult(state, warm.failure);
         return;
     }
     FirstUploadRound round;
     for (auto _ : state) {
         round = firstUploadRound(server, static_cast<int>(state.range(0)));
         if (!round.failure.empty()) {
-            state.SkipWithError(round.failure.c_str());
+            bench::failWrongResult(state, round.failure);
             return;
         }
     }
@@ -608,12 +608,12 @@ void BM_CloudSyncTwoWayPass(benchmark::State& state)
             first = measuredPass(coordinator);
             transport->close();
             if (first.status != idle) {
-                state.SkipWithError("the first computer's pass did not end idle");
+                bench::failWrongResult(state, "the first computer's pass did not end idle");
                 return;
             }
             bare = bareUploadOfLog(server, transport->transport, scratch->folder() / "posted.jsonl");
             if (bare <= 0) {
-                state.SkipWithError("the bare upload failed");
+                bench::failWrongResult(state, "the bare upload failed");
                 return;
             }
         }
@@ -628,7 +628,7 @@ void BM_CloudSyncTwoWayPass(benchmark::State& state)
         twoWay = measuredPass(coordinator);
         uploaded = coordinator.currentReport().uploadsSucceeded;
         if (twoWay.status != idle) {
-            state.SkipWithError("the second computer's pass did not end idle");
+            bench::failWrongResult(state, "the second computer's pass did not end idle");
             return;
         }
     }
@@ -652,7 +652,7 @@ void BM_CloudSyncTwoWayPass(benchmark::State& state)
     }
     const auto smallPeak = smallTwoWayPeakInFreshProcess();
     if (!smallPeak || *smallPeak <= 0) {
-        state.SkipWithError("the small two-way pass failed in its own process");
+        bench::failWrongResult(state, "the small two-way pass failed in its own process");
         return;
     }
     state.counters["small_two_way_peak_mb"] = *smallPeak;

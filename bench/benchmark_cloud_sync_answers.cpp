@@ -123,7 +123,7 @@ void runFeedBenchmark(benchmark::State& state, std::size_t totalBytes, std::size
         rise = std::max(rise, watch.riseMegabytes());
         requests = std::max(requests, feed.server.requestCount("/db/_changes"));
         if (wasRefused != refused) {
-            state.SkipWithError(refused ? "the answer over the budget was read" : "the answer was refused");
+            bench::failWrongResult(state, refused ? "the answer over the budget was read" : "the answer was refused");
             return;
         }
     }

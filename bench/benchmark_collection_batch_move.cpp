@@ -1,6 +1,7 @@
 // A batch move of 1,000 owned copies to another storage location through the collection page's batch runner: chunks
 // of 50, each written by the collection store on a worker, with the runner's yield between chunks. The reload and
 // the banner are left out (the reload has its own benchmark), so the figure is the runner's share of a move.
+#include "ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/stores/collection/collection_store.h"
 #include "features/collection/desktop_batch_edit_runner.h"
@@ -76,7 +77,7 @@ void BM_BatchMoveThousandCopies(benchmark::State& state)
         const auto result = QCoro::waitFor(runner.run<CollectionItemID>(
             DesktopBatchProgress::Kind::move, itemCount, std::move(write), [&scratch] { return scratch.ids; }));
         if (result.succeeded != itemCount) {
-            state.SkipWithError("the move did not write every copy");
+            bench::failWrongResult(state, "the move did not write every copy");
             break;
         }
     }

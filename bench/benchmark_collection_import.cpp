@@ -7,6 +7,7 @@
 // into the copies the first import stored, and 10,000 and 80,000 rows of one card that do not merge (each its own
 // note), whose times should grow with the row count. Those skip when the real catalog fixture is absent. A case
 // that imports twice reports both passes, the first (cold) and the second (warm); its time is their mean.
+#include "ceilings.h"
 #include "data/stores/collection/collection_store.h"
 #include "foundation/notifications/notification_center.h"
 #include "foundation/text/text_folding.h"
@@ -164,7 +165,7 @@ void importAgainstStoreInserts(benchmark::State& state, Data& data, const std::s
         passes.push_back(pass);
         copies = data.db().scalarInt("SELECT COUNT(*) FROM collection_items;");
         if (result.failed + result.needsReview > 0 || copies != static_cast<std::int64_t>(expected.size())) {
-            state.SkipWithError("the import did not end with the same copies");
+            bench::failWrongResult(state, "the import did not end with the same copies");
         }
     }
     reportPasses(state, passes);
@@ -295,7 +296,7 @@ RealCatalogImport* readyRealCatalog(benchmark::State& state)
 {
     static RealCatalogImport shared;
     if (!shared.ready()) {
-        state.SkipWithError("the real catalog fixture is absent");
+        bench::skipCase(state, "the real catalog fixture is absent");
         return nullptr;
     }
     return &shared;
@@ -404,7 +405,7 @@ void BM_ImportNamedRowsAgainIntoTheirStoredCopies(benchmark::State& state)
         state.SetIterationTime(again / 1000);
         const auto doubled = data.db().scalarInt("SELECT COUNT(*) FROM collection_items WHERE quantity = 2;");
         if (stored.imported != added.imported || doubled != static_cast<std::int64_t>(rows.size())) {
-            state.SkipWithError("the second import did not add one to every copy");
+            bench::failWrongResult(state, "the second import did not add one to every copy");
         }
     }
     state.counters["first_ms"] = first;

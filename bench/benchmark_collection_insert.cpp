@@ -3,6 +3,7 @@
 // time with `xz -dc`; skipped when absent). Each run reports inserts per second and the time per insert of the first
 // and the last tenth, whose ratio shows whether an insert gets dearer as the collection grows.
 // TESSAVANE_BENCH_COLLECTION_INSERTS overrides the number of inserts for a quicker run.
+#include "ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/repositories/sqlite_card_repository.h"
 #include "data/repositories/sqlite_collection_repository.h"
@@ -314,7 +315,7 @@ void BM_CollectionInsertRealCatalog(benchmark::State& state)
 {
     ScratchDatabase scratch("insert");
     if (!fillRealCatalog(*scratch.database)) {
-        state.SkipWithError("catalog-full.json.xz not found; skipped");
+        bench::skipCase(state, "catalog-full.json.xz not found");
         for (auto _ : state) {
         }
         return;

@@ -664,7 +664,7 @@ void BM_FirstSync(benchmark::State& state)
         };
         waitForSession(desktop, ended, 5min, "the first sync did not end on the desktop");
         if (desktop.call([&] { return desktop.peer->sessionPhase(); }) != LocalCollectionSyncSessionPhase::completed) {
-            state.SkipWithError("the sync failed");
+            bench::failWrongResult(state, "the sync failed");
             return;
         }
         waitForSession(phone, ended, 5min, "the first sync did not end on the phone");
@@ -842,7 +842,7 @@ void BM_TwoWaySyncMemory(benchmark::State& state)
         ::waitpid(child, &status, 0);
         if (!reported || phoneHeap.batchBytes < 0 || desktopHeap.batchBytes < 0 ||
             desktop.call([&] { return desktop.peer->sessionPhase(); }) != LocalCollectionSyncSessionPhase::completed) {
-            state.SkipWithError("the two-way sync failed");
+            bench::failWrongResult(state, "the two-way sync failed");
             return;
         }
     }

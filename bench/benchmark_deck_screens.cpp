@@ -59,7 +59,7 @@ DeckScreensBench* screens(benchmark::State& state)
 {
     static DeckScreensBench data;
     if (!data.catalog.present) {
-        state.SkipWithError("the full English catalog is absent");
+        bench::skipCase(state, "the full English catalog is absent");
         return nullptr;
     }
     return &data;

@@ -64,7 +64,7 @@ DeckCatalog* catalog(benchmark::State& state)
 {
     static DeckCatalog data;
     if (!data.present) {
-        state.SkipWithError("the full English catalog is absent");
+        bench::skipCase(state, "the full English catalog is absent");
         return nullptr;
     }
     return &data;

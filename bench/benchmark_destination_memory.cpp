@@ -229,7 +229,7 @@ void walkEveryDestination(benchmark::State& state)
     setenv("TESSAVANE_TCGPLAYER_GUIDE_URL", "http://127.0.0.1:9/tcgplayer/3", 1);
     setenv("TESSAVANE_TRUST_MANIFEST_URL", "http://127.0.0.1:9/release/manifest.json", 1);
     if (!writeCatalogDatabaseApart(folder / "data" / "Tessavane" / "catalog.sqlite")) {
-        state.SkipWithError("the real catalog could not be stored");
+        bench::failWrongResult(state, "the real catalog could not be stored");
         return;
     }
     std::printf("before the launch: %.1f MB, peak %.1f MB\n", residentMegabytes(), peakResidentMegabytes());
@@ -250,7 +250,7 @@ void walkEveryDestination(benchmark::State& state)
         app.show();
         if (!pumpUntil([&] { return app.launchSession().phase() == ApplicationLaunchSession::Phase::ready; },
                        std::chrono::seconds(120))) {
-            state.SkipWithError("the application did not become ready");
+            bench::failWrongResult(state, "the application did not become ready");
             break;
         }
         pumpEvents(std::chrono::seconds(5));

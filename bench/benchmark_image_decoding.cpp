@@ -1,5 +1,6 @@
 // Artwork decodes as the card views ask for them (360, 720 and 1200 pixels on the long side) from a card-sized
 // picture in each format the application reads, and decoded-cache lookups from one and from eight threads.
+#include "ceilings.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/images/decoded_image_memory_cache.h"
 #include "support/encoded_pictures/encoded_pictures.h"
@@ -94,14 +95,14 @@ void decode(benchmark::State& state, Format format)
 {
     const auto& bytes = pictureBytes(format);
     if (bytes.empty()) {
-        state.SkipWithError("this format cannot be encoded here");
+        bench::skipCase(state, "this format cannot be encoded here");
         return;
     }
     const auto maxPixel = static_cast<double>(state.range(0));
     for (auto _ : state) {
         auto bitmap = PlatformImageCodec::thumbnail(bytes, maxPixel);
         if (!bitmap) {
-            state.SkipWithError("decode failed");
+            bench::failWrongResult(state, "decode failed");
             return;
         }
         benchmark::DoNotOptimize(bitmap);

@@ -56,7 +56,8 @@ void BM_OwnedCopiesCropExportVersusDecode(benchmark::State& state)
     try {
         photo = ownedCopiesBenchPhoto(format);
     } catch (const std::exception& error) {
-        state.SkipWithError(error.what());
+        // Without an HEVC encoder here there is no HEIC photo to crop.
+        bench::skipCase(state, std::string("the photo cannot be made here: ") + error.what());
         return;
     }
     const QByteArray data(reinterpret_cast<const char*>(photo.data()), static_cast<qsizetype>(photo.size()));
@@ -72,7 +73,7 @@ void BM_OwnedCopiesCropExportVersusDecode(benchmark::State& state)
         const auto exported = session.exportedJPEG(photo);
         const double exportMS = millisecondsSince(start);
         if (!exported) {
-            state.SkipWithError("the crop did not export");
+            bench::failWrongResult(state, "the crop did not export");
             return;
         }
         exportTotal += exportMS;
@@ -166,7 +167,7 @@ void BM_OwnedCopiesFirstPageVersusRawSQL(benchmark::State& state)
         state.SetIterationTime(pageMS / 1000);
     }
     if (model.records().size() != 50 || model.totalCount() < manyCopies) {
-        state.SkipWithError("the first page did not load");
+        bench::failWrongResult(state, "the first page did not load");
         return;
     }
     const auto iterations = static_cast<double>(state.iterations());
@@ -196,7 +197,7 @@ void BM_CollectionItemViewModelLoad(benchmark::State& state)
     bench::timeUnderCeiling(state, "the copy's load took", itemLoadCeilingMilliseconds,
                             [&] { QCoro::waitFor(model.load()); });
     if (!model.record() || !model.catalog() || !model.valuation()) {
-        state.SkipWithError("the copy did not load");
+        bench::failWrongResult(state, "the copy did not load");
     }
 }
 BENCHMARK(BM_CollectionItemViewModelLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);

@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <ctime>
 #include <functional>
+#include <numeric>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -234,6 +235,10 @@ void BM_OwnedValuationReadsAgainstBareSQL(benchmark::State& state)
     state.counters["earlierBareMedianMs"] = bench::median(earlierSeconds) * 1000;
     state.counters["ratioMedian"] = bench::median(ratios);
     state.counters["ofEarlierBareMedian"] = bench::median(earlierRatios);
+    // The library's first run of one iteration only sizes the next: its cold iteration alone is no verdict.
+    if (bench::probingRun(storeSeconds.size(), std::accumulate(storeSeconds.begin(), storeSeconds.end(), 0.0))) {
+        return;
+    }
     bench::CeilingVerdict verdict(state);
     verdict.atMost("the reads over their bare statements", bench::median(ratios), overBareCeiling, "x");
     verdict.atMost("the reads against the earlier statements", bench::median(earlierRatios), ofEarlierBareCeiling, "x");

@@ -134,7 +134,7 @@ HydrationBench& hydrationBench()
 void requireEveryCard(benchmark::State& state, std::int64_t fetched)
 {
     if (fetched != hydrationBenchCards) {
-        state.SkipWithError("the drain did not fetch every card");
+        bench::failWrongResult(state, "the drain did not fetch every card");
     }
 }
 

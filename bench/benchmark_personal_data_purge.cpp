@@ -1,5 +1,6 @@
 // The personal-data purge on a large collection against the bare SQL of the same work, both in one run:
 // 100,000 copies over 25,000 cards with 1,000 cards of the user's own.
+#include "ceilings.h"
 #include "data/stores/personal_data/personal_data_purge_store.h"
 #include "generated_collection.h"
 #include "scratch_database.h"
@@ -138,7 +139,7 @@ void BM_PurgeTransaction(benchmark::State& state)
         state.SetIterationTime(elapsed / 1000);
         if (purged->scalarInt("SELECT COUNT(*) FROM collection_items;") != 0 ||
             bare->scalarInt("SELECT COUNT(*) FROM cards WHERE primary_provider = 'user';") != 0) {
-            state.SkipWithError("a purge left rows behind");
+            bench::failWrongResult(state, "a purge left rows behind");
         }
     }
     reportAgainstBaseline(state, measuredTotal, baselineTotal);

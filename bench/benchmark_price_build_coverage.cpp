@@ -2,6 +2,7 @@
 // ten without variants and one in fifty created by the user), a usable price for about half the targets, rows that
 // are not usable, and a status row for a tenth; against the same counts read with sqlite3 calls alone in the same
 // run. Every build item refreshes the coverage three times, so it must stay close to the bare statements.
+#include "ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "foundation/time/elapsed_milliseconds.h"
@@ -141,7 +142,7 @@ void BM_PriceBuildCoverage(benchmark::State& state)
     }
     sqlite3_close_v2(connection);
     if (!same) {
-        state.SkipWithError("the store's coverage differs from the bare statements'");
+        bench::failWrongResult(state, "the store's coverage differs from the bare statements'");
         return;
     }
     const auto iterations = static_cast<double>(state.iterations());

@@ -120,7 +120,7 @@ bool decodeAndMatch()
 void BM_PriceGuideDecodeAndMatch(benchmark::State& state)
 {
     if (!decodeAndMatch()) {
-        state.SkipWithError("the card was not priced");
+        bench::failWrongResult(state, "the card was not priced");
         return;
     }
     bareParse();

@@ -3,6 +3,7 @@
 // rows written by one prepared INSERT in one transaction in the same run. The cards are the real English catalog's
 // when /work/shared/fixtures/catalog-full.json.xz exists, else 20,000 generated ones.
 // TESSAVANE_BENCH_PRICE_OBSERVATIONS overrides the number of stored observations for a quicker run.
+#include "ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/stores/pricing/pricing_store.h"
 #include "foundation/ids/uuid.h"
@@ -185,7 +186,7 @@ void runPriceObservationInserts(benchmark::State& state, bool realCatalog)
     if (realCatalog) {
         const auto catalog = bench::readFullCatalog();
         if (!catalog) {
-            state.SkipWithError("the real catalog fixture is absent");
+            bench::skipCase(state, "the real catalog fixture is absent");
             return;
         }
         bench::storeCatalogCardByCard(db, *catalog);
@@ -231,7 +232,7 @@ BENCHMARK(BM_PriceObservationInsertsGeneratedCatalog)->Iterations(5)->UseManualT
 void BM_PriceObservationInsertsRealCatalog(benchmark::State& state)
 {
     if (!bench::fullCatalogPresent()) {
-        state.SkipWithError("the real catalog fixture is absent");
+        bench::skipCase(state, "the real catalog fixture is absent");
         return;
     }
     runPriceObservationInserts(state, true);

@@ -1,6 +1,7 @@
 // Metadata ranking of one scan against 100 catalog rows: the rows a large candidate pool hands the ranking, built in
 // code (names, numbers, totals, HP, stages, types, attacks and set codes varied), scored, ordered and cut to the
 // recognition limit of 24; then the draft stored with such a scan. Reported as the median of repeated runs.
+#include "ceilings.h"
 #include "foundation/json/json_coding.h"
 #include "models/recognition/persisted_scan_draft.h"
 #include "services/recognition/candidates/card_candidate_ranking_service.h"
@@ -97,7 +98,7 @@ void encodeAndDecodeDraftWithEightExplanations(benchmark::State& state)
         }
     }
     if (draft.candidateExplanations->size() != 8) {
-        state.SkipWithError("the ranking gave fewer than eight explained candidates");
+        bench::failWrongResult(state, "the ranking gave fewer than eight explained candidates");
         return;
     }
     for (auto _ : state) {

@@ -218,7 +218,7 @@ void BM_ScanImportRestoreOf10000ScansVersusRawSQL(benchmark::State& state)
         scanImportBenchSettle(model, nullptr);
     }
     if (restored != scanImportBenchStoredScans) {
-        state.SkipWithError("not every stored scan came back");
+        bench::failWrongResult(state, "not every stored scan came back");
         return;
     }
     const auto iterations = static_cast<double>(state.iterations());

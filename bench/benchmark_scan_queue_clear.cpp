@@ -2,6 +2,7 @@
 // then its row, candidates, image rows, files and folder are deleted, and the queue's memory is emptied. Every scan
 // is opened beforehand from a small photo, as the scan import opens one (not timed). Beside it, the baseline: the
 // same deletions made one after the other on one thread, without the queue.
+#include "ceilings.h"
 #include "data/database/sqlite_database.h"
 #include "data/stores/scanning/scan_store.h"
 #include "features/scanner/scan_queue_service.h"
@@ -79,7 +80,7 @@ void BM_ScanQueueClearOf1000Scans(benchmark::State& state)
         deleted = QCoro::waitFor(bench.queue->clearPendingQueue()).deleted;
     }
     if (deleted != queuedScanCount) {
-        state.SkipWithError("not every queued scan was deleted");
+        bench::failWrongResult(state, "not every queued scan was deleted");
         return;
     }
     state.counters["scans"] = static_cast<double>(deleted);

@@ -1,3 +1,4 @@
+#include "ceilings.h"
 #include "services/resource_usage/desktop_resource_usage_service.h"
 
 #include <benchmark/benchmark.h>
@@ -59,7 +60,7 @@ void workspaceDiskUsageOf50000Files(benchmark::State& state)
         benchmark::DoNotOptimize(total);
     }
     if (total <= 0) {
-        state.SkipWithError("the generated workspace measured nothing");
+        tessavane::bench::failWrongResult(state, "the generated workspace measured nothing");
     }
     state.counters["files"] = GeneratedWorkspace::folders * GeneratedWorkspace::filesPerFolder;
     state.SetItemsProcessed(state.iterations() * GeneratedWorkspace::folders * GeneratedWorkspace::filesPerFolder);

@@ -110,7 +110,7 @@ void BM_RecognitionOutsideSet(benchmark::State& state)
     const char* setFolder = std::getenv("TESSAVANE_RECOGNITION_SET");
     const char* catalogFile = std::getenv("TESSAVANE_RECOGNITION_CATALOG");
     if (!setFolder || !*setFolder || !catalogFile || !*catalogFile) {
-        state.SkipWithError("TESSAVANE_RECOGNITION_SET and TESSAVANE_RECOGNITION_CATALOG not set; skipped");
+        bench::skipCase(state, "TESSAVANE_RECOGNITION_SET and TESSAVANE_RECOGNITION_CATALOG not set");
         return;
     }
     const auto catalog = std::filesystem::absolute(catalogFile).lexically_normal();
@@ -131,12 +131,12 @@ void recognitionBenchOutsidePhotos(benchmark::State& state, const char* folderNa
     const auto setFolder = testing::realCatalogFixturePath().parent_path() / folderName;
     std::error_code error;
     if (!std::filesystem::is_regular_file(setFolder / "truth.json", error)) {
-        state.SkipWithError("the outside photos are absent; skipped");
+        bench::skipCase(state, "the outside photos are absent");
         return;
     }
     const auto* catalog = testing::InstalledRealCatalog::shared();
     if (catalog == nullptr) {
-        state.SkipWithError(testing::InstalledRealCatalog::absentReason);
+        bench::skipCase(state, testing::InstalledRealCatalog::absentReason);
         return;
     }
     recognitionBenchOutsideFaces(state, setFolder, catalog->databasePath());

@@ -6,7 +6,7 @@
 namespace tessavane::bench {
 namespace {
 
-std::atomic<bool> ceilingMissed{false};
+std::atomic<bool> verdictFailed{false};
 
 } // namespace
 
@@ -18,7 +18,19 @@ void missCeiling(benchmark::State& state, const std::string& figures)
 
 void noteMissedCeiling()
 {
-    ceilingMissed = true;
+    verdictFailed = true;
+}
+
+void failWrongResult(benchmark::State& state, const std::string& what)
+{
+    verdictFailed = true;
+    state.SkipWithError(("wrong result: " + what).c_str());
+}
+
+void skipCase(benchmark::State& state, const std::string& why)
+{
+    // The library's only way to end a case early is its error, so the words tell a skip from a failure.
+    state.SkipWithError(("skipped: " + why).c_str());
 }
 
 int runBenchmarks(int argc, char** argv)
@@ -34,7 +46,7 @@ int runBenchmarks(int argc, char** argv)
         std::fprintf(stderr, "no benchmark matched: nothing was measured\n");
         return 1;
     }
-    return ceilingMissed ? 1 : 0;
+    return verdictFailed ? 1 : 0;
 }
 
 } // namespace tessavane::bench

@@ -338,8 +338,8 @@ void foldOwnedValuations(SQLiteDatabase& db, CollectionPricingLedgerBuilder::Sum
                 break;
             }
             if (observed == cardID) {
-                readValuationObservation(observations, read < cardSnapshots.size() ? cardSnapshots[read]
-                                                                                   : cardSnapshots.emplace_back());
+                readValuationAmountInputs(observations, read < cardSnapshots.size() ? cardSnapshots[read]
+                                                                                    : cardSnapshots.emplace_back());
                 ++read;
             }
             observationWaiting = observations.step();

@@ -161,7 +161,7 @@ const std::string& keptNewestOwnedValuationObservations()
 const std::string& keptNewestValuationObservations()
 {
     // The primary key's order, which the walk reads without a sort: by card, as the owned reads go.
-    static const std::string sql = "SELECT " + valuationObservationColumns("pn") +
+    static const std::string sql = "SELECT " + valuationAmountColumns("pn") +
                                    "\nFROM price_snapshot_newest pn ORDER BY pn.card_id, pn.variant_key, "
                                    "pn.marketplace_id;";
     return sql;

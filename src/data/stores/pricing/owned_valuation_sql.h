@@ -28,8 +28,9 @@ const std::string& ownedValuationInputs();
 // and the same searched among all observations.
 const std::string& keptNewestOwnedValuationObservations();
 const std::string& newestOwnedValuationObservations();
-// Every kept newest observation, owned or not, in the same columns and order: one walk of the kept rows, which costs
-// less than a search per owned card once the owned items are a fair share of the kept keys.
+// Every kept newest observation, owned or not, by card in valuationAmountColumns() (the summary's fold values them and
+// lists none): one walk of the kept rows, which costs less than a search per owned card once the owned items are a
+// fair share of the kept keys.
 const std::string& keptNewestValuationObservations();
 // A read of the owned cards' kept observations walks all kept rows when they are at most this many per counted item.
 constexpr int keptNewestWalkRowsPerItem = 4;

@@ -178,29 +178,41 @@ void readPriceSnapshot(const SQLiteStatement& row, PriceSnapshot& snapshot)
     }
 }
 
+namespace {
+
+// What a valuation reads of an observation: the columns its amount depends on first, then its dates and source.
+constexpr std::array<std::string_view, 20> valuationObservationNames{"card_id",
+                                                                     "card_variant_id",
+                                                                     "marketplace_id",
+                                                                     "currency",
+                                                                     "low",
+                                                                     "mid",
+                                                                     "high",
+                                                                     "market",
+                                                                     "average",
+                                                                     "trend",
+                                                                     "low_text",
+                                                                     "mid_text",
+                                                                     "high_text",
+                                                                     "market_text",
+                                                                     "average_text",
+                                                                     "trend_text",
+                                                                     "marketplace_name",
+                                                                     "provider_timestamp",
+                                                                     "retrieved_at",
+                                                                     "data_source"};
+constexpr std::size_t valuationAmountColumnCount = 17;
+
+} // namespace
+
 std::string valuationObservationColumns(std::string_view alias)
 {
-    static constexpr std::array<std::string_view, 20> names{"card_id",
-                                                            "card_variant_id",
-                                                            "marketplace_id",
-                                                            "currency",
-                                                            "low",
-                                                            "mid",
-                                                            "high",
-                                                            "market",
-                                                            "average",
-                                                            "trend",
-                                                            "low_text",
-                                                            "mid_text",
-                                                            "high_text",
-                                                            "market_text",
-                                                            "average_text",
-                                                            "trend_text",
-                                                            "marketplace_name",
-                                                            "provider_timestamp",
-                                                            "retrieved_at",
-                                                            "data_source"};
-    return pricingColumnList(names, alias);
+    return pricingColumnList(valuationObservationNames, alias);
+}
+
+std::string valuationAmountColumns(std::string_view alias)
+{
+    return pricingColumnList(std::span(valuationObservationNames).first(valuationAmountColumnCount), alias);
 }
 
 namespace {
@@ -217,7 +229,7 @@ template <typename ID> void assignOptionalID(std::optional<ID>& target, std::opt
 
 } // namespace
 
-void readValuationObservation(const SQLiteStatement& row, PriceSnapshot& snapshot)
+void readValuationAmountInputs(const SQLiteStatement& row, PriceSnapshot& snapshot)
 {
     const auto text = [&row](int column) { return pricingColumnTextInPlace(row, column); };
     // Each figure's text is six columns after its number.
@@ -236,6 +248,12 @@ void readValuationObservation(const SQLiteStatement& row, PriceSnapshot& snapsho
     snapshot.average = figureAt(8);
     snapshot.trend = figureAt(9);
     snapshot.marketplaceName.assign(text(16).value_or(""));
+}
+
+void readValuationObservation(const SQLiteStatement& row, PriceSnapshot& snapshot)
+{
+    readValuationAmountInputs(row, snapshot);
+    const auto text = [&row](int column) { return pricingColumnTextInPlace(row, column); };
     snapshot.providerTimestamp = ISO8601::date(text(17));
     snapshot.retrievedAt = ISO8601::date(text(18)).value_or(std::chrono::system_clock::now());
     snapshot.dataSource.assign(text(19).value_or("tcgdex"));

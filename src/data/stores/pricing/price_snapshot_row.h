@@ -52,5 +52,11 @@ std::string valuationObservationColumns(std::string_view alias = {});
 // Those fields of the current row, with the defaults readPriceSnapshot gives them, written into a default-made
 // snapshot or over one this read wrote before; the other fields keep their defaults.
 void readValuationObservation(const SQLiteStatement& row, PriceSnapshot& snapshot);
+// The leading columns of valuationObservationColumns() that a valuation's amount depends on: the observation's dates
+// and source only describe it.
+std::string valuationAmountColumns(std::string_view alias = {});
+// Those fields of the current row of a statement that selected at least valuationAmountColumns(), as
+// readValuationObservation reads them; the dates and source keep what the snapshot held.
+void readValuationAmountInputs(const SQLiteStatement& row, PriceSnapshot& snapshot);
 
 } // namespace tessavane
