@@ -8,7 +8,6 @@
 #include "data/stores/scanning/scan_store.h"
 #include "features/card_details/card_details_artwork.h"
 #include "features/card_details/card_details_page_flags.h"
-#include "features/card_details/card_details_view_model.h"
 #include "features/collection_item/collection_item_photo_stores.h"
 #include "foundation/concurrency/cancellation.h"
 #include "foundation/errors/app_error.h"
@@ -47,10 +46,10 @@ void changePhoto(const CardDetailsDependencies& dependencies, const CollectionIt
 
 } // namespace
 
-CardDetailsCopyActions::CardDetailsCopyActions(CardDetailsViewModel& model, CardDetailsArtwork& artwork,
-                                               CardDetailsPageFlags& flags, QObject* parent)
+CardDetailsCopyActions::CardDetailsCopyActions(Page page, CardDetailsArtwork& artwork, CardDetailsPageFlags& flags,
+                                               QObject* parent)
     : QObject(parent)
-    , m_model(model)
+    , m_page(std::move(page))
     , m_artwork(artwork)
     , m_flags(flags)
 {
@@ -72,28 +71,28 @@ QCoro::Task<void> CardDetailsCopyActions::writeThenReload(std::function<void()> 
     if (renewsArtwork) {
         m_artwork.renewArtworkReloadToken();
     }
-    auto reload = m_model.load(true);
+    auto reload = m_page.reload();
     co_await reload;
 }
 
 QCoro::Task<void> CardDetailsCopyActions::toggleFavorite()
 {
-    if (!m_model.snapshot()) {
+    if (!m_page.snapshot) {
         throw CancellationError();
     }
     // Without a copy in focus the page can only set the flag.
-    const bool favorite = !m_model.snapshot()->focusedCopy || !m_model.snapshot()->focusedCopy->ownedCardFavorite;
-    auto task = writeThenReload([store = m_model.dependencies().store, cardID = m_model.snapshot()->catalog.card.id,
+    const bool favorite = !m_page.snapshot->focusedCopy || !m_page.snapshot->focusedCopy->ownedCardFavorite;
+    auto task = writeThenReload([store = m_page.dependencies.store, cardID = m_page.snapshot->catalog.card.id,
                                  favorite] { store->collection()->setCardFavorite(cardID, favorite); });
     co_await task;
 }
 
 QCoro::Task<void> CardDetailsCopyActions::toggleTrade()
 {
-    if (!m_model.snapshot() || !m_model.snapshot()->focusedCopy) {
+    if (!m_page.snapshot || !m_page.snapshot->focusedCopy) {
         throw CancellationError();
     }
-    auto task = writeThenReload([store = m_model.dependencies().store, item = m_model.snapshot()->focusedCopy->item] {
+    auto task = writeThenReload([store = m_page.dependencies.store, item = m_page.snapshot->focusedCopy->item] {
         store->collection()->setForTrade(item.id, !item.isForTrade, item.tradeNotes);
     });
     co_await task;
@@ -101,11 +100,11 @@ QCoro::Task<void> CardDetailsCopyActions::toggleTrade()
 
 QCoro::Task<void> CardDetailsCopyActions::toggleSale()
 {
-    if (!m_model.snapshot() || !m_model.snapshot()->focusedCopy) {
+    if (!m_page.snapshot || !m_page.snapshot->focusedCopy) {
         throw CancellationError();
     }
-    const auto item = m_model.snapshot()->focusedCopy->item;
-    const auto database = m_model.dependencies().database;
+    const auto item = m_page.snapshot->focusedCopy->item;
+    const auto database = m_page.dependencies.database;
     const QPointer<CardDetailsCopyActions> self(this);
     // One copy only; the asking price and notes are written back as they are.
     auto write = onWorker([database, item] {
@@ -116,21 +115,21 @@ QCoro::Task<void> CardDetailsCopyActions::toggleSale()
         co_return;
     }
     // The write bypassed the facade, so the model announces the change as the facade would, without waiting.
-    if (auto* notifications = m_model.dependencies().notifications) {
+    if (auto* notifications = m_page.dependencies.notifications) {
         QMetaObject::invokeMethod(
             this, [notifications] { notifications->post(NotificationName::collectionDidChange); },
             Qt::QueuedConnection);
     }
-    auto reload = m_model.load(true);
+    auto reload = m_page.reload();
     co_await reload;
 }
 
 QCoro::Task<void> CardDetailsCopyActions::duplicate()
 {
-    if (!m_model.snapshot() || !m_model.snapshot()->focusedCopy) {
+    if (!m_page.snapshot || !m_page.snapshot->focusedCopy) {
         throw CancellationError();
     }
-    auto task = writeThenReload([store = m_model.dependencies().store, id = m_model.snapshot()->focusedCopy->item.id] {
+    auto task = writeThenReload([store = m_page.dependencies.store, id = m_page.snapshot->focusedCopy->item.id] {
         store->collection()->duplicate(id);
     });
     co_await task;
@@ -139,16 +138,16 @@ QCoro::Task<void> CardDetailsCopyActions::duplicate()
 QCoro::Task<void> CardDetailsCopyActions::deleteFocusedCopy()
 {
     CollectionItemID itemID;
-    if (const auto* owned = m_model.identity().ownedItemID()) {
+    if (const auto* owned = m_page.identity.ownedItemID()) {
         itemID = *owned;
-    } else if (m_model.snapshot() && m_model.snapshot()->focusedCopy) {
-        itemID = m_model.snapshot()->focusedCopy->item.id;
+    } else if (m_page.snapshot && m_page.snapshot->focusedCopy) {
+        itemID = m_page.snapshot->focusedCopy->item.id;
     } else {
         throw CancellationError();
     }
-    const auto store = m_model.dependencies().store;
+    const auto store = m_page.dependencies.store;
     // Taken before the wait: the photo file goes with the copy even when the page closes meanwhile.
-    const auto dependencies = m_model.dependencies();
+    const auto dependencies = m_page.dependencies;
     const QPointer<CardDetailsCopyActions> self(this);
     auto removal = onWorker([store, itemID] { return store->collection()->deleteItem(itemID); });
     const auto leftPhoto = co_await removal;
@@ -164,22 +163,21 @@ QCoro::Task<void> CardDetailsCopyActions::deleteFocusedCopy()
     if (!self) {
         co_return;
     }
-    if (!m_model.forgetDeletedFocusedCopy()) {
+    if (!m_page.forgetDeletedFocusedCopy()) {
         co_return;
     }
-    auto reload = m_model.load(true);
+    auto reload = m_page.reload();
     co_await reload;
 }
 
 QCoro::Task<void> CardDetailsCopyActions::attachPhoto(QByteArray data)
 {
-    if (!m_model.snapshot() || !m_model.snapshot()->focusedCopy) {
+    if (!m_page.snapshot || !m_page.snapshot->focusedCopy) {
         throw CancellationError();
     }
     CollectionItemPhotoService::Bytes bytes(data.begin(), data.end());
     auto task = writeThenReload(
-        [dependencies = m_model.dependencies(), itemID = m_model.snapshot()->focusedCopy->item.id,
-         bytes = std::move(bytes)] {
+        [dependencies = m_page.dependencies, itemID = m_page.snapshot->focusedCopy->item.id, bytes = std::move(bytes)] {
             changePhoto(dependencies, itemID,
                         [&bytes](CollectionItemPhotoService& service, const CollectionItemID& id) {
                             service.saveEditedImage(bytes, id);
@@ -191,11 +189,11 @@ QCoro::Task<void> CardDetailsCopyActions::attachPhoto(QByteArray data)
 
 QCoro::Task<void> CardDetailsCopyActions::removePhoto()
 {
-    if (!m_model.snapshot() || !m_model.snapshot()->focusedCopy) {
+    if (!m_page.snapshot || !m_page.snapshot->focusedCopy) {
         throw CancellationError();
     }
     auto task = writeThenReload(
-        [dependencies = m_model.dependencies(), itemID = m_model.snapshot()->focusedCopy->item.id] {
+        [dependencies = m_page.dependencies, itemID = m_page.snapshot->focusedCopy->item.id] {
             changePhoto(dependencies, itemID,
                         [](CollectionItemPhotoService& service, const CollectionItemID& id) { service.remove(id); });
         },
@@ -205,15 +203,15 @@ QCoro::Task<void> CardDetailsCopyActions::removePhoto()
 
 bool CardDetailsCopyActions::preparePersonalPhotoEditor()
 {
-    if (!m_model.snapshot() || !m_model.snapshot()->focusedCopy || !m_model.dependencies().localImages) {
+    if (!m_page.snapshot || !m_page.snapshot->focusedCopy || !m_page.dependencies.localImages) {
         return false;
     }
     std::optional<CollectionItemPhotoService::Bytes> bytes;
     try {
         // The photo where its row says it lies; without one, refuses an identifier that cannot be one folder name
         // (they arrive from sync and import): nothing is read.
-        const auto path = CollectionItemPhotoService::photoPath(*m_model.snapshot()->focusedCopy);
-        bytes = m_model.dependencies().localImages->readLocal(path);
+        const auto path = CollectionItemPhotoService::photoPath(*m_page.snapshot->focusedCopy);
+        bytes = m_page.dependencies.localImages->readLocal(path);
     } catch (...) {
         return false;
     }
@@ -227,26 +225,26 @@ bool CardDetailsCopyActions::preparePersonalPhotoEditor()
 
 QCoro::Task<void> CardDetailsCopyActions::retryLinkedRecognition()
 {
-    if (!m_model.linkedScanID()) {
+    if (!m_page.linkedScanID) {
         throw AppError::notFound("linked scan");
     }
-    if (!m_model.dependencies().scanQueue) {
+    if (!m_page.dependencies.scanQueue) {
         throw AppError::featureUnavailable();
     }
     // The queue lives on this thread and returns at once; the recognition runs on without the page.
-    m_model.dependencies().scanQueue->retry(*m_model.linkedScanID());
+    m_page.dependencies.scanQueue->retry(*m_page.linkedScanID);
     co_return;
 }
 
 QCoro::Task<void> CardDetailsCopyActions::refreshPrice()
 {
-    if (!m_model.snapshot()) {
+    if (!m_page.snapshot) {
         throw CancellationError();
     }
     const QPointer<CardDetailsCopyActions> self(this);
     setIsRefreshingPrice(true);
-    const auto refresh = m_model.dependencies().pricingRefresh;
-    auto fetched = runOnWorker([refresh, cardID = m_model.snapshot()->catalog.card.id] { refresh->refresh(cardID); });
+    const auto refresh = m_page.dependencies.pricingRefresh;
+    auto fetched = runOnWorker([refresh, cardID = m_page.snapshot->catalog.card.id] { refresh->refresh(cardID); });
     const auto outcome = co_await fetched;
     if (!self) {
         co_return;
@@ -256,7 +254,7 @@ QCoro::Task<void> CardDetailsCopyActions::refreshPrice()
         std::rethrow_exception(outcome.error);
     }
     // Controls stay busy until the new prices are on screen.
-    auto reload = m_model.load(true);
+    auto reload = m_page.reload();
     co_await reload;
     if (self) {
         setIsRefreshingPrice(false);
@@ -265,26 +263,26 @@ QCoro::Task<void> CardDetailsCopyActions::refreshPrice()
 
 QCoro::Task<void> CardDetailsCopyActions::toggleWishlist()
 {
-    if (!m_model.snapshot()) {
+    if (!m_page.snapshot) {
         throw CancellationError();
     }
-    const auto store = m_model.dependencies().store;
+    const auto store = m_page.dependencies.store;
     const QPointer<CardDetailsCopyActions> self(this);
-    if (const auto entry = m_model.wishlistItemID()) {
+    if (const auto entry = m_page.wishlistItemID) {
         auto removal = onWorker([store, entry] { store->wishlist()->deleteWishlistItem(*entry, true); });
         co_await removal;
         if (self) {
-            m_model.setWishlistItemID(std::nullopt);
+            m_page.setWishlistItemID(std::nullopt);
         }
         co_return;
     }
-    auto addition = onWorker([store, cardID = m_model.snapshot()->catalog.card.id] {
+    auto addition = onWorker([store, cardID = m_page.snapshot->catalog.card.id] {
         return store->wishlist()->upsertWishlistItem(std::nullopt, cardID, std::nullopt, WishlistPriority::medium,
                                                      std::nullopt, std::nullopt, std::nullopt, true);
     });
     auto entry = co_await addition;
     if (self) {
-        m_model.setWishlistItemID(std::move(entry));
+        m_page.setWishlistItemID(std::move(entry));
     }
 }
 

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "features/card_details/card_details_dependencies.h"
+#include "foundation/ids/typed_id.h"
+#include "models/card_details/card_details_snapshot.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 namespace tessavane {
 
 class CardDetailsArtwork;
 class CardDetailsPageFlags;
-class CardDetailsViewModel;
 
 // The actions of one card details page on its card and the copy in focus: the favourite, trade and sale flags, a
 // duplicate, the deletion, the copy's photo, the linked scan's recognition, the price and the wishlist entry. Each
@@ -20,8 +24,23 @@ class CardDetailsCopyActions : public QObject {
     Q_OBJECT
 
 public:
-    // `artwork` and `flags` belong to `model`, which owns the actions.
-    CardDetailsCopyActions(CardDetailsViewModel& model, CardDetailsArtwork& artwork, CardDetailsPageFlags& flags,
+    // What the actions read of the page, when each runs, and ask of it.
+    struct Page {
+        const std::optional<CardDetailsSnapshot>& snapshot;
+        const CardDetailsIdentity& identity;
+        const CardDetailsDependencies& dependencies;
+        const std::optional<ScanID>& linkedScanID;
+        const std::optional<WishlistItemID>& wishlistItemID;
+        // Loads the page again, the loading state showing while nothing is on screen.
+        std::function<QCoro::Task<void>()> reload;
+        // The copy in focus was deleted; true when the page is to be reloaded.
+        std::function<bool()> forgetDeletedFocusedCopy;
+        // The wishlist entry the action made or removed.
+        std::function<void(std::optional<WishlistItemID>)> setWishlistItemID;
+    };
+
+    // `artwork` and `flags` belong to the page, which owns the actions.
+    CardDetailsCopyActions(Page page, CardDetailsArtwork& artwork, CardDetailsPageFlags& flags,
                            QObject* parent = nullptr);
 
     bool isRefreshingPrice() const { return m_isRefreshingPrice; }
@@ -48,7 +67,7 @@ private:
     QCoro::Task<void> writeThenReload(std::function<void()> write, bool renewsArtwork = false);
     void setIsRefreshingPrice(bool value);
 
-    CardDetailsViewModel& m_model;
+    Page m_page;
     CardDetailsArtwork& m_artwork;
     CardDetailsPageFlags& m_flags;
     bool m_isRefreshingPrice = false;

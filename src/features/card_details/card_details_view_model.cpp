@@ -64,7 +64,7 @@ CardDetailsViewModel::CardDetailsViewModel(CardDetailsIdentity identity, CardDet
           m_dependencies.notifications, [this] { return load(true); },
           [self = QPointer(this)] { return reloadQuietly(self); }, this))
     , m_artwork(new CardDetailsArtwork(m_snapshot, m_dependencies.imageCache, m_dependencies.catalogArtwork, this))
-    , m_copyActions(new CardDetailsCopyActions(*this, *m_artwork, *m_pageFlags, this))
+    , m_copyActions(new CardDetailsCopyActions(copyActionsPage(), *m_artwork, *m_pageFlags, this))
 {
 }
 
@@ -76,6 +76,18 @@ void CardDetailsViewModel::cancelOwnedWork()
     advanceLoadGeneration();
     m_pageFlags->setPersonalPhotoEditorData(std::nullopt);
     m_pageFlags->setShowImageCrop(false);
+}
+
+CardDetailsCopyActions::Page CardDetailsViewModel::copyActionsPage()
+{
+    return {m_snapshot,
+            m_identity,
+            m_dependencies,
+            m_linkedScanID,
+            m_wishlistItemID,
+            [this] { return load(true); },
+            [this] { return forgetDeletedFocusedCopy(); },
+            [this](std::optional<WishlistItemID> entry) { setWishlistItemID(std::move(entry)); }};
 }
 
 bool CardDetailsViewModel::forgetDeletedFocusedCopy()

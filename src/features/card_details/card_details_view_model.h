@@ -54,8 +54,6 @@ public:
     const std::optional<ScanID>& linkedScanID() const { return m_linkedScanID; }
     std::int64_t savedDeckCount() const { return m_savedDeckCount; }
     const std::optional<WishlistItemID>& wishlistItemID() const { return m_wishlistItemID; }
-    // Loads publish the stored entry; the wishlist action the one it made or removed.
-    void setWishlistItemID(std::optional<WishlistItemID> value);
 
     const CardDetailsIdentity& identity() const { return m_identity; }
     const CardDetailsDependencies& dependencies() const { return m_dependencies; }
@@ -66,9 +64,6 @@ public:
     QCoro::Task<void> load(bool showsLoading);
     // Fetches the card's full record from its provider and reloads.
     QCoro::Task<void> enrichFromProvider();
-    // After the copy in focus was deleted. An owned copy's page shows it gone and answers false; a card's page
-    // announces the refresh, drops the copy from its snapshot and answers true: it is to be reloaded.
-    bool forgetDeletedFocusedCopy();
     // Stops loading, the observation of collection changes and the page's own work; price changes still reload.
     void cancelOwnedWork();
 
@@ -89,6 +84,11 @@ private:
                                       CardID cardID, std::int64_t token);
     bool isCurrent(std::int64_t token) const { return m_loadGeneration == token; }
     std::int64_t advanceLoadGeneration();
+    // What the copy actions read of the page and ask of it.
+    CardDetailsCopyActions::Page copyActionsPage();
+    // After the copy in focus was deleted. An owned copy's page shows it gone and answers false; a card's page
+    // announces the refresh, drops the copy from its snapshot and answers true: it is to be reloaded.
+    bool forgetDeletedFocusedCopy();
 
     void setSnapshot(std::optional<CardDetailsSnapshot> value);
     void setMarketplaces(std::vector<MarketplaceComparison> value);
@@ -98,6 +98,8 @@ private:
     void setDidDeleteFocusedCopy(bool value);
     void setLinkedScanID(std::optional<ScanID> value);
     void setSavedDeckCount(std::int64_t value);
+    // Loads publish the stored entry; the wishlist action the one it made or removed.
+    void setWishlistItemID(std::optional<WishlistItemID> value);
 
     std::optional<CardDetailsSnapshot> m_snapshot;
     std::vector<MarketplaceComparison> m_marketplaces;

@@ -2,9 +2,8 @@
 
 #include "foundation/concurrency/serial_executor.h"
 #include "models/peer_link/peer_link_names.h"
+#include "services/peer_link/peer_link_camera_channel.h"
 #include "services/peer_link/peer_link_capture_provider.h"
-#include "services/peer_link/peer_link_connection.h"
-#include "services/peer_link/peer_link_invitations.h"
 #include "services/peer_link/peer_link_session_state.h"
 #include "services/peer_link/peer_link_traces.h"
 #include "services/peer_link/peer_link_transport.h"
@@ -29,26 +28,6 @@ PeerLinkCameraLink::PeerLinkCameraLink(Parts parts)
 {
 }
 
-bool PeerLinkCameraLink::linkIsConnected() const
-{
-    return m_parts.state.isConnected();
-}
-
-PeerLinkPermissionState PeerLinkCameraLink::heldPermission() const
-{
-    return m_parts.state.permission();
-}
-
-void PeerLinkCameraLink::applyCameraPermission(PeerLinkPermissionState permission)
-{
-    m_parts.state.applyPermissionToState(permission);
-}
-
-void PeerLinkCameraLink::reportCameraError(const PeerLinkError& error)
-{
-    m_parts.state.setLastError(error);
-}
-
 void PeerLinkCameraLink::beginConnection()
 {
     m_helloSent = false;
@@ -58,7 +37,7 @@ void PeerLinkCameraLink::beginConnection()
 void PeerLinkCameraLink::refuseVersion(const PeerLinkEnvelope& envelope)
 {
     m_closingIncompatible = true;
-    m_parts.connection.noteIncompatiblePeer(envelope.protocolVersion);
+    m_events.incompatiblePeer(envelope.protocolVersion);
     sendIgnoringFailure(PeerLinkEnvelope::makeError({PeerLinkErrorCode::incompatibleProtocol, "version"}));
     m_parts.transport.disconnect();
 }
@@ -83,7 +62,7 @@ void PeerLinkCameraLink::handle(const PeerLinkEnvelope& envelope)
         }
         if (envelope.hello->protocolVersion != peerLinkProtocolVersion) {
             // The link stays; the phone has this side's own hello, which names the version spoken here.
-            m_parts.connection.noteIncompatiblePeer(envelope.hello->protocolVersion);
+            m_events.incompatiblePeer(envelope.hello->protocolVersion);
         } else if (state.connectedPeer()) {
             // The name shown changes; trust stays with the key it was given to.
             auto renamed = *state.connectedPeer();
@@ -158,8 +137,7 @@ void PeerLinkCameraLink::handle(const PeerLinkEnvelope& envelope)
         }
         break;
     case Kind::disconnect:
-        m_parts.invitations.revokeDurablePairedTrust();
-        m_parts.connection.handleDisconnect();
+        m_events.disconnectRequested();
         break;
     case Kind::heartbeat:
         break;
@@ -182,11 +160,7 @@ void PeerLinkCameraLink::applyRemoteError(const PeerLinkError& error)
 
 void PeerLinkCameraLink::sendIgnoringFailure(const PeerLinkEnvelope& envelope)
 {
-    try {
-        m_parts.transport.send(envelope);
-    } catch (const std::exception&) {
-        // Control messages go once; a failed one is not retried.
-    }
+    sendControlIgnoringFailure(m_parts.transport, envelope);
 }
 
 void PeerLinkCameraLink::sendHello()

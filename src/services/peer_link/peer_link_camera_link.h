@@ -6,28 +6,25 @@
 #include "services/peer_link/peer_camera_controller.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace tessavane {
 
 class PeerLinkCaptureProvider;
-class PeerLinkConnection;
-class PeerLinkInvitations;
 class PeerLinkSessionState;
 class PeerLinkTransport;
 class SerialExecutor;
 
 // The camera protocol over a live link: the hello and the phone's status, each control message the other side sends
 // (capabilities, capture, flash, zoom, geometry, permission, errors, disconnect), an envelope of another protocol
-// version refused once, and what the camera controller asks of the session.
-class PeerLinkCameraLink final : public PeerCameraController::Link {
+// version refused once. What ends or marks the connection is raised to the session.
+class PeerLinkCameraLink final {
 public:
     struct Parts {
         PeerLinkSessionState& state;
         PeerLinkTransport& transport;
-        PeerLinkInvitations& invitations;
-        PeerLinkConnection& connection;
         PeerCameraController& camera;
         PeerLinkCaptureProvider* captureProvider;
         SerialExecutor& executor;
@@ -36,7 +33,16 @@ public:
         std::shared_ptr<bool> alive;
     };
 
+    // Set by the session once all its parts are built.
+    struct Events {
+        // The connected peer speaks this other camera protocol version.
+        std::function<void(std::int64_t peerVersion)> incompatiblePeer;
+        // The other side said it ends the link.
+        std::function<void()> disconnectRequested;
+    };
+
     explicit PeerLinkCameraLink(Parts parts);
+    void setEvents(Events events) { m_events = std::move(events); }
 
     void handle(const PeerLinkEnvelope& envelope);
     // A new connection: its hello is still to go and its envelopes are read.
@@ -50,13 +56,6 @@ public:
     // The phone's camera starts, and its permission and capabilities are published and sent once known.
     void startPhoneCamera();
 
-    // What the camera controller asks of the session.
-    bool linkIsConnected() const override;
-    void sendControl(const PeerLinkEnvelope& envelope) override { sendIgnoringFailure(envelope); }
-    PeerLinkPermissionState heldPermission() const override;
-    void applyCameraPermission(PeerLinkPermissionState permission) override;
-    void reportCameraError(const PeerLinkError& error) override;
-
 private:
     // The envelope's version is not spoken here: the peer is told once and the connection closes.
     void refuseVersion(const PeerLinkEnvelope& envelope);
@@ -64,6 +63,7 @@ private:
     void applyRemoteError(const PeerLinkError& error);
 
     Parts m_parts;
+    Events m_events;
     bool m_helloSent = false;
     // This connection was told its envelopes' version is not spoken here and is closing: what it sent before the
     // close arrives is dropped, so the peer is told once.

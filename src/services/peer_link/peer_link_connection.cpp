@@ -100,6 +100,12 @@ void PeerLinkConnection::handleDisconnect()
     state.publishDiagnostics();
 }
 
+void PeerLinkConnection::handleDisconnectRequest()
+{
+    m_parts.invitations.revokeDurablePairedTrust();
+    handleDisconnect();
+}
+
 void PeerLinkConnection::handleTransportFailure(const PeerLinkError& error)
 {
     auto& state = m_parts.state;

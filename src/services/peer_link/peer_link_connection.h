@@ -47,6 +47,8 @@ public:
 
     void handleConnected(const PeerLinkDiscoveredPeer& peer);
     void handleDisconnect();
+    // The other side said it ends the link: trust is revoked as for this side's own disconnect.
+    void handleDisconnectRequest();
     void handleTransportFailure(const PeerLinkError& error);
     // The user ends the link: trust is revoked, the phone told, and discovery begins afresh.
     void disconnectPeer();

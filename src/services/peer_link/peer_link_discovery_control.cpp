@@ -1,9 +1,7 @@
 #include "services/peer_link/peer_link_discovery_control.h"
 
 #include "services/peer_link/peer_link_camera_link.h"
-#include "services/peer_link/peer_link_connection.h"
 #include "services/peer_link/peer_link_event_stream.h"
-#include "services/peer_link/peer_link_invitations.h"
 #include "services/peer_link/peer_link_session_state.h"
 #include "services/peer_link/peer_link_traces.h"
 #include "services/peer_link/peer_link_transport.h"
@@ -69,7 +67,7 @@ void PeerLinkDiscoveryControl::ensureEventLoop()
 bool PeerLinkDiscoveryControl::isBusyWithPeer() const
 {
     const auto& state = m_parts.state;
-    return state.isConnected() || state.isLinkedToIncompatiblePeer() || m_parts.invitations.hasOutgoingInvitation() ||
+    return state.isConnected() || state.isLinkedToIncompatiblePeer() || m_events.hasOutgoingInvitation() ||
            state.inboundInvitation();
 }
 
@@ -352,7 +350,7 @@ void PeerLinkDiscoveryControl::handlePeerLost(const PeerLinkPeerID& peer)
     state.diagnostics().peersFound = static_cast<std::int64_t>(state.discoveredPeers().size());
     state.publishDiagnostics();
     if (state.connectedPeer() && state.connectedPeer()->id == peer) {
-        m_parts.connection.handleDisconnect();
+        m_events.connectedPeerLost();
     }
 }
 

@@ -16,8 +16,6 @@
 namespace tessavane {
 
 class PeerLinkCameraLink;
-class PeerLinkConnection;
-class PeerLinkInvitations;
 class PeerLinkSessionState;
 class PeerLinkTransport;
 
@@ -29,8 +27,6 @@ public:
     struct Parts {
         PeerLinkSessionState& state;
         PeerLinkTransport& transport;
-        PeerLinkInvitations& invitations;
-        PeerLinkConnection& connection;
         PeerLinkCameraLink& cameraLink;
         TimerSource& timers;
         const std::string& displayName;
@@ -45,7 +41,16 @@ public:
     // The count of phones found is logged at most once in this long.
     static constexpr std::chrono::milliseconds discoveryLogPeriod{60000};
 
+    // Set by the session once all its parts are built.
+    struct Events {
+        // This side's invitation waits for an answer.
+        std::function<bool()> hasOutgoingInvitation;
+        // The connected peer is no longer found.
+        std::function<void()> connectedPeerLost;
+    };
+
     explicit PeerLinkDiscoveryControl(Parts parts);
+    void setEvents(Events events) { m_events = std::move(events); }
 
     // Browses or advertises, by role, unless the session stopped or discovery runs already (a phone's camera is then
     // started where asked).
@@ -77,6 +82,7 @@ private:
     void logDiscoveredCount();
 
     Parts m_parts;
+    Events m_events;
     AppLogger m_log{AppLogCategory::network};
     bool m_eventLoopStarted = false;
     std::int64_t m_lastLoggedPeerCount = 0;

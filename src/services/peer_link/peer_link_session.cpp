@@ -28,17 +28,30 @@ PeerLinkSession::PeerLinkSession(PeerLinkRole role, std::unique_ptr<PeerLinkTran
     , m_transport(std::move(transport))
     , m_trustedPeers(std::move(trustedPeers))
     , m_state(role, *m_transport)
-    , m_discovery({m_state, *m_transport, m_invitations, m_connection, m_cameraLink, environment.timers, m_displayName,
-                   m_alive, std::move(environment.localNetworkMonitor),
+    , m_cameraChannel(m_state, *m_transport)
+    , m_camera({m_cameraChannel, *m_transport, captureProvider, environment.executor, m_state.observed(),
+                m_state.diagnostics(), m_alive, m_displayName})
+    , m_cameraLink({m_state, *m_transport, m_camera, captureProvider, environment.executor, m_displayName, m_alive})
+    , m_discovery({m_state, *m_transport, m_cameraLink, environment.timers, m_displayName, m_alive,
+                   std::move(environment.localNetworkMonitor),
                    [this](PeerLinkTransportEvent& event) { handle(event); }})
     , m_invitations({m_state, *m_transport, *m_trustedPeers, m_discovery, environment.timers, m_alive})
-    , m_cameraLink({m_state, *m_transport, m_invitations, m_connection, m_camera, captureProvider, environment.executor,
-                    m_displayName, m_alive})
     , m_connection(
           {m_state, *m_transport, *m_trustedPeers, m_invitations, m_discovery, m_cameraLink, m_camera, m_handlers})
-    , m_camera({m_cameraLink, *m_transport, captureProvider, environment.executor, m_state.observed(),
-                m_state.diagnostics(), m_alive, m_displayName})
 {
+    connectPartEvents();
+}
+
+void PeerLinkSession::connectPartEvents()
+{
+    m_cameraLink.setEvents({
+        .incompatiblePeer = [this](std::int64_t peerVersion) { m_connection.noteIncompatiblePeer(peerVersion); },
+        .disconnectRequested = [this] { m_connection.handleDisconnectRequest(); },
+    });
+    m_discovery.setEvents({
+        .hasOutgoingInvitation = [this] { return m_invitations.hasOutgoingInvitation(); },
+        .connectedPeerLost = [this] { m_connection.handleDisconnect(); },
+    });
 }
 
 PeerLinkSession::~PeerLinkSession()

@@ -7,6 +7,7 @@
 #include "models/peer_link/peer_link_records.h"
 #include "models/peer_link/peer_link_transport_event.h"
 #include "services/peer_link/peer_camera_controller.h"
+#include "services/peer_link/peer_link_camera_channel.h"
 #include "services/peer_link/peer_link_camera_link.h"
 #include "services/peer_link/peer_link_connection.h"
 #include "services/peer_link/peer_link_discovery_control.h"
@@ -125,6 +126,8 @@ public:
     void handle(const PeerLinkEnvelope& envelope) { m_cameraLink.handle(envelope); }
 
 private:
+    // What the parts raise, once all of them are built.
+    void connectPartEvents();
     void handleDisconnected(const PeerLinkPeerID& peer);
 
     // Fixed.
@@ -136,15 +139,15 @@ private:
     // Checked by every task and callback that may outlive the session.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
-    // The parts, each holding references to those it works with.
+    // The parts, each built after those it calls; what a part tells one built after it goes by its events.
     PeerLinkSessionState m_state;
     PeerLinkHandlers m_handlers;
+    PeerLinkCameraChannel m_cameraChannel;
+    PeerCameraController m_camera;
+    PeerLinkCameraLink m_cameraLink;
     PeerLinkDiscoveryControl m_discovery;
     PeerLinkInvitations m_invitations;
-    PeerLinkCameraLink m_cameraLink;
     PeerLinkConnection m_connection;
-    // Last: it holds references to the members above.
-    PeerCameraController m_camera;
 };
 
 } // namespace tessavane
