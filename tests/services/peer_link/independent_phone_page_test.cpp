@@ -123,6 +123,8 @@ TEST_F(IndependentPhonePageTest, AfterARestoreEndedASyncAndTheNextWasRefusedTheC
         << "the restored collection lacks the phone's copy";
 
     phone->command("refuse-sync incompatible-protocol");
+    // The failed sync is shown before it has let go: Sync Now is offered again once it has.
+    ASSERT_TRUE(desktop->waitUntil([&] { return desktop->collection->canSyncNow(); })) << phone->transcript();
     std::atomic<bool> ended = false;
     desktop->call([&] { desktop->collection->syncNow([&] { ended = true; }); });
     ASSERT_TRUE(phone->waitFor("collection-refused ")) << phone->transcript();
