@@ -230,7 +230,11 @@ std::vector<EvolutionCardRecord> evolutionCardRecords(SQLiteDatabase& database, 
     return records;
 }
 
-std::vector<EvolutionCardRecord> sameSetRelationshipCards(const std::vector<EvolutionCardRecord>& records)
+// Keeps, of the records from `first` on, those related within their set to another record (one naming the card it
+// evolves from, or one another card of its set names), each identifier once and never one already `known`; the
+// records before `first` stay as they are.
+void keepSameSetRelatives(std::vector<EvolutionCardRecord>& records, std::size_t first,
+                          std::unordered_set<CardID>& known)
 {
     const auto hasEvolvesFrom = [](const EvolutionCardRecord& record) {
         return record.evolvesFrom && !Text::isBlank(*record.evolvesFrom);
@@ -244,15 +248,21 @@ std::vector<EvolutionCardRecord> sameSetRelationshipCards(const std::vector<Evol
             }
         }
     }
-    std::vector<EvolutionCardRecord> related;
-    for (const auto& record : records) {
+    const auto related = [&](const EvolutionCardRecord& record) {
         const auto keys = parentKeys.find(record.setID);
-        if (hasEvolvesFrom(record) ||
-            (keys != parentKeys.end() && keys->second.count(EvolutionBriefName::key(record.name)))) {
-            related.push_back(record);
+        return hasEvolvesFrom(record) ||
+               (keys != parentKeys.end() && keys->second.count(EvolutionBriefName::key(record.name)));
+    };
+    std::size_t kept = first;
+    for (std::size_t index = first; index < records.size(); ++index) {
+        if (related(records[index]) && known.insert(records[index].id).second) {
+            if (kept != index) {
+                records[kept] = std::move(records[index]);
+            }
+            ++kept;
         }
     }
-    return related;
+    records.erase(records.begin() + static_cast<std::ptrdiff_t>(kept), records.end());
 }
 
 std::int64_t storedUnresolvedCount(SQLiteDatabase& database)
@@ -317,14 +327,12 @@ std::vector<EvolutionCardRecord> relationshipCards(SQLiteDatabase& database)
     if (candidates.empty()) {
         return records;
     }
-    auto combined = records;
-    const auto extra = evolutionCardRecords(database, candidates);
-    combined.insert(combined.end(), extra.begin(), extra.end());
-    for (const auto& record : sameSetRelationshipCards(combined)) {
-        if (known.insert(record.id).second) {
-            records.push_back(record);
-        }
-    }
+    // The extra cards are judged beside the main read in one list, not a copy of it: the read is the load's largest.
+    const std::size_t first = records.size();
+    auto extra = evolutionCardRecords(database, candidates);
+    records.insert(records.end(), std::make_move_iterator(extra.begin()), std::make_move_iterator(extra.end()));
+    extra = {};
+    keepSameSetRelatives(records, first, known);
     return records;
 }
 
@@ -386,9 +394,12 @@ EvolutionCatalogIndex EvolutionStore::loadEvolutionCatalog()
     auto access = m_db.exclusiveAccess();
     const auto builders = m_evolutionCatalogBuilders;
     rebuildEvolutionRelationships();
-    const auto records = relationshipCards(m_db);
-    const auto aliases = EvolutionGraphBuilder::aliases(EvolutionSetChainBuilder::facts(records));
-    CardList list(builders->preparedCards(records, aliases));
+    // The raw read goes once the prepared cards exist, before families and the index are built beside them.
+    CardList list = [&] {
+        const auto records = relationshipCards(m_db);
+        const auto aliases = EvolutionGraphBuilder::aliases(EvolutionSetChainBuilder::facts(records));
+        return CardList(builders->preparedCards(records, aliases));
+    }();
     const auto chains = storedUserEvolutionChains();
     addChainCards(m_db, chains, list);
     auto families = builders->families(list.cards());
