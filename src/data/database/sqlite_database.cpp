@@ -25,6 +25,9 @@ constexpr std::size_t statementCacheCapacity = 128;
 // In KiB: the page cache of a read-write connection. Room for the index pages a copy's insert touches at a large
 // collection; a scan of the catalog passes through it without growing it further.
 constexpr std::int64_t readWriteCacheKiB = 32768;
+// In KiB: the page cache of a committed reader. Its reads are scans and index probes over the catalog; the pages pass
+// through it instead of staying mapped, so several readers at once keep only this much each.
+constexpr std::int64_t readerCacheKiB = 8192;
 
 // SQLite keeps its temporary files in the user's temporary folder instead of the working directory.
 void pointTemporaryFolderOnce()
@@ -327,7 +330,9 @@ void SQLiteDatabase::openReaderConnection()
     try {
         execute("PRAGMA busy_timeout = 5000;");
         execute("PRAGMA temp_store = MEMORY;");
-        execute("PRAGMA mmap_size = 1073741824;");
+        // Not mapped: every page a scan touched would stay resident until the reader closes, once per reader.
+        execute("PRAGMA mmap_size = 0;");
+        execute("PRAGMA cache_size = -" + std::to_string(readerCacheKiB) + ";");
     } catch (...) {
         closeHandle();
         throw;

@@ -418,6 +418,17 @@ TEST_F(SQLiteDatabaseTest, ACommittedReaderReadsCommittedRowsAndWritesOnlyTempor
     EXPECT_EQ(reader->scalarInt("SELECT COUNT(*) FROM items;"), 2);
 }
 
+TEST_F(SQLiteDatabaseTest, ACommittedReaderReadsThroughABoundedPageCacheInsteadOfAMapping)
+{
+    // Several readers scanning the catalog at once would otherwise each keep every page they touched resident.
+    auto reader = database.openCommittedReader();
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->scalarInt("PRAGMA mmap_size;"), 0);
+    const auto cache = reader->scalarInt("PRAGMA cache_size;");
+    EXPECT_LT(cache, 0); // a size in KiB rather than a number of pages
+    EXPECT_LE(-cache, 32768);
+}
+
 TEST_F(SQLiteDatabaseTest, NoCommittedReaderOpensBesideUncommittedWorkOrAMemoryDatabase)
 {
     database.transaction([&] {

@@ -10,9 +10,9 @@
 namespace tessavane {
 namespace {
 
-// A pass over every copy reads through a reader of what the connection has committed, whose file is mapped: its pages
-// are neither copied into the connection's bounded cache nor push out the pages a browse keeps there. With work of its
-// own not yet committed, no file to share, or a reader that cannot read the file, the connection reads them itself.
+// A pass over every copy reads through a reader of what the connection has committed, with a page cache of its own:
+// its pages do not push out the pages a browse keeps in the connection's cache. With work of its own not yet
+// committed, no file to share, or a reader that cannot read the file, the connection reads them itself.
 std::unique_ptr<SQLiteDatabase> everyCopyReader(SQLiteDatabase& database)
 {
     try {
