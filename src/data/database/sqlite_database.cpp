@@ -690,29 +690,10 @@ std::string SQLiteDatabase::integrityCheck(std::int64_t untrustedCacheKiB)
         // holds them, as the cache of a read-write connection does.
         execute("PRAGMA cache_size = -" + std::to_string(untrustedCacheKiB) + ";");
     }
-    // The check reads every page of the file once. Through a mapping each page would stay resident for as long as
-    // the connection lives, the whole file at once; read through the bounded page cache, they come and go.
-    const auto mapped = scalarInt("PRAGMA mmap_size;");
-    if (mapped > 0) {
-        execute("PRAGMA mmap_size = 0;");
-    }
-    std::vector<std::string> rows;
-    try {
-        rows =
-            query("PRAGMA integrity_check;", {}, [](SQLiteStatement& row) { return row.text(0).value_or("failed"); });
-    } catch (...) {
-        restoreMapping(mapped);
-        throw;
-    }
-    restoreMapping(mapped);
+    // No connection maps the file, so the check's pages pass through the bounded page cache and do not stay.
+    const auto rows =
+        query("PRAGMA integrity_check;", {}, [](SQLiteStatement& row) { return row.text(0).value_or("failed"); });
     return rows.empty() ? std::string("failed") : rows.front();
-}
-
-void SQLiteDatabase::restoreMapping(std::int64_t mappedBytes)
-{
-    if (mappedBytes > 0) {
-        execute("PRAGMA mmap_size = " + std::to_string(mappedBytes) + ";");
-    }
 }
 
 std::int64_t SQLiteDatabase::foreignKeyViolationCount()

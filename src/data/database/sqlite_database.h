@@ -175,8 +175,6 @@ public:
     void acceptInstalledProductionCatalog(std::string_view applicationVersion);
 
 private:
-    // Maps the file again after a read that went through the page cache; nothing when it was not mapped.
-    void restoreMapping(std::int64_t mappedBytes);
     friend class SQLiteCommittedReaders;
 
     void requireConnection() const;
