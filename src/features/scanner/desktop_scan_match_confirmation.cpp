@@ -156,6 +156,7 @@ QCoro::Task<void> DesktopScanMatchConfirmation::confirm(ScanMatchChoice choice)
     std::optional<ScanID> claim;
     if (job.scanRecord) {
         if (!claimScan(job.scanRecord->id)) {
+            ScanCaptureTrace::confirmIgnored(job.id, "alreadyInFlight");
             eraseCommittingJobID(job.id);
             co_return;
         }

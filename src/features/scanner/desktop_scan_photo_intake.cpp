@@ -247,6 +247,7 @@ void DesktopScanPhotoIntake::listKeptPhotos(std::vector<DesktopScanPhotoKeeper::
     auto& jobs = m_queue.edited();
     jobs.reserve(jobs.size() + kept.size());
     for (auto& photo : kept) {
+        ScanCaptureTrace::enqueued(photo.id);
         DesktopScanJob queued;
         queued.id = photo.id;
         queued.url = std::move(photo.photo);

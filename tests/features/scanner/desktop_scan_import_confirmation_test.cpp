@@ -179,8 +179,15 @@ TEST_F(DesktopScanImportConfirmationTest, ConfirmingIsRefusedWhileTheReviewCanno
         const auto id = showJob(jobOf(Status::review, row, matchOf(Keys::pikachuBase)));
         arrange(*model, id, row.id);
         const auto committingBefore = model->matchConfirmation().committingJobIDs();
+        CapturedLog log;
 
         confirm(Keys::raichu);
+
+        if (std::string(name) == "resolving") {
+            EXPECT_EQ(captureTraceOf(log, id),
+                      std::vector<std::string>{"[ScanReview] captureID=" + id.uuidString() +
+                                               " event=confirmIgnored reason=alreadyInFlight"});
+        }
 
         EXPECT_EQ(storedRow(row.id)->selectedCardID, std::nullopt);
         EXPECT_EQ(model->matchConfirmation().committingJobIDs(), committingBefore);

@@ -8,6 +8,7 @@
 #include "foundation/localization/l10n.h"
 #include "models/recognition/persisted_scan_draft.h"
 #include "services/scanning/scan_intake_store.h"
+#include "support/captured_log.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
@@ -152,6 +153,7 @@ TEST_F(DesktopScanImportIntakeTest, ADropIsKeptByAThreadOfItsOwnAndListedPhotoBy
 {
     const auto files = intakeDrop(harness, 40);
     const ScanIntakeStore intake(harness.queue.imageCache->rootURL());
+    CapturedLog log;
 
     model().photoIntake().enqueue(files);
 
@@ -167,9 +169,12 @@ TEST_F(DesktopScanImportIntakeTest, ADropIsKeptByAThreadOfItsOwnAndListedPhotoBy
         newestFirst.push_back(file->filename().string());
     }
     EXPECT_EQ(testing::scanJobFileNames(model()), newestFirst);
+    const auto traced = log.messages(AppLogCategory::recognition);
     for (const auto& job : model().jobs()) {
         EXPECT_EQ(intake.photo(job.id), job.url) << "listed from its kept copy";
         EXPECT_FALSE(job.errorMessage) << job.url;
+        EXPECT_EQ(std::ranges::count(traced, "[ScanQueue] captureID=" + job.id.uuidString() + " event=enqueued"), 1)
+            << job.url;
     }
     EXPECT_EQ(model().review().selectedID(), model().jobs().front().id);
 }
