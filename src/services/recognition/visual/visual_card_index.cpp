@@ -99,6 +99,8 @@ struct VisualCardIndex::Graph {
     // Moves whenever the graph is let go, so a refresh begun before knows its result is unwanted.
     std::uint64_t generation = 0;
     bool refreshWaiting = false;
+    // Stops the refresh under way: critical pressure wants no graph built or mended now.
+    std::optional<CancellationToken> refreshStop;
 
     // A print the feature service has just written joins the graph, or replaces the card's key in it.
     void take(const ImageSimilarityProvider& similarity, const StoredImageFeature& feature)
@@ -280,16 +282,29 @@ void VisualCardIndex::refreshGraph()
     std::unordered_map<std::string, std::uint64_t> held;
     std::uint64_t generation = 0;
     bool hasGraph = false;
+    // Ends at its next page when the index goes or critical pressure comes.
+    CancellationToken stop;
+    const CancellationLink closing(m_closing, [stop] { stop.cancel(); });
     {
         std::lock_guard lock(m_graph->mutex);
         // A write from here on asks for another refresh.
         m_graph->refreshWaiting = false;
+        m_graph->refreshStop = stop;
         hasGraph = m_graph->prints != nullptr;
         if (hasGraph) {
             held = m_graph->prints->tags();
         }
         generation = m_graph->generation;
     }
+    refreshGraphUntil(stop, started, generation, hasGraph, held);
+    std::lock_guard lock(m_graph->mutex);
+    m_graph->refreshStop.reset();
+}
+
+void VisualCardIndex::refreshGraphUntil(const CancellationToken& stop, std::chrono::steady_clock::time_point started,
+                                        std::uint64_t generation, bool hasGraph,
+                                        std::unordered_map<std::string, std::uint64_t>& held)
+{
     try {
         ArtworkStore store(m_database);
         // Read before the prints: a print written during the walk leaves the stamp moved, and asks again.
@@ -302,7 +317,7 @@ void VisualCardIndex::refreshGraph()
                 return;
             }
         }
-        auto comparison = visualIndexCompareStore(store, *m_similarity, held, m_closing);
+        auto comparison = visualIndexCompareStore(store, *m_similarity, held, stop);
         if (!comparison) {
             return;
         }
@@ -313,14 +328,14 @@ void VisualCardIndex::refreshGraph()
         if (rebuild) {
             // Off the lock: searches go on with the graph there is, or with every print, meanwhile.
             if (hasGraph) {
-                comparison = visualIndexCompareStore(store, *m_similarity, {}, m_closing);
+                comparison = visualIndexCompareStore(store, *m_similarity, {}, stop);
                 if (!comparison) {
                     return;
                 }
             }
             built = std::make_unique<PrintNeighbourGraph>(m_similarity->searchKeyLength());
             for (const auto& print : comparison->changed) {
-                if (m_closing.isCancelled()) {
+                if (stop.isCancelled()) {
                     return;
                 }
                 built->insert(print.card, print.key, print.digest);
@@ -330,8 +345,8 @@ void VisualCardIndex::refreshGraph()
             saved = saveGraph(*built, visualIndexStampNote(stamp));
         }
         std::lock_guard lock(m_graph->mutex);
-        if (m_graph->generation != generation) {
-            // Let go meanwhile under memory pressure: the next search asks again.
+        if (m_graph->generation != generation || stop.isCancelled()) {
+            // Let go or stopped meanwhile under memory pressure: the next search asks again.
             return;
         }
         if (rebuild) {
@@ -579,6 +594,7 @@ MemoryPressureCleanupReport VisualCardIndex::handleMemoryPressure(const MemoryPr
             m_build.reset();
         }
         m_isPaused = false;
+        stopGraphRefresh();
         break;
     }
     std::int64_t released = 0;
@@ -587,6 +603,14 @@ MemoryPressureCleanupReport VisualCardIndex::handleMemoryPressure(const MemoryPr
         releaseGraph(released, bytes);
     }
     return {participantID, released, bytes, detail};
+}
+
+void VisualCardIndex::stopGraphRefresh()
+{
+    std::lock_guard lock(m_graph->mutex);
+    if (m_graph->refreshStop) {
+        m_graph->refreshStop->cancel();
+    }
 }
 
 void VisualCardIndex::releaseGraph(std::int64_t& released, std::int64_t& bytes)

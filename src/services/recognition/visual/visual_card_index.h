@@ -13,6 +13,7 @@
 #include "services/recognition/visual/image_feature_generation_service.h"
 #include "services/recognition/visual/image_similarity_provider.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -127,7 +128,8 @@ public:
     void waitForGraphWork();
 
     std::string memoryParticipantID() const override { return participantID; }
-    // Critical pressure cancels a running build and lets the graph go; the next search has it built again.
+    // Critical pressure cancels a running build and graph refresh and lets the graph go; the next search has it built
+    // again.
     MemoryPressureCleanupReport handleMemoryPressure(const MemoryPressureEvent& event) override;
 
 private:
@@ -141,6 +143,12 @@ private:
     // On the worker: reads the graph back or builds it, or mends the keys of the prints that differ from the ones it
     // holds.
     void refreshGraph();
+    // The refresh itself, given up when `stop` is cancelled.
+    void refreshGraphUntil(const CancellationToken& stop, std::chrono::steady_clock::time_point started,
+                           std::uint64_t generation, bool hasGraph,
+                           std::unordered_map<std::string, std::uint64_t>& held);
+    // Ends the refresh under way at its next page; the next search asks for one again.
+    void stopGraphRefresh();
     // The graph kept on disk, in place when nothing was there meanwhile; agreed with the store when `stamp` is the
     // one it was saved with. Fills `held` with its tags.
     bool restoreSavedGraph(const ArtworkStore::WholeFeatureStamp& stamp, std::uint64_t generation,

@@ -48,6 +48,39 @@ std::vector<std::string> graphLog(const ::tessavane::testing::CapturedLog& log)
     return visualIndexLogLines(log, "visual_index_graph");
 }
 
+// The hue-gradient print, with a hook called as each search key is made: the graph's work makes one per print it
+// takes, so a test can act while that work runs.
+class KeyWatchingProvider final : public ImageSimilarityProvider {
+public:
+    std::string algorithm() const override { return m_inner.algorithm(); }
+    std::int64_t version() const override { return m_inner.version(); }
+    ImageFeatureVector feature(std::span<const std::uint8_t> encoded,
+                               const CancellationToken& cancellation = {}) const override
+    {
+        return m_inner.feature(encoded, cancellation);
+    }
+    ImageFeatureVector feature(const ImageBitmap& image) const override { return m_inner.feature(image); }
+    std::optional<float> distance(const ImageFeatureVector& first, const ImageFeatureVector& second) const override
+    {
+        return m_inner.distance(first, second);
+    }
+    std::optional<std::vector<float>> searchKey(const ImageFeatureVector& print) const override
+    {
+        ++keysMade;
+        if (onKey) {
+            onKey(keysMade);
+        }
+        return m_inner.searchKey(print);
+    }
+    std::size_t searchKeyLength() const override { return m_inner.searchKeyLength(); }
+
+    mutable std::int64_t keysMade = 0;
+    std::function<void(std::int64_t)> onKey;
+
+private:
+    HueGradientGridSimilarityProvider m_inner;
+};
+
 class VisualCardIndexTest : public ::testing::Test, protected testing::VisualIndexFixture {
 protected:
     // Cards with a stored whole-card print made from their seeded artwork; no files.
@@ -248,6 +281,46 @@ TEST_F(VisualCardIndexTest, AfterCriticalPressureSearchesGoOnWhileTheGraphIsBuil
     runGraphWork();
     EXPECT_EQ(nearest(3), visualIndexCardID(3));
     EXPECT_EQ(searchLog(log).back(), "visual_index_search compared=256 kept=1");
+}
+
+// Critical pressure while the worker builds the graph, the first time or again after most prints changed, stops the
+// work at its next page instead of building a graph to drop; the next search has it built as before.
+TEST_F(VisualCardIndexTest, CriticalPressureStopsARunningGraphRefresh)
+{
+    const auto watched = std::make_shared<KeyWatchingProvider>();
+    VisualCardIndex stopped{fixture.database(), nullptr, nullptr, watched,
+                            [this](std::function<void()> job) { graphWork.post(std::move(job)); }};
+    storePrints(600);
+    // A card whose print stays as it was.
+    const auto query = provider->feature(artwork(500));
+    const auto refreshUnderPressure = [&] {
+        stopped.nearestNeighbors(query, 1, 0.0);
+        watched->keysMade = 0;
+        watched->onKey = [&](std::int64_t made) {
+            if (made == 1) {
+                stopped.handleMemoryPressure({.level = MemoryPressureLevel::critical});
+            }
+        };
+        runGraphWork();
+        watched->onKey = {};
+    };
+    for (const bool hadGraph : {false, true}) {
+        SCOPED_TRACE(hadGraph ? "rebuilding" : "first build");
+        if (hadGraph) {
+            for (int card = 0; card < 200; ++card) {
+                storePrint(visualIndexCardID(card), 1000 + static_cast<std::uint32_t>(card));
+            }
+        }
+        ::tessavane::testing::CapturedLog log;
+        refreshUnderPressure();
+        EXPECT_LE(watched->keysMade, VisualCardIndex::searchPageSize);
+        EXPECT_TRUE(graphLog(log).empty());
+
+        EXPECT_EQ(stopped.nearestNeighbors(query, 1, 0.0).front().card, CardID(visualIndexCardID(500)));
+        EXPECT_EQ(searchLog(log).back(), "visual_index_search compared=600 kept=1");
+        runGraphWork();
+        EXPECT_EQ(graphLog(log), std::vector<std::string>{"visual_index_graph_built prints=600 changed=600 gone=0"});
+    }
 }
 
 // A graph once built is kept on disk: let go under critical pressure, it is read back for the next scan instead of
