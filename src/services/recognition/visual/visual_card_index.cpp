@@ -607,9 +607,14 @@ MemoryPressureCleanupReport VisualCardIndex::handleMemoryPressure(const MemoryPr
 
 void VisualCardIndex::stopGraphRefresh()
 {
-    std::lock_guard lock(m_graph->mutex);
-    if (m_graph->refreshStop) {
-        m_graph->refreshStop->cancel();
+    std::optional<CancellationToken> refresh;
+    {
+        std::lock_guard lock(m_graph->mutex);
+        refresh = m_graph->refreshStop;
+    }
+    // Off the lock: the token runs whatever is linked to it on this thread.
+    if (refresh) {
+        refresh->cancel();
     }
 }
 

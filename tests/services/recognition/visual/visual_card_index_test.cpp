@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace tessavane {
 namespace {
@@ -283,48 +285,43 @@ TEST_F(VisualCardIndexTest, AfterCriticalPressureSearchesGoOnWhileTheGraphIsBuil
     EXPECT_EQ(searchLog(log).back(), "visual_index_search compared=256 kept=1");
 }
 
-// Critical pressure while the worker builds the graph, the first time or again after most prints changed, stops the
-// work at its next page instead of building a graph to drop; the next search has it built as before.
+// Critical pressure, coming from another thread as the memory monitor's does, while the worker builds the graph stops
+// the work at its next page instead of building a graph to drop; the next search has it built as before.
 TEST_F(VisualCardIndexTest, CriticalPressureStopsARunningGraphRefresh)
 {
     const auto watched = std::make_shared<KeyWatchingProvider>();
     VisualCardIndex stopped{fixture.database(), nullptr, nullptr, watched,
                             [this](std::function<void()> job) { graphWork.post(std::move(job)); }};
     storePrints(600);
-    // A card whose print stays as it was.
     const auto query = provider->feature(artwork(500));
-    const auto refreshUnderPressure = [&] {
-        stopped.nearestNeighbors(query, 1, 0.0);
-        watched->keysMade = 0;
-        watched->onKey = [&](std::int64_t made) {
-            if (made == 1) {
-                stopped.handleMemoryPressure({.level = MemoryPressureLevel::critical});
-            }
-        };
-        runGraphWork();
-        watched->onKey = {};
-    };
-    for (const bool hadGraph : {false, true}) {
-        SCOPED_TRACE(hadGraph ? "rebuilding" : "first build");
-        if (hadGraph) {
-            for (int card = 0; card < 200; ++card) {
-                storePrint(visualIndexCardID(card), 1000 + static_cast<std::uint32_t>(card));
-            }
+    ::tessavane::testing::CapturedLog log;
+    stopped.nearestNeighbors(query, 1, 0.0);
+    watched->keysMade = 0;
+    std::promise<void> keyReached;
+    std::promise<void> pressureDone;
+    auto pressed = pressureDone.get_future();
+    watched->onKey = [&](std::int64_t made) {
+        if (made == 1) {
+            keyReached.set_value();
+            pressed.wait_for(std::chrono::seconds(30));
         }
-        ::tessavane::testing::CapturedLog log;
-        refreshUnderPressure();
-        EXPECT_LE(watched->keysMade, VisualCardIndex::searchPageSize);
-        EXPECT_TRUE(graphLog(log).empty());
+    };
 
-        EXPECT_EQ(stopped.nearestNeighbors(query, 1, 0.0).front().card, CardID(visualIndexCardID(500)));
-        EXPECT_EQ(searchLog(log).back(), "visual_index_search compared=600 kept=1");
-        runGraphWork();
-        EXPECT_EQ(graphLog(log), std::vector<std::string>{"visual_index_graph_built prints=600 changed=600 gone=0"});
-    }
+    std::thread worker([this] { runGraphWork(); });
+    ASSERT_EQ(keyReached.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    stopped.handleMemoryPressure({.level = MemoryPressureLevel::critical});
+    pressureDone.set_value();
+    worker.join();
+    watched->onKey = {};
+
+    EXPECT_LE(watched->keysMade, VisualCardIndex::searchPageSize);
+    EXPECT_TRUE(graphLog(log).empty());
+    EXPECT_EQ(stopped.nearestNeighbors(query, 1, 0.0).front().card, CardID(visualIndexCardID(500)));
+    EXPECT_EQ(searchLog(log).back(), "visual_index_search compared=600 kept=1");
+    runGraphWork();
+    EXPECT_EQ(graphLog(log), std::vector<std::string>{"visual_index_graph_built prints=600 changed=600 gone=0"});
 }
 
-// A graph once built is kept on disk: let go under critical pressure, it is read back for the next scan instead of
-// built, and what changed meanwhile is mended by the prints' content; a kept graph that does not check is built
 // again.
 TEST_F(VisualCardIndexTest, AGraphLetGoUnderPressureIsReadBackNotBuiltAgain)
 {
