@@ -37,6 +37,9 @@ struct CandidateDiscoveryRules {
     // The moves read asked after, the first first: a text-only reading takes stray lines for moves.
     static constexpr std::size_t mostMovesAsked = 6;
     static constexpr std::size_t mostSingledOut = 16;
+    // Every printing of a name read is asked for when the number read needs mending; a name printed more often than
+    // this points to no one printing.
+    static constexpr std::int64_t mostPrintingsOfAName = 512;
 
     // How many catalog rows a search may return: few when the card's identity was well read, many when little was.
     static std::int64_t candidateLimit(const ExtractedCardMetadata& metadata);

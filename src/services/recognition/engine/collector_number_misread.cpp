@@ -204,6 +204,23 @@ misreadLetteredNumberInTheFooterLines(const TextNormalizer::TitleKey& key, const
     return std::pair{*found.collectorNumber, total};
 }
 
+// A number read as digits with no total, long enough to hold a number and its total, that no printing of the name
+// bears: the slash between them was lost ("2792" for 27/92).
+bool misreadSlashLost(const ExtractedCardMetadata& metadata, const TextNormalizer::TitleKey& key,
+                      const std::vector<RecognitionCatalogRow>& rows)
+{
+    const auto& number = metadata.collectorNumber;
+    if (!number || metadata.setTotal || !misreadIsDigits(*number) || number->size() < misreadFooterShortestReading) {
+        return false;
+    }
+    return std::ranges::none_of(rows, [&](const RecognitionCatalogRow& row) {
+        return row.collectorNumber &&
+               CollectorNumberParser::numbersMatch(*number,
+                                                   CollectorNumberParser::normalizeComponent(*row.collectorNumber)) &&
+               TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name)) >= misreadSameName;
+    });
+}
+
 } // namespace
 
 std::optional<std::pair<std::string, std::string>>
@@ -211,14 +228,21 @@ numberInTheFooterLines(const ExtractedCardMetadata& metadata, const std::vector<
                        const std::vector<RecognitionCatalogRow>& rows)
 {
     const auto& name = metadata.probableName;
-    if (metadata.collectorNumber || !name || CardClassificationLexicon::isGenericTitle(*name)) {
+    if (!name || CardClassificationLexicon::isGenericTitle(*name)) {
         return std::nullopt;
     }
     const auto key = TextNormalizer::titleKey(*name);
+    const bool slashLost = misreadSlashLost(metadata, key, rows);
+    if (metadata.collectorNumber && !slashLost) {
+        return std::nullopt;
+    }
     if (auto lettered = misreadLetteredNumberInTheFooterLines(key, footerLines, rows)) {
         return lettered;
     }
     std::vector<std::string> readings;
+    if (slashLost) {
+        readings.push_back(*metadata.collectorNumber);
+    }
     for (const auto& line : footerLines) {
         if (auto digits = misreadFooterDigits(line); digits.size() >= misreadFooterShortestReading) {
             readings.push_back(std::move(digits));
@@ -254,6 +278,17 @@ numberInTheFooterLines(const ExtractedCardMetadata& metadata, const std::vector<
     const bool tied = std::ranges::any_of(
         edits, [&](const auto& entry) { return entry.first != nearest->first && entry.second <= nearest->second; });
     return tied ? std::nullopt : std::optional(nearest->first);
+}
+
+std::vector<std::string> footerLinesRead(const OCRCardResult& ocr)
+{
+    auto lines = ocr.setAsideFooterLines;
+    for (const auto& observation : ocr.observations) {
+        if (observation.sourceRegion == CardOCRRegionKind::collector) {
+            lines.push_back(observation.text);
+        }
+    }
+    return lines;
 }
 
 std::optional<std::string> digitsAfterGluedLetters(std::string_view number)
@@ -306,6 +341,38 @@ std::optional<std::string> numberOfTheNameRead(const ExtractedCardMetadata& meta
         found = &row;
     }
     return found ? found->collectorNumber : std::nullopt;
+}
+
+std::optional<std::string> totalOfTheNumberRead(const ExtractedCardMetadata& metadata,
+                                                const std::vector<RecognitionCatalogRow>& rows)
+{
+    const auto& number = metadata.collectorNumber;
+    const auto& total = metadata.setTotal;
+    const auto& name = metadata.probableName;
+    if (!number || !total || !name || !misreadIsDigits(*total) || CardClassificationLexicon::isGenericTitle(*name)) {
+        return std::nullopt;
+    }
+    const auto key = TextNormalizer::titleKey(*name);
+    std::optional<std::int64_t> found;
+    for (const auto& row : rows) {
+        if (!row.collectorNumber || !row.setTotal || *row.setTotal <= 0 ||
+            TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name)) < misreadSameName ||
+            !CollectorNumberParser::numbersMatch(*number,
+                                                 CollectorNumberParser::normalizeComponent(*row.collectorNumber))) {
+            continue;
+        }
+        if (CollectorNumberParser::totalsMatch(*total, *row.setTotal)) {
+            return std::nullopt;
+        }
+        if (!misreadOneDigitOff(*total, std::to_string(*row.setTotal))) {
+            continue;
+        }
+        if (found && *found != *row.setTotal) {
+            return std::nullopt;
+        }
+        found = *row.setTotal;
+    }
+    return found ? std::optional(std::to_string(*found)) : std::nullopt;
 }
 
 std::vector<RecognitionCatalogRow> rowsNotContradicted(const ExtractedCardMetadata& metadata,
@@ -365,9 +432,13 @@ ExtractedCardMetadata mended(ExtractedCardMetadata metadata, const std::vector<R
 {
     if (auto number = numberOfTheNameRead(metadata, rows)) {
         metadata.collectorNumber = std::move(number);
-        metadata.collectorConfidence =
-            std::min(metadata.collectorConfidence.value_or(misreadMendedConfidence), misreadMendedConfidence);
+    } else if (auto total = totalOfTheNumberRead(metadata, rows)) {
+        metadata.setTotal = std::move(total);
+    } else {
+        return metadata;
     }
+    metadata.collectorConfidence =
+        std::min(metadata.collectorConfidence.value_or(misreadMendedConfidence), misreadMendedConfidence);
     return metadata;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/recognition/extracted_card_metadata.h"
+#include "models/recognition/ocr_observation.h"
 #include "models/recognition/recognition_catalog_row.h"
 
 #include <optional>
@@ -22,10 +23,17 @@ namespace CollectorNumberMisread {
 std::optional<std::string> numberOfTheNameRead(const ExtractedCardMetadata& metadata,
                                                const std::vector<RecognitionCatalogRow>& rows);
 
-// When no number was read at all, the number and total of the one row named as read that the footer's lines still
-// hold, letters that look like digits read as digits ("O63/I72" for 063/172) and the slash lost or misread, at most
-// one digit off and nearer than any other printing of the name; none without a name or with a generic one. The row's
-// number (padded to its total's width when shorter) and its total.
+// The total of the rows named as read that bear the number read and print a total one digit off the total read
+// ("106/210" for a card printed 106/110); none unless a name, a number and a total were read, no such row prints the
+// total read and the rows a digit off print one total.
+std::optional<std::string> totalOfTheNumberRead(const ExtractedCardMetadata& metadata,
+                                                const std::vector<RecognitionCatalogRow>& rows);
+
+// When no number was read at all, or one with no total that no row named as read bears and whose digits may be a number
+// and its total with the slash lost ("2792"), the number and total of the one row named as read that the footer's
+// lines (and that number) still hold, letters that look like digits read as digits ("O63/I72" for 063/172) and the
+// slash lost or misread, at most one digit off and nearer than any other printing of the name; none without a name or
+// with a generic one. The row's number (padded to its total's width when shorter) and its total.
 std::optional<std::pair<std::string, std::string>>
 numberInTheFooterLines(const ExtractedCardMetadata& metadata, const std::vector<std::string>& footerLines,
                        const std::vector<RecognitionCatalogRow>& rows);
@@ -34,6 +42,9 @@ numberInTheFooterLines(const ExtractedCardMetadata& metadata, const std::vector<
 // joined to the number 093 when the blanks between them were lost); none for a number without letters before its
 // digits or with anything after them.
 std::optional<std::string> digitsAfterGluedLetters(std::string_view number);
+
+// The texts the footer passes read, those set aside as untrustworthy included.
+std::vector<std::string> footerLinesRead(const OCRCardResult& ocr);
 
 // A scan whose number was mended is answered at best as likely: below the score of a strong match.
 inline constexpr double mendedConfidenceCeiling = 0.84;
@@ -48,8 +59,9 @@ std::vector<RecognitionCatalogRow> rowsNotContradicted(const ExtractedCardMetada
 // them read. A digit misread, or another card's footer, gives such a number; the moves are the card's own.
 bool movesContradictTheNumber(const ExtractedCardMetadata& metadata, const std::vector<RecognitionCatalogRow>& rows);
 
-// The metadata with the number taken from the row the name read points to, read no more surely than a guess; the
-// metadata unchanged when `numberOfTheNameRead` finds none.
+// The metadata with the number taken from the row the name read points to, or else the total from the rows the name
+// and number read point to, read no more surely than a guess; the metadata unchanged when `numberOfTheNameRead` and
+// `totalOfTheNumberRead` find none.
 ExtractedCardMetadata mended(ExtractedCardMetadata metadata, const std::vector<RecognitionCatalogRow>& rows);
 // As above among the rows not contradicted, and when no number was read, the number and total
 // `numberInTheFooterLines` finds among them, read as surely. A number the moves read contradict is set aside first,

@@ -56,7 +56,7 @@ struct EnrichmentState {
     SharedImageBitmap normalizedPicture;
     // Per card id, how alike the expansion found the card's print to the scan's.
     std::unordered_map<std::string, double> neighborSimilarity;
-    // The number read was replaced by the one of the printing the name read points to.
+    // The number or total read was replaced by the printing's the other reads point to.
     bool collectorNumberMended = false;
     std::vector<CardRecognitionCandidate> rankedCandidates;
     std::optional<EnergySymbolInspection> headerInspection;

@@ -318,17 +318,49 @@ std::vector<RecognitionCatalogRow> discoveryOnlyBearerOfTheName(const ExtractedC
     return singled;
 }
 
+// The one printing of the name read that the number read a digit off with its total, a number read with its slash
+// lost, or the footer lines no number was read from point to among every printing of the name. The mend before the
+// ranking looks only at the rows kept, and a common name has more printings than the search keeps.
+std::optional<RecognitionCatalogRow> discoveryNumberMendedAmongTheName(const ExtractedCardMetadata& metadata,
+                                                                       const std::vector<std::string>& footerLines,
+                                                                       RecognitionCatalogRepository& catalog)
+{
+    const auto& name = metadata.probableName;
+    if (!name || CardClassificationLexicon::isGenericTitle(*name) ||
+        (!metadata.collectorNumber && footerLines.empty())) {
+        return std::nullopt;
+    }
+    constexpr auto asked = CandidateDiscoveryRules::mostPrintingsOfAName;
+    auto printings = catalog.recognitionRowsNamed(*name, asked);
+    if (static_cast<std::int64_t>(printings.size()) >= asked) {
+        return std::nullopt;
+    }
+    const auto mended = CollectorNumberMisread::mended(metadata, printings, footerLines);
+    if (!mended.collectorNumber || mended.collectorNumber == metadata.collectorNumber) {
+        return std::nullopt;
+    }
+    return discoveryTheOneFitting(std::move(printings), asked, [&](const RecognitionCatalogRow& row) {
+        return row.collectorNumber == mended.collectorNumber &&
+               (!mended.setTotal ||
+                (row.setTotal && CollectorNumberParser::totalsMatch(*mended.setTotal, *row.setTotal)));
+    });
+}
+
 // The printings the reads single out come first, whatever else the name or number read is borne by: the one bearing
 // the name and the number with its total, the one carrying the moves read, with the hit points beside the name, or
-// the one card bearing the name. Where several printings fit a read alike, it singles none out: what else was read
-// and the pictures tell them apart. They stay ahead of the visual neighbours too, which a printing without a picture
-// has none of. The rows found before follow, within the limit.
-void discoveryRowsSingledOutAhead(EnrichmentState& state, RecognitionCatalogRepository& catalog)
+// the one card bearing the name. With the number read a digit off, or not read, the one printing of the name its digits
+// point to. Where several printings fit a read alike, it singles none out: what else was read and the pictures tell
+// them apart. They stay ahead of the visual neighbours too, which a printing without a picture has none of. The rows
+// found before follow, within the limit.
+void discoveryRowsSingledOutAhead(EnrichmentState& state, RecognitionCatalogRepository& catalog,
+                                  const std::vector<std::string>& footerLines)
 {
     const auto& metadata = state.workingMetadata;
     RecognitionRowAccumulator singled;
     if (auto row = discoveryNamedAndNumbered(metadata, catalog)) {
         singled.add({std::move(*row)});
+    } else if (auto mended = discoveryNumberMendedAmongTheName(metadata, footerLines, catalog)) {
+        singled.add({std::move(*mended)});
     }
     singled.add(discoveryCarryingTheMoves(metadata, catalog));
     singled.add(discoveryOnlyBearerOfTheName(metadata, catalog));
@@ -393,7 +425,7 @@ void MetadataCardRecognitionService::discoverCandidates(EnrichmentState& state, 
             m_catalog->mergeSameNameSiblings(metadata, state.candidatePool->rows, setID, state.candidateLimit);
         discoveryRowsOfTheNearestNames(state, *m_catalog, m_searcher);
         discoveryRowsByMovesAhead(state, *m_catalog);
-        discoveryRowsSingledOutAhead(state, *m_catalog);
+        discoveryRowsSingledOutAhead(state, *m_catalog, CollectorNumberMisread::footerLinesRead(ocr));
     } catch (const std::exception& error) {
         discoveryLogQueryFailure(m_log, error);
         state.candidateRows.clear();

@@ -120,18 +120,6 @@ std::vector<RecognitionCatalogRow> resolutionUnpicturedNamesakes(const std::vect
     return unpictured;
 }
 
-// The texts the footer passes read, those set aside as untrustworthy included.
-std::vector<std::string> resolutionFooterLines(const OCRCardResult& ocr)
-{
-    auto lines = ocr.setAsideFooterLines;
-    for (const auto& observation : ocr.observations) {
-        if (observation.sourceRegion == CardOCRRegionKind::collector) {
-            lines.push_back(observation.text);
-        }
-    }
-    return lines;
-}
-
 } // namespace
 
 void MetadataCardRecognitionService::expandFromVisualIndex(EnrichmentState& state,
@@ -224,8 +212,10 @@ void MetadataCardRecognitionService::rankAndResolveType(EnrichmentState& state, 
     state.searchEnd = EnrichmentState::Clock::now();
     auto& metadata = state.workingMetadata;
     const auto readNumber = metadata.collectorNumber;
-    metadata = CollectorNumberMisread::mended(std::move(metadata), state.candidateRows, resolutionFooterLines(ocr));
-    state.collectorNumberMended = metadata.collectorNumber != readNumber;
+    const auto readTotal = metadata.setTotal;
+    metadata = CollectorNumberMisread::mended(std::move(metadata), state.candidateRows,
+                                              CollectorNumberMisread::footerLinesRead(ocr));
+    state.collectorNumberMended = metadata.collectorNumber != readNumber || metadata.setTotal != readTotal;
     if (metadata.resolvedFamily() == CardFamily::energy) {
         // The footer rules apply only to a confident footer identity; the disagreement is settled either way.
         metadata.energyType =

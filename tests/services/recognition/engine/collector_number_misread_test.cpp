@@ -79,6 +79,45 @@ TEST(CollectorNumberMisreadTest, TheMendedNumberRanksTheCardOfTheNameReadFirst)
     EXPECT_EQ(ranking.rank(misreadRows(), mended, 3).front().cardID, CardID("card.base-12"));
 }
 
+TEST(CollectorNumberMisreadTest, TheNameAndNumberReadPickTheTotalOneDigitOffOnlyWhenOneTotalFits)
+{
+    const std::vector<RecognitionCatalogRow> rows{
+        misreadRow("card.crown-106", "Rescue Board", "106", 151),
+        misreadRow("card.tides-106", "Rescue Board", "106", 110),
+        misreadRow("card.storm-106", "Nemona", "106", 182),
+    };
+    struct Case {
+        std::optional<std::string> name;
+        std::string total;
+        std::optional<std::string> mended;
+    };
+    const std::vector<Case> cases{
+        {"Rescue Board", "210", "110"},
+        // The total a digit off is another name's; a printing fits the whole reading; the total is two digits from
+        // both, or one from both.
+        {"Rescue Board", "18", std::nullopt},
+        {"Rescue Board", "151", std::nullopt},
+        {"Rescue Board", "250", std::nullopt},
+        {"Rescue Board", "111", std::nullopt},
+        {std::nullopt, "210", std::nullopt},
+    };
+    for (const auto& reading : cases) {
+        const ExtractedCardMetadata metadata{
+            .probableName = reading.name, .collectorNumber = "106", .setTotal = reading.total};
+        EXPECT_EQ(CollectorNumberMisread::totalOfTheNumberRead(metadata, rows), reading.mended)
+            << reading.name.value_or("-") << " 106/" << reading.total;
+    }
+    const ExtractedCardMetadata read{.probableName = "Rescue Board",
+                                     .cardFamily = CardFamily::trainer,
+                                     .collectorNumber = "106",
+                                     .setTotal = "210",
+                                     .collectorConfidence = 0.8};
+    const auto mended = CollectorNumberMisread::mended(read, rows);
+    EXPECT_EQ(mended.setTotal, "110");
+    EXPECT_LE(mended.collectorConfidence.value_or(1), 0.4);
+    EXPECT_EQ(CardCandidateRankingService().rank(rows, mended, 3).front().cardID, CardID("card.tides-106"));
+}
+
 // Printings of two names across sets, as the catalog holds them: the footer of a blurred card shows only look-alikes of
 // its number and total.
 const std::vector<RecognitionCatalogRow>& footerLineRows()
@@ -124,6 +163,11 @@ TEST(CollectorNumberMisreadTest, AnUnreadNumberIsFoundInTheFooterLinesAmongThePr
         {"Arven", std::nullopt, {"O8R/172"}, std::nullopt},
         {"Nemona", std::nullopt, {"O2"}, std::nullopt},
         {"Nemona", "170", {"RSV EN OO2/I20"}, std::nullopt},
+        // A number read with no total that no printing of the name bears: its slash was lost.
+        {"Switch", "2102", {"2102"}, Printed{"002", "102"}},
+        {"Arven", "063172", {"@"}, Printed{"063", "172"}},
+        // A printing of the name bears it, its zeros aside.
+        {"Nemona", "0130", {"0130"}, std::nullopt},
         // A lettered number read with its letters in either case and look-alikes for its digits; a promo prints no
         // total.
         {"Quaxly", std::nullopt, {"(E) ® SwsHi92"}, Printed{"SWSH192", ""}},

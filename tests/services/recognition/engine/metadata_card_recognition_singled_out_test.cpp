@@ -67,6 +67,8 @@ struct SingledOutCase {
     std::vector<const char*> fetched;
     // They are the ones the reads single out, ahead of every other row; several fitting alike are not.
     bool singledOut = true;
+    // What the footer passes read besides, where no number was taken from it.
+    std::vector<std::string> footerLines = {};
 };
 
 std::vector<SingledOutCase> singledOutCases()
@@ -168,6 +170,56 @@ std::vector<SingledOutCase> singledOutCases()
                          {"card.test.ivysaur-120-a", "card.test.ivysaur-120-b"},
                          false});
     }
+    {
+        // The number read a digit off beside its total, among more printings of the name than the search keeps.
+        auto catalog = singledOutNamesakes("Arcanine", 60, 1, 102, 110, {});
+        catalog.push_back({.id = "card.test.arcanine-113", .name = "Arcanine", .number = "113", .total = 150});
+        cases.push_back({"a number read a digit off with its total",
+                         catalog,
+                         {.probableName = "Arcanine",
+                          .cardFamily = CardFamily::pokemon,
+                          .collectorNumber = "213",
+                          .setTotal = "150"},
+                         {"card.test.arcanine-113"}});
+    }
+    {
+        // No number read, and the footer's line holds the digits of one printing's number and total.
+        auto catalog = singledOutNamesakes("Staryu", 60, 1, 102, 60, {});
+        catalog.push_back({.id = "card.test.staryu-kit", .name = "Staryu", .number = "21", .total = 30});
+        cases.push_back({"no number read, the footer's line holding one printing's digits",
+                         catalog,
+                         {.probableName = "Staryu", .cardFamily = CardFamily::pokemon},
+                         {"card.test.staryu-kit"},
+                         true,
+                         {"Z I /3O"}});
+    }
+    {
+        // The number and total read as one number, the slash between them lost; another printing bears the number.
+        auto catalog = singledOutNamesakes("Kadabra", 60, 1, 102, 80, {});
+        catalog.push_back({.id = "card.test.kadabra-27", .name = "Kadabra", .number = "27", .total = 92});
+        cases.push_back({"the slash lost between the number and its total",
+                         catalog,
+                         {.probableName = "Kadabra", .cardFamily = CardFamily::pokemon, .collectorNumber = "2792"},
+                         {"card.test.kadabra-27"}});
+    }
+    {
+        // Two printings of the name a digit off the number read, in sets of the total read: neither is singled out.
+        auto catalog = singledOutNamesakes("Growlithe", 60, 1, 102, 60, {});
+        for (const char* number : {"113", "203"}) {
+            catalog.push_back({.id = std::string("card.test.growlithe-") + number,
+                               .name = "Growlithe",
+                               .number = number,
+                               .total = 150});
+        }
+        cases.push_back({"a number read a digit off two printings",
+                         catalog,
+                         {.probableName = "Growlithe",
+                          .cardFamily = CardFamily::pokemon,
+                          .collectorNumber = "213",
+                          .setTotal = "150"},
+                         {},
+                         false});
+    }
     return cases;
 }
 
@@ -189,7 +241,8 @@ void singledOutAdd(SQLiteDatabase& database, const SingledOutCatalog& catalog)
 }
 
 // Discovery, then ranking.
-EnrichmentState singledOutRanking(SQLiteDatabase& database, const ExtractedCardMetadata& metadata)
+EnrichmentState singledOutRanking(SQLiteDatabase& database, const ExtractedCardMetadata& metadata,
+                                  const std::vector<std::string>& footerLines)
 {
     MetadataCardRecognitionService service(database,
                                            {.ocr = std::make_shared<testing::EngineScriptedOCR>(OCRCardResult{}),
@@ -197,8 +250,10 @@ EnrichmentState singledOutRanking(SQLiteDatabase& database, const ExtractedCardM
                                             .typeSymbols = testing::engineTypeSymbols()});
     EnrichmentState state;
     state.workingMetadata = metadata;
-    service.discoverCandidates(state, OCRCardResult{.combinedText = "card text", .averageConfidence = 0.9});
-    service.rankAndResolveType(state, RecognizedCardImage{}, OCRCardResult{});
+    OCRCardResult ocr{.combinedText = "card text", .averageConfidence = 0.9};
+    ocr.setAsideFooterLines = footerLines;
+    service.discoverCandidates(state, ocr);
+    service.rankAndResolveType(state, RecognizedCardImage{}, ocr);
     return state;
 }
 
@@ -208,11 +263,14 @@ TEST(MetadataCardRecognitionSingledOutTest, APrintingTheReadsSingleOutIsAmongThe
         SCOPED_TRACE(testCase.label);
         testing::CatalogFixture fixture;
         singledOutAdd(fixture.database(), testCase.catalog);
-        const auto state = singledOutRanking(fixture.database(), testCase.read);
+        const auto state = singledOutRanking(fixture.database(), testCase.read, testCase.footerLines);
 
         for (const char* id : testCase.fetched) {
             const auto found = std::ranges::find(state.candidateRows, CardID(id), &RecognitionCatalogRow::id);
-            ASSERT_NE(found, state.candidateRows.end()) << id;
+            if (found == state.candidateRows.end()) {
+                ADD_FAILURE() << id << " not fetched";
+                continue;
+            }
             if (testCase.singledOut) {
                 EXPECT_LT(static_cast<std::size_t>(found - state.candidateRows.begin()), state.rowsAhead) << id;
             }
