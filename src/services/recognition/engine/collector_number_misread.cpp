@@ -304,35 +304,46 @@ std::optional<std::string> digitsAfterGluedLetters(std::string_view number)
     return std::string(number.substr(digits));
 }
 
+namespace {
+
+// The name read, as a title key, when it is no generic title and a number and a total were read beside it, and no row
+// of about that name bears the number with the total: only then may one of them have been misread.
+std::optional<TextNormalizer::TitleKey> misreadReadingFittingNoRow(const ExtractedCardMetadata& metadata,
+                                                                   const std::vector<RecognitionCatalogRow>& rows)
+{
+    const auto& number = metadata.collectorNumber;
+    const auto& total = metadata.setTotal;
+    const auto& name = metadata.probableName;
+    if (!number || !total || !name || CardClassificationLexicon::isGenericTitle(*name)) {
+        return std::nullopt;
+    }
+    auto key = TextNormalizer::titleKey(*name);
+    const auto readingFitsARow = std::ranges::any_of(rows, [&](const RecognitionCatalogRow& row) {
+        return row.collectorNumber && row.setTotal &&
+               CollectorNumberParser::numbersMatch(*number,
+                                                   CollectorNumberParser::normalizeComponent(*row.collectorNumber)) &&
+               CollectorNumberParser::totalsMatch(*total, *row.setTotal) &&
+               TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name)) >= misreadLikeName;
+    });
+    return readingFitsARow ? std::nullopt : std::optional(std::move(key));
+}
+
+} // namespace
+
 std::optional<std::string> numberOfTheNameRead(const ExtractedCardMetadata& metadata,
                                                const std::vector<RecognitionCatalogRow>& rows)
 {
-    const auto& read = metadata.collectorNumber;
-    const auto& total = metadata.setTotal;
-    const auto& name = metadata.probableName;
-    if (!read || !total || !name || !misreadIsDigits(*read) || CardClassificationLexicon::isGenericTitle(*name)) {
+    const auto key = misreadReadingFittingNoRow(metadata, rows);
+    if (!key || !misreadIsDigits(*metadata.collectorNumber)) {
         return std::nullopt;
     }
-    const auto key = TextNormalizer::titleKey(*name);
-    const auto similarity = [&](const RecognitionCatalogRow& row) {
-        return TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name));
-    };
-    const auto totalFits = [&](const RecognitionCatalogRow& row) {
-        return row.setTotal && CollectorNumberParser::totalsMatch(*total, *row.setTotal);
-    };
-    const auto readingFitsARow = std::ranges::any_of(rows, [&](const RecognitionCatalogRow& row) {
-        return row.collectorNumber &&
-               CollectorNumberParser::numbersMatch(*read,
-                                                   CollectorNumberParser::normalizeComponent(*row.collectorNumber)) &&
-               similarity(row) >= misreadLikeName && totalFits(row);
-    });
-    if (readingFitsARow) {
-        return std::nullopt;
-    }
+    const auto& read = *metadata.collectorNumber;
     const RecognitionCatalogRow* found = nullptr;
     for (const auto& row : rows) {
-        if (!row.collectorNumber || !totalFits(row) || !misreadOneDigitOff(*read, *row.collectorNumber) ||
-            similarity(row) < misreadSameName) {
+        if (!row.collectorNumber || !row.setTotal ||
+            !CollectorNumberParser::totalsMatch(*metadata.setTotal, *row.setTotal) ||
+            !misreadOneDigitOff(read, *row.collectorNumber) ||
+            TextNormalizer::titleSimilarity(*key, TextNormalizer::titleKey(row.name)) < misreadSameName) {
             continue;
         }
         if (found && found->id != row.id) {
@@ -346,25 +357,17 @@ std::optional<std::string> numberOfTheNameRead(const ExtractedCardMetadata& meta
 std::optional<std::string> totalOfTheNumberRead(const ExtractedCardMetadata& metadata,
                                                 const std::vector<RecognitionCatalogRow>& rows)
 {
-    const auto& number = metadata.collectorNumber;
-    const auto& total = metadata.setTotal;
-    const auto& name = metadata.probableName;
-    if (!number || !total || !name || !misreadIsDigits(*total) || CardClassificationLexicon::isGenericTitle(*name)) {
+    const auto key = misreadReadingFittingNoRow(metadata, rows);
+    if (!key || !misreadIsDigits(*metadata.setTotal)) {
         return std::nullopt;
     }
-    const auto key = TextNormalizer::titleKey(*name);
     std::optional<std::int64_t> found;
     for (const auto& row : rows) {
         if (!row.collectorNumber || !row.setTotal || *row.setTotal <= 0 ||
-            TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name)) < misreadSameName ||
-            !CollectorNumberParser::numbersMatch(*number,
+            !misreadOneDigitOff(*metadata.setTotal, std::to_string(*row.setTotal)) ||
+            TextNormalizer::titleSimilarity(*key, TextNormalizer::titleKey(row.name)) < misreadSameName ||
+            !CollectorNumberParser::numbersMatch(*metadata.collectorNumber,
                                                  CollectorNumberParser::normalizeComponent(*row.collectorNumber))) {
-            continue;
-        }
-        if (CollectorNumberParser::totalsMatch(*total, *row.setTotal)) {
-            return std::nullopt;
-        }
-        if (!misreadOneDigitOff(*total, std::to_string(*row.setTotal))) {
             continue;
         }
         if (found && *found != *row.setTotal) {

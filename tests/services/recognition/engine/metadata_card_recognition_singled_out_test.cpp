@@ -71,6 +71,16 @@ struct SingledOutCase {
     std::vector<std::string> footerLines = {};
 };
 
+// A Pokémon's name read, with the number and total where they were read.
+ExtractedCardMetadata singledOutPokemonRead(const std::string& name, std::optional<std::string> number = std::nullopt,
+                                            std::optional<std::string> total = std::nullopt)
+{
+    return {.probableName = name,
+            .cardFamily = CardFamily::pokemon,
+            .collectorNumber = std::move(number),
+            .setTotal = std::move(total)};
+}
+
 std::vector<SingledOutCase> singledOutCases()
 {
     std::vector<SingledOutCase> cases;
@@ -176,10 +186,7 @@ std::vector<SingledOutCase> singledOutCases()
         catalog.push_back({.id = "card.test.arcanine-113", .name = "Arcanine", .number = "113", .total = 150});
         cases.push_back({"a number read a digit off with its total",
                          catalog,
-                         {.probableName = "Arcanine",
-                          .cardFamily = CardFamily::pokemon,
-                          .collectorNumber = "213",
-                          .setTotal = "150"},
+                         singledOutPokemonRead("Arcanine", "213", "150"),
                          {"card.test.arcanine-113"}});
     }
     {
@@ -188,7 +195,7 @@ std::vector<SingledOutCase> singledOutCases()
         catalog.push_back({.id = "card.test.staryu-kit", .name = "Staryu", .number = "21", .total = 30});
         cases.push_back({"no number read, the footer's line holding one printing's digits",
                          catalog,
-                         {.probableName = "Staryu", .cardFamily = CardFamily::pokemon},
+                         singledOutPokemonRead("Staryu"),
                          {"card.test.staryu-kit"},
                          true,
                          {"Z I /3O"}});
@@ -199,7 +206,7 @@ std::vector<SingledOutCase> singledOutCases()
         catalog.push_back({.id = "card.test.kadabra-27", .name = "Kadabra", .number = "27", .total = 92});
         cases.push_back({"the slash lost between the number and its total",
                          catalog,
-                         {.probableName = "Kadabra", .cardFamily = CardFamily::pokemon, .collectorNumber = "2792"},
+                         singledOutPokemonRead("Kadabra", "2792"),
                          {"card.test.kadabra-27"}});
     }
     {
@@ -213,10 +220,7 @@ std::vector<SingledOutCase> singledOutCases()
         }
         cases.push_back({"a number read a digit off two printings",
                          catalog,
-                         {.probableName = "Growlithe",
-                          .cardFamily = CardFamily::pokemon,
-                          .collectorNumber = "213",
-                          .setTotal = "150"},
+                         singledOutPokemonRead("Growlithe", "213", "150"),
                          {},
                          false});
     }
