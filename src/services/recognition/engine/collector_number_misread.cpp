@@ -6,6 +6,7 @@
 #include "services/recognition/candidates/candidate_ranking_evidence.h"
 
 #include <algorithm>
+#include <compare>
 #include <limits>
 #include <map>
 
@@ -111,6 +112,22 @@ std::vector<std::pair<std::string, std::string>> misreadPrintedForms(const Recog
     return forms;
 }
 
+// How near the footer's readings come to a printed number and total: the better fit needs fewer edits, then is held by
+// more readings.
+struct MisreadFooterFit {
+    std::size_t fewestEdits = std::numeric_limits<std::size_t>::max();
+    std::size_t readingsHolding = 0;
+
+    std::strong_ordering operator<=>(const MisreadFooterFit& other) const
+    {
+        if (const auto order = fewestEdits <=> other.fewestEdits; order != 0) {
+            return order;
+        }
+        return other.readingsHolding <=> readingsHolding;
+    }
+    bool operator==(const MisreadFooterFit&) const = default;
+};
+
 // Digits a footer reading and a printed number with its total must hold before they are matched at all, and the
 // edits allowed between them: with two, a name's thirty printings tie.
 constexpr std::size_t misreadFooterShortestReading = 4;
@@ -204,21 +221,27 @@ misreadLetteredNumberInTheFooterLines(const TextNormalizer::TitleKey& key, const
     return std::pair{*found.collectorNumber, total};
 }
 
-// A number read as digits with no total, long enough to hold a number and its total, that no printing of the name
-// bears: the slash between them was lost ("2792" for 27/92).
-bool misreadSlashLost(const ExtractedCardMetadata& metadata, const TextNormalizer::TitleKey& key,
-                      const std::vector<RecognitionCatalogRow>& rows)
+// Whether the row, of about the name read (its title key given), bears the number read, with the total read where one
+// was read.
+bool misreadRowBearsTheReading(const RecognitionCatalogRow& row, const ExtractedCardMetadata& metadata,
+                               const TextNormalizer::TitleKey& key)
 {
-    const auto& number = metadata.collectorNumber;
-    if (!number || metadata.setTotal || !misreadIsDigits(*number) || number->size() < misreadFooterShortestReading) {
-        return false;
-    }
-    return std::ranges::none_of(rows, [&](const RecognitionCatalogRow& row) {
-        return row.collectorNumber &&
-               CollectorNumberParser::numbersMatch(*number,
-                                                   CollectorNumberParser::normalizeComponent(*row.collectorNumber)) &&
-               TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name)) >= misreadSameName;
-    });
+    const auto& total = metadata.setTotal;
+    return row.collectorNumber &&
+           CollectorNumberParser::numbersMatch(*metadata.collectorNumber,
+                                               CollectorNumberParser::normalizeComponent(*row.collectorNumber)) &&
+           (!total || (row.setTotal && CollectorNumberParser::totalsMatch(*total, *row.setTotal))) &&
+           TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name)) >= misreadLikeName;
+}
+
+// Whether a number was read that no row of about the name bears with the total read: another card's, a stray mark's,
+// or the card's own with the slash lost ("7193" for 71/93).
+bool misreadNumberFitsNoRow(const ExtractedCardMetadata& metadata, const TextNormalizer::TitleKey& key,
+                            const std::vector<RecognitionCatalogRow>& rows)
+{
+    return metadata.collectorNumber && std::ranges::none_of(rows, [&](const RecognitionCatalogRow& row) {
+               return misreadRowBearsTheReading(row, metadata, key);
+           });
 }
 
 } // namespace
@@ -232,18 +255,19 @@ numberInTheFooterLines(const ExtractedCardMetadata& metadata, const std::vector<
         return std::nullopt;
     }
     const auto key = TextNormalizer::titleKey(*name);
-    const bool slashLost = misreadSlashLost(metadata, key, rows);
-    if (metadata.collectorNumber && !slashLost) {
+    if (metadata.collectorNumber && !misreadNumberFitsNoRow(metadata, key, rows)) {
         return std::nullopt;
     }
     if (auto lettered = misreadLetteredNumberInTheFooterLines(key, footerLines, rows)) {
         return lettered;
     }
-    std::vector<std::string> readings;
-    if (slashLost) {
-        readings.push_back(*metadata.collectorNumber);
+    // A number read without its total may hold both, the slash lost.
+    auto lines = footerLines;
+    if (metadata.collectorNumber && !metadata.setTotal) {
+        lines.push_back(*metadata.collectorNumber);
     }
-    for (const auto& line : footerLines) {
+    std::vector<std::string> readings;
+    for (const auto& line : lines) {
         if (auto digits = misreadFooterDigits(line); digits.size() >= misreadFooterShortestReading) {
             readings.push_back(std::move(digits));
         }
@@ -251,32 +275,39 @@ numberInTheFooterLines(const ExtractedCardMetadata& metadata, const std::vector<
     if (readings.empty()) {
         return std::nullopt;
     }
-    // Per printed number and total of the name, the fewest edits any reading needs.
-    std::map<std::pair<std::string, std::string>, std::size_t> edits;
+    // A line read alike by several passes is one reading.
+    std::ranges::sort(readings);
+    readings.erase(std::ranges::unique(readings).begin(), readings.end());
+    // Per printed number and total of the name, the fewest edits any reading needs, and how many readings hold it
+    // within the edits allowed: where one pass misread the footer, the others agree.
+    std::map<std::pair<std::string, std::string>, MisreadFooterFit> fits;
     for (const auto& row : rows) {
         if (!row.collectorNumber || !row.setTotal || *row.setTotal <= 0 ||
             TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name)) < misreadSameName) {
             continue;
         }
         const auto forms = misreadPrintedForms(row);
-        std::size_t fewest = std::numeric_limits<std::size_t>::max();
-        for (const auto& [number, total] : forms) {
-            const auto pattern = misreadFooterDigits(number + total);
-            for (const auto& reading : readings) {
-                if (pattern.size() >= misreadFooterShortestReading) {
+        MisreadFooterFit fit;
+        for (const auto& reading : readings) {
+            std::size_t fewest = std::numeric_limits<std::size_t>::max();
+            for (const auto& [number, total] : forms) {
+                if (const auto pattern = misreadFooterDigits(number + total);
+                    pattern.size() >= misreadFooterShortestReading) {
                     fewest = std::min(fewest, misreadEditsWithin(pattern, reading));
                 }
             }
+            fit.fewestEdits = std::min(fit.fewestEdits, fewest);
+            fit.readingsHolding += fewest <= misreadFooterAllowedEdits ? 1 : 0;
         }
-        auto& known = edits.try_emplace(forms.back(), fewest).first->second;
-        known = std::min(known, fewest);
+        auto& known = fits.try_emplace(forms.back(), fit).first->second;
+        known = std::min(known, fit);
     }
-    const auto nearest = std::ranges::min_element(edits, {}, [](const auto& entry) { return entry.second; });
-    if (nearest == edits.end() || nearest->second > misreadFooterAllowedEdits) {
+    const auto nearest = std::ranges::min_element(fits, {}, [](const auto& entry) { return entry.second; });
+    if (nearest == fits.end() || nearest->second.fewestEdits > misreadFooterAllowedEdits) {
         return std::nullopt;
     }
     const bool tied = std::ranges::any_of(
-        edits, [&](const auto& entry) { return entry.first != nearest->first && entry.second <= nearest->second; });
+        fits, [&](const auto& entry) { return entry.first != nearest->first && !(nearest->second < entry.second); });
     return tied ? std::nullopt : std::optional(nearest->first);
 }
 
@@ -306,26 +337,17 @@ std::optional<std::string> digitsAfterGluedLetters(std::string_view number)
 
 namespace {
 
-// The name read, as a title key, when it is no generic title and a number and a total were read beside it, and no row
-// of about that name bears the number with the total: only then may one of them have been misread.
+// The name read, as a title key, when it is no generic title and a number and a total were read beside it that no row
+// of about that name bears together: only then may one of them have been misread.
 std::optional<TextNormalizer::TitleKey> misreadReadingFittingNoRow(const ExtractedCardMetadata& metadata,
                                                                    const std::vector<RecognitionCatalogRow>& rows)
 {
-    const auto& number = metadata.collectorNumber;
-    const auto& total = metadata.setTotal;
     const auto& name = metadata.probableName;
-    if (!number || !total || !name || CardClassificationLexicon::isGenericTitle(*name)) {
+    if (!metadata.collectorNumber || !metadata.setTotal || !name || CardClassificationLexicon::isGenericTitle(*name)) {
         return std::nullopt;
     }
     auto key = TextNormalizer::titleKey(*name);
-    const auto readingFitsARow = std::ranges::any_of(rows, [&](const RecognitionCatalogRow& row) {
-        return row.collectorNumber && row.setTotal &&
-               CollectorNumberParser::numbersMatch(*number,
-                                                   CollectorNumberParser::normalizeComponent(*row.collectorNumber)) &&
-               CollectorNumberParser::totalsMatch(*total, *row.setTotal) &&
-               TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name)) >= misreadLikeName;
-    });
-    return readingFitsARow ? std::nullopt : std::optional(std::move(key));
+    return misreadNumberFitsNoRow(metadata, key, rows) ? std::optional(std::move(key)) : std::nullopt;
 }
 
 } // namespace

@@ -29,11 +29,12 @@ std::optional<std::string> numberOfTheNameRead(const ExtractedCardMetadata& meta
 std::optional<std::string> totalOfTheNumberRead(const ExtractedCardMetadata& metadata,
                                                 const std::vector<RecognitionCatalogRow>& rows);
 
-// When no number was read at all, or one with no total that no row named as read bears and whose digits may be a number
-// and its total with the slash lost ("2792"), the number and total of the one row named as read that the footer's
-// lines (and that number) still hold, letters that look like digits read as digits ("O63/I72" for 063/172) and the
-// slash lost or misread, at most one digit off and nearer than any other printing of the name; none without a name or
-// with a generic one. The row's number (padded to its total's width when shorter) and its total.
+// When no number was read, or one that no row of about the name read bears with the total read (another card's, a
+// stray mark's, or its own with the slash lost: "2792"), the number and total of the one row named as read that the
+// footer's lines (and a number read without a total) still hold, letters that look like digits read as digits
+// ("O63/I72" for 063/172) and the slash lost or misread, at most one digit off and nearer than any other printing of
+// the name; none without a name or with a generic one. The row's number (padded to its total's width when shorter) and
+// its total.
 std::optional<std::pair<std::string, std::string>>
 numberInTheFooterLines(const ExtractedCardMetadata& metadata, const std::vector<std::string>& footerLines,
                        const std::vector<RecognitionCatalogRow>& rows);

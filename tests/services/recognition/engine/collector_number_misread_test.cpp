@@ -149,6 +149,7 @@ TEST(CollectorNumberMisreadTest, AnUnreadNumberIsFoundInTheFooterLinesAmongThePr
         std::optional<std::string> numberRead;
         std::vector<std::string> lines;
         std::optional<Printed> found;
+        std::optional<std::string> totalRead = std::nullopt;
     };
     const std::vector<Case> cases{
         // The slash lost, the zeros read as letters, the set code and language run into the number.
@@ -159,13 +160,18 @@ TEST(CollectorNumberMisreadTest, AnUnreadNumberIsFoundInTheFooterLinesAmongThePr
         {"Switch", std::nullopt, {"Z/IOZ"}, Printed{"002", "102"}},
         // 017/197 and 018/197 are one digit from "01?/197" alike.
         {"Arven", std::nullopt, {"O1?/197"}, std::nullopt},
+        // One pass read another printing's number exactly, two read this one's; a pass read twice alike is one.
+        {"Arven", std::nullopt, {"O63/I72", "O63/1720", "O51/203"}, Printed{"063", "172"}},
+        {"Arven", std::nullopt, {"O63/I72", "O63/I72", "O51/203"}, std::nullopt},
         // Two digits off, too few digits, or a number already read.
         {"Arven", std::nullopt, {"O8R/172"}, std::nullopt},
         {"Nemona", std::nullopt, {"O2"}, std::nullopt},
         {"Nemona", "170", {"RSV EN OO2/I20"}, std::nullopt},
-        // A number read with no total that no printing of the name bears: its slash was lost.
+        // A number read with no total that no printing of the name bears: its slash was lost, or it was a stray
+        // mark's beside the footer's own number.
         {"Switch", "2102", {"2102"}, Printed{"002", "102"}},
         {"Arven", "063172", {"@"}, Printed{"063", "172"}},
+        {"Quaxly", "6", {"E| * SWSH192", "6", "5"}, Printed{"SWSH192", ""}, "5"},
         // A printing of the name bears it, its zeros aside.
         {"Nemona", "0130", {"0130"}, std::nullopt},
         // A lettered number read with its letters in either case and look-alikes for its digits; a promo prints no
@@ -185,7 +191,8 @@ TEST(CollectorNumberMisreadTest, AnUnreadNumberIsFoundInTheFooterLinesAmongThePr
         {"Energy", std::nullopt, {"RSV EN OO2/I20"}, std::nullopt},
     };
     for (const auto& reading : cases) {
-        const ExtractedCardMetadata metadata{.probableName = reading.name, .collectorNumber = reading.numberRead};
+        const ExtractedCardMetadata metadata{
+            .probableName = reading.name, .collectorNumber = reading.numberRead, .setTotal = reading.totalRead};
         EXPECT_EQ(CollectorNumberMisread::numberInTheFooterLines(metadata, reading.lines, footerLineRows()),
                   reading.found)
             << reading.name.value_or("-") << " " << reading.lines.back();
