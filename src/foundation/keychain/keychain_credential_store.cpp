@@ -88,6 +88,25 @@ bool clearItems(const std::string& service, const std::string& account, GCancell
     return error == nullptr || *error == nullptr;
 }
 
+// Whether an item for the service and account is still stored; true when the Secret Service cannot tell.
+bool itemRemains(const std::string& service, const std::string& account, GCancellable* cancellable)
+{
+    ErrorSlot error;
+    GList* items = secret_password_search_sync(credentialSchema(), SECRET_SEARCH_ALL, cancellable, error.out(),
+                                               "service", service.c_str(), "account", account.c_str(), nullptr);
+    const bool remains = error.isSet() || items != nullptr;
+    g_list_free_full(items, g_object_unref);
+    return remains;
+}
+
+// libsecret's synchronous calls are not safe to run at once from several threads: every store of the process takes
+// its turn.
+std::mutex& secretServiceTurn()
+{
+    static std::mutex turn;
+    return turn;
+}
+
 } // namespace
 
 KeychainCredentialStore::KeychainCredentialStore(std::string service)
@@ -97,7 +116,7 @@ KeychainCredentialStore::KeychainCredentialStore(std::string service)
 
 void KeychainCredentialStore::set(std::string_view value, std::string_view account)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(secretServiceTurn());
     const std::string accountText(account);
     OperationDeadline deadline(operationTimeout);
     clearItems(m_service, accountText, deadline.cancellable(), nullptr);
@@ -116,7 +135,7 @@ void KeychainCredentialStore::set(std::string_view value, std::string_view accou
 
 std::optional<std::string> KeychainCredentialStore::get(std::string_view account)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(secretServiceTurn());
     const std::string accountText(account);
     OperationDeadline deadline(operationTimeout);
     ErrorSlot error;
@@ -144,12 +163,19 @@ std::optional<std::string> KeychainCredentialStore::get(std::string_view account
 
 void KeychainCredentialStore::remove(std::string_view account)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(secretServiceTurn());
     OperationDeadline deadline(operationTimeout);
-    ErrorSlot error;
-    if (!clearItems(m_service, std::string(account), deadline.cancellable(), error.out())) {
-        throw AppError::database("Unable to delete credential");
+    const std::string accountText(account);
+    // Another process may remove the item while this removal runs, and store it again: what counts is that none is
+    // left, so a failed removal is tried once more before it is refused.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ErrorSlot error;
+        if (clearItems(m_service, accountText, deadline.cancellable(), error.out()) ||
+            !itemRemains(m_service, accountText, deadline.cancellable())) {
+            return;
+        }
     }
+    throw AppError::database("Unable to delete credential");
 }
 
 bool KeychainCredentialStore::isConfigured(std::string_view account)

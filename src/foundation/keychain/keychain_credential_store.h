@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,7 +30,6 @@ public:
 
 private:
     std::string m_service;
-    std::mutex m_mutex;
 };
 
 } // namespace tessavane

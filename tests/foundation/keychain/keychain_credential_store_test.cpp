@@ -3,6 +3,7 @@
 #include "support/test_environment.h"
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +12,10 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace tessavane {
 namespace {
@@ -100,6 +104,78 @@ TEST_F(KeychainCredentialStoreTest, EmptyOrNonUtf8TextDoesNotCountAsConfigured)
     store.set("\xff\xfe key", "pricecharting.api_key");
     EXPECT_EQ(store.get("pricecharting.api_key"), std::nullopt);
     EXPECT_FALSE(store.isConfigured("pricecharting.api_key"));
+}
+
+TEST_F(KeychainCredentialStoreTest, StoresOfOneItemOnSeveralThreadsTakeTurns)
+{
+    std::vector<std::thread> threads;
+    std::atomic<int> refusals{0};
+    for (int index = 0; index < 4; ++index) {
+        threads.emplace_back([&] {
+            KeychainCredentialStore own(service);
+            for (int round = 0; round < 40; ++round) {
+                try {
+                    own.set("token", "ebay.oauth_token");
+                    own.remove("ebay.oauth_token");
+                } catch (const AppError&) {
+                    ++refusals;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(refusals.load(), 0);
+    EXPECT_EQ(storedItemCount(service, "ebay.oauth_token"), 0);
+}
+
+constexpr const char* racingServiceVariable = "TESSAVANE_KEYCHAIN_RACING_SERVICE";
+constexpr int racingRounds = 60;
+
+// Run by the test below in a process of its own: removes the item over and over, as a second window signing out would.
+TEST(KeychainRacingProcess, RemovesTheItemOverAndOver)
+{
+    const char* racing = std::getenv(racingServiceVariable);
+    if (!racing) {
+        GTEST_SKIP() << "started by the test of a removal racing another process's";
+    }
+    KeychainCredentialStore store(racing);
+    for (int round = 0; round < racingRounds * 4; ++round) {
+        try {
+            store.remove("ebay.oauth_token");
+        } catch (const AppError&) {
+        }
+    }
+}
+
+TEST_F(KeychainCredentialStoreTest, ARemovalRacingAnotherProcessesOfTheSameItemSucceeds)
+{
+    const pid_t racer = fork();
+    ASSERT_GE(racer, 0);
+    if (racer == 0) {
+        setenv(racingServiceVariable, service.c_str(), 1);
+        execl("/proc/self/exe", "/proc/self/exe", "--gtest_filter=KeychainRacingProcess.*", nullptr);
+        _exit(127);
+    }
+    int refusals = 0;
+    for (int round = 0; round < racingRounds; ++round) {
+        try {
+            store.set("ours", "ebay.oauth_token");
+        } catch (const AppError&) {
+        }
+        try {
+            store.remove("ebay.oauth_token");
+        } catch (const AppError&) {
+            ++refusals;
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(racer, &status, 0), racer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(refusals, 0);
+    store.remove("ebay.oauth_token");
+    EXPECT_EQ(storedItemCount(service, "ebay.oauth_token"), 0);
 }
 
 bool containsText(const std::filesystem::path& folder, const std::string& text)
