@@ -302,7 +302,10 @@ std::string CollectorNumberParser::normalizeComponent(std::string_view text)
     withoutSpaces.erase(std::remove(withoutSpaces.begin(), withoutSpaces.end(), ' '), withoutSpaces.end());
     auto upper = collectorNumberUppercased(withoutSpaces);
     const bool hasLetterPrefix = upper.size() >= 2 && isAsciiUpperLetter(upper[0]) && isAsciiUpperLetter(upper[1]);
+    // An S among a lettered number's digits ("TG1S") is a 5: no number prints an S after its first digit.
+    bool pastTheLetters = false;
     for (char& character : upper) {
+        pastTheLetters = pastTheLetters || (character >= '0' && character <= '9');
         switch (character) {
         case 'O':
             character = '0';
@@ -311,9 +314,10 @@ std::string CollectorNumberParser::normalizeComponent(std::string_view text)
         case 'L':
         case '|':
             character = '1';
+            pastTheLetters = pastTheLetters || hasLetterPrefix;
             break;
         case 'S':
-            if (!hasLetterPrefix) {
+            if (!hasLetterPrefix || pastTheLetters) {
                 character = '5';
             }
             break;

@@ -5,12 +5,15 @@
 namespace tessavane {
 namespace {
 
+// Among a lettered number's digits an S is a 5, as an I is a 1 ("TGIS").
 TEST(CollectorNumberParserTest, RepairsLookAlikesExceptInSetPrefixes)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"o25", "025"}, {"TG O5", "TG05"}, {"SV O45", "SV045"}, {"S5", "55"},
-        {"S12", "512"}, {"l98", "198"},    {"|2", "12"},        {"sv 1", "SV1"},
-        {"", ""},       {"|", "1"},        {"ß12", "SS12"},
+        {"o25", "025"},   {"TG O5", "TG05"},      {"SV O45", "SV045"},
+        {"S5", "55"},     {"S12", "512"},         {"l98", "198"},
+        {"|2", "12"},     {"sv 1", "SV1"},        {"", ""},
+        {"|", "1"},       {"ß12", "SS12"},        {"TGIS", "TG15"},
+        {"TG1S", "TG15"}, {"SWSH1S3", "SWSH153"}, {"SWSH 15S", "SWSH155"},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(CollectorNumberParser::normalizeComponent(text), expected) << text;
