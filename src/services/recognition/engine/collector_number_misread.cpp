@@ -244,6 +244,30 @@ bool misreadNumberFitsNoRow(const ExtractedCardMetadata& metadata, const TextNor
            });
 }
 
+// The name read, as a title key, when it is no generic title and a number and a total were read beside it that no row
+// of about that name bears together: only then may one of them have been misread.
+std::optional<TextNormalizer::TitleKey> misreadReadingFittingNoRow(const ExtractedCardMetadata& metadata,
+                                                                   const std::vector<RecognitionCatalogRow>& rows)
+{
+    const auto& name = metadata.probableName;
+    if (!metadata.collectorNumber || !metadata.setTotal || !name || CardClassificationLexicon::isGenericTitle(*name)) {
+        return std::nullopt;
+    }
+    auto key = TextNormalizer::titleKey(*name);
+    return misreadNumberFitsNoRow(metadata, key, rows) ? std::optional(std::move(key)) : std::nullopt;
+}
+
+// Whether the footer's lines hold anything a number could be read from: digits or their look-alikes enough for a
+// number and its total, or a lettered number.
+bool misreadFooterHoldsANumber(const std::vector<std::string>& footerLines)
+{
+    return std::ranges::any_of(footerLines,
+                               [](const std::string& line) {
+                                   return misreadFooterDigits(line).size() >= misreadFooterShortestReading;
+                               }) ||
+           std::ranges::any_of(misreadFooterWords(footerLines), misreadIsLettered);
+}
+
 } // namespace
 
 std::optional<std::pair<std::string, std::string>>
@@ -311,6 +335,11 @@ numberInTheFooterLines(const ExtractedCardMetadata& metadata, const std::vector<
     return tied ? std::nullopt : std::optional(nearest->first);
 }
 
+bool mayBeMended(const ExtractedCardMetadata& metadata, const std::vector<std::string>& footerLines)
+{
+    return metadata.collectorNumber || misreadFooterHoldsANumber(footerLines);
+}
+
 std::vector<std::string> footerLinesRead(const OCRCardResult& ocr)
 {
     auto lines = ocr.setAsideFooterLines;
@@ -334,23 +363,6 @@ std::optional<std::string> digitsAfterGluedLetters(std::string_view number)
     }
     return std::string(number.substr(digits));
 }
-
-namespace {
-
-// The name read, as a title key, when it is no generic title and a number and a total were read beside it that no row
-// of about that name bears together: only then may one of them have been misread.
-std::optional<TextNormalizer::TitleKey> misreadReadingFittingNoRow(const ExtractedCardMetadata& metadata,
-                                                                   const std::vector<RecognitionCatalogRow>& rows)
-{
-    const auto& name = metadata.probableName;
-    if (!metadata.collectorNumber || !metadata.setTotal || !name || CardClassificationLexicon::isGenericTitle(*name)) {
-        return std::nullopt;
-    }
-    auto key = TextNormalizer::titleKey(*name);
-    return misreadNumberFitsNoRow(metadata, key, rows) ? std::optional(std::move(key)) : std::nullopt;
-}
-
-} // namespace
 
 std::optional<std::string> numberOfTheNameRead(const ExtractedCardMetadata& metadata,
                                                const std::vector<RecognitionCatalogRow>& rows)

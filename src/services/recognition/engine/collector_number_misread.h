@@ -44,6 +44,10 @@ numberInTheFooterLines(const ExtractedCardMetadata& metadata, const std::vector<
 // digits or with anything after them.
 std::optional<std::string> digitsAfterGluedLetters(std::string_view number);
 
+// Whether `mended` could find anything to mend: a number was read, or the footer's lines hold digits or a lettered
+// number to find one in.
+bool mayBeMended(const ExtractedCardMetadata& metadata, const std::vector<std::string>& footerLines);
+
 // The texts the footer passes read, those set aside as untrustworthy included.
 std::vector<std::string> footerLinesRead(const OCRCardResult& ocr);
 

@@ -327,7 +327,7 @@ std::optional<RecognitionCatalogRow> discoveryNumberMendedAmongTheName(const Ext
 {
     const auto& name = metadata.probableName;
     if (!name || CardClassificationLexicon::isGenericTitle(*name) ||
-        (!metadata.collectorNumber && footerLines.empty())) {
+        !CollectorNumberMisread::mayBeMended(metadata, footerLines)) {
         return std::nullopt;
     }
     constexpr auto asked = CandidateDiscoveryRules::mostPrintingsOfAName;
