@@ -7,6 +7,7 @@
 #include "services/recognition/image_processing/card_region_extractor.h"
 #include "services/recognition/ocr/footer_ocr_preprocessor.h"
 #include "services/recognition/ocr/footer_pass_coordinates.h"
+#include "services/recognition/ocr/motion_deconvolution.h"
 #include "services/recognition/ocr/ocr_spatial_engine.h"
 #include "services/recognition/ocr/recognized_text_lines.h"
 
@@ -167,6 +168,19 @@ CardOCRRecognition CardOCRService::recognizeWithFooterDiagnostics(const ImageBit
 {
     // A recognition that has started runs all its passes.
     cancellation.throwIfCancelled();
+    // A camera that moved during the shot drew every letter out along one line: undone once, every pass reads the
+    // card as if it had held still.
+    const double height = image.height();
+    if (const auto steady =
+            MotionDeconvolution::steadied(image, shortestMotionStreak * height, longestMotionStreak * height)) {
+        return readCard(*steady, settled, worthReadingOn);
+    }
+    return readCard(image, settled, worthReadingOn);
+}
+
+CardOCRRecognition CardOCRService::readCard(const ImageBitmap& image, const SettledReadingCheck& settled,
+                                            const SettledReadingCheck& worthReadingOn)
+{
     // Blur that merges strokes is what most often leaves a photo's line unsure, so whatever is read again because
     // an earlier pass was unsure is read from a copy with the strokes of the rows read parted.
     CardOCRPartedRows parted(image);

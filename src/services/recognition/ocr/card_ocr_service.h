@@ -32,7 +32,8 @@ struct CardOCRRecognition {
 // reads only what the latest pass over all of the region did not read confidently: the whole region when that pass read
 // no confident line there, else the strips of its unsure lines, taking its confident lines as they are. What is read
 // again because of unsure lines is read from a copy of the picture with blurred strokes parted. Once the footer stage
-// read the collector number with its total, the moves and stats regions only keep the confident lines read before. One
+// read the collector number with its total, the moves and stats regions only keep the confident lines read before. A
+// picture a camera's motion streaked is steadied first, and every pass reads the steadied copy. One
 // instance serves the whole process; recognitions may overlap, each keeping its own passes (no lock is held across a
 // pass).
 class CardOCRService final : public OCRService {
@@ -83,6 +84,10 @@ public:
     static constexpr double largestDefocusRadius = 0.02;
     // An unsure line is read again with this share of its height above and below it.
     static constexpr double unsureLineMargin = 0.5;
+    // The lengths of a camera's motion streak looked for, shares of the card's height: a shorter one blurs no more
+    // than the sharpening of a pass undoes, a longer one leaves too little of the print to undo.
+    static constexpr double shortestMotionStreak = 0.004;
+    static constexpr double longestMotionStreak = 0.05;
 
     // Whether a reading, as it would be returned, names its card beyond doubt; then later passes could only confirm.
     using SettledReadingCheck = std::function<bool(const OCRCardResult&)>;
@@ -134,6 +139,10 @@ public:
     void clearFooterDiagnostics();
 
 private:
+    // The recognition over the card as it is read, a motion streak already undone.
+    CardOCRRecognition readCard(const ImageBitmap& image, const SettledReadingCheck& settled,
+                                const SettledReadingCheck& worthReadingOn);
+
     // The lines of one pass, down to the smallest region text height, and the part of the card it read.
     struct CardOCRReadArea {
         NormalizedRect area;

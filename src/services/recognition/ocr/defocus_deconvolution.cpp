@@ -1,5 +1,7 @@
 #include "services/recognition/ocr/defocus_deconvolution.h"
 
+#include "services/recognition/ocr/wiener_deconvolution.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,23 +11,15 @@
 namespace tessavane::DefocusDeconvolution {
 namespace {
 
-// The disc's weights on a `width` × `height` grid, centred on the origin and wrapped round, as the transform wants
-// them.
-cv::Mat defocusDiscOnGrid(double radius, int width, int height)
+// The disc's weights, centred, summing to one.
+cv::Mat defocusDisc(double radius)
 {
     const int reach = static_cast<int>(std::ceil(radius)) + 1;
     cv::Mat disc = cv::Mat::zeros(2 * reach + 1, 2 * reach + 1, CV_32F);
     cv::circle(disc, cv::Point(reach, reach), static_cast<int>(std::lround(radius)), cv::Scalar(1), cv::FILLED,
                cv::LINE_AA);
     disc /= cv::sum(disc)[0];
-    cv::Mat grid = cv::Mat::zeros(height, width, CV_32F);
-    for (int row = 0; row < disc.rows; ++row) {
-        for (int column = 0; column < disc.cols; ++column) {
-            grid.at<float>((row - reach + height) % height, (column - reach + width) % width) =
-                disc.at<float>(row, column);
-        }
-    }
-    return grid;
+    return disc;
 }
 
 // The mean log power of `grey`'s spectrum at each whole frequency radius below half a tile, over its tiles half
@@ -137,34 +131,7 @@ cv::Mat undone(const cv::Mat& grey, double radius, double noiseToSignal)
     if (!(radius >= 1) || grey.empty()) {
         return grey.clone();
     }
-    // Mirrored margins keep the picture's edges from wrapping round onto each other.
-    const int margin = 2 * static_cast<int>(std::ceil(radius)) + 2;
-    cv::Mat padded;
-    cv::copyMakeBorder(grey, padded, margin, margin, margin, margin, cv::BORDER_REFLECT);
-    const int width = cv::getOptimalDFTSize(padded.cols);
-    const int height = cv::getOptimalDFTSize(padded.rows);
-    cv::copyMakeBorder(padded, padded, 0, height - padded.rows, 0, width - padded.cols, cv::BORDER_REFLECT);
-    cv::Mat picture;
-    cv::Mat disc;
-    cv::dft(padded, picture, cv::DFT_COMPLEX_OUTPUT);
-    cv::dft(defocusDiscOnGrid(radius, width, height), disc, cv::DFT_COMPLEX_OUTPUT);
-    const auto noise = static_cast<float>(noiseToSignal);
-    for (int row = 0; row < height; ++row) {
-        auto* value = picture.ptr<cv::Vec2f>(row);
-        const auto* blur = disc.ptr<cv::Vec2f>(row);
-        for (int column = 0; column < width; ++column) {
-            const cv::Vec2f h = blur[column];
-            const cv::Vec2f f = value[column];
-            const float power = h[0] * h[0] + h[1] * h[1] + noise;
-            // The conjugate of the blur's response times the picture's, over the response's power and the noise's.
-            value[column] = cv::Vec2f((h[0] * f[0] + h[1] * f[1]) / power, (h[0] * f[1] - h[1] * f[0]) / power);
-        }
-    }
-    cv::Mat restored;
-    cv::idft(picture, restored, cv::DFT_REAL_OUTPUT | cv::DFT_SCALE);
-    restored = restored(cv::Rect(margin, margin, grey.cols, grey.rows)).clone();
-    cv::min(cv::max(restored, 0.0), 1.0, restored);
-    return restored;
+    return WienerDeconvolution::undone(grey, defocusDisc(radius), noiseToSignal);
 }
 
 } // namespace tessavane::DefocusDeconvolution

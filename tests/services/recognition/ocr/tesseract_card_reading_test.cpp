@@ -288,6 +288,37 @@ TEST_F(TesseractCardReadingTest, ADefocusedCardsNameAndMovesAreRead)
     }
 }
 
+// A camera moving while the shutter was open draws every letter out along one line, until the name and the moves read
+// as nothing: the streak the card shows is undone before any pass, and both come back.
+TEST_F(TesseractCardReadingTest, AStreakedCardsNameAndMovesAreRead)
+{
+    CardOCRService service(sharedRecognizer());
+    const CardMetadataParser parser(AppLogger(AppLogCategory::recognition), {}, CardOCRRegionLayout::standardPokemon(),
+                                    {});
+    const struct {
+        std::uint64_t seed;
+        double length;
+        double degrees;
+    } cases[] = {{1, 0.014, 10}, {2, 0.018, 100}, {3, 0.012, 40}};
+    for (const auto& testCase : cases) {
+        const auto design =
+            renderedCardDesign(testCase.seed, CardFamily::pokemon, RenderedCardFooterEra::scarletViolet);
+        const auto drawn = PlatformImageCodec::orientedImage(renderCardPNG(design));
+        ASSERT_TRUE(drawn);
+        cv::Mat card;
+        cv::cvtColor(cv::Mat(drawn->height(), drawn->width(), CV_8UC4,
+                             const_cast<std::uint8_t*>(drawn->pixels().data()), drawn->bytesPerRow()),
+                     card, cv::COLOR_RGBA2BGR);
+        CardPhotoConditions::streak(card, testCase.length * card.rows, testCase.degrees);
+        const auto metadata = parser.parse(service.recognize(testing::jpegOf(card, 90), cancellation));
+        EXPECT_EQ(metadata.probableName, design.name) << "seed " << testCase.seed << " in\n" << metadata.rawText;
+        ASSERT_FALSE(design.attacks.empty());
+        EXPECT_THAT(metadata.attackNames, ::testing::Contains(design.attacks.front().name))
+            << "seed " << testCase.seed << " in\n"
+            << metadata.rawText;
+    }
+}
+
 // A full-art card: busy artwork over the whole face, its name and text printed in white over it.
 std::vector<std::uint8_t> fullArtCardPNG(const std::string& name, std::uint64_t seed)
 {
