@@ -50,6 +50,27 @@ std::optional<EdgeDirection> weakestEdgeDirection(const cv::Mat& gx, const cv::M
     return EdgeDirection{.angle = angle, .anisotropy = (half + spread) / weakest};
 }
 
+// The picture's slopes across and down, and the direction its edges are weakest along, where they are weaker that
+// way than print alone leaves them.
+struct StreakedEdges {
+    cv::Mat across;
+    cv::Mat down;
+    EdgeDirection direction;
+};
+
+std::optional<StreakedEdges> streakedEdges(const cv::Mat& grey)
+{
+    StreakedEdges edges;
+    cv::Sobel(grey, edges.across, CV_32F, 1, 0);
+    cv::Sobel(grey, edges.down, CV_32F, 0, 1);
+    const auto direction = weakestEdgeDirection(edges.across, edges.down);
+    if (!direction || direction->anisotropy < streakAnisotropy) {
+        return std::nullopt;
+    }
+    edges.direction = *direction;
+    return edges;
+}
+
 // `correlation` at the lag (`x`, `y`), between its whole lags.
 double correlationAt(const cv::Mat& correlation, double x, double y)
 {
@@ -224,19 +245,15 @@ std::optional<MotionStreak> streak(const cv::Mat& grey, double shortest, double 
     if (grey.empty() || !(shortest >= 2) || !(longest > shortest)) {
         return std::nullopt;
     }
-    cv::Mat gx;
-    cv::Mat gy;
-    cv::Sobel(grey, gx, CV_32F, 1, 0);
-    cv::Sobel(grey, gy, CV_32F, 0, 1);
-    const auto direction = weakestEdgeDirection(gx, gy);
-    if (!direction || direction->anisotropy < streakAnisotropy) {
+    const auto edges = streakedEdges(grey);
+    if (!edges) {
         return std::nullopt;
     }
     const int reach = static_cast<int>(std::ceil(longest)) + 2;
-    const auto correlations = slopeCorrelations(gx, gy, reach);
+    const auto correlations = slopeCorrelations(edges->across, edges->down, reach);
     const int first = static_cast<int>(std::ceil(shortest));
     const int last = static_cast<int>(std::floor(longest));
-    const auto best = deepestStreakNear(correlations, direction->angle, first, last);
+    const auto best = deepestStreakNear(correlations, edges->direction.angle, first, last);
     if (!best || best->level > -streakEchoDepth) {
         return std::nullopt;
     }
@@ -273,15 +290,7 @@ std::optional<MotionStreak> cardStreak(const cv::Mat& pixels, double shortest, d
     grey.convertTo(levels, CV_32F, 1.0 / 255);
     cv::Mat half;
     cv::resize(levels, half, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
-    cv::Mat gx;
-    cv::Mat gy;
-    cv::Sobel(half, gx, CV_32F, 1, 0);
-    cv::Sobel(half, gy, CV_32F, 0, 1);
-    const auto direction = weakestEdgeDirection(gx, gy);
-    if (!direction || direction->anisotropy < streakAnisotropy) {
-        return std::nullopt;
-    }
-    return streak(levels, shortest, longest);
+    return streakedEdges(half) ? streak(levels, shortest, longest) : std::nullopt;
 }
 
 // The card with `found` undone in its brightness, which the recogniser reads letters from; its colours keep their

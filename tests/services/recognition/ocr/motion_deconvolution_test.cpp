@@ -1,6 +1,5 @@
-#include "services/images/codec/platform_image_codec.h"
-#include "services/recognition/ocr/blur_spread.h"
 #include "services/recognition/ocr/motion_deconvolution.h"
+#include "support/encoded_pictures/encoded_pictures.h"
 #include "support/rendered_cards/card_photo_conditions.h"
 #include "support/rendered_cards/rendered_card_design.h"
 #include "support/rendered_cards/rendered_card_renderer.h"
@@ -16,15 +15,12 @@ namespace {
 // A rendered card's grey, as a straightened photo of it is.
 cv::Mat motionTestCard(std::uint64_t seed)
 {
-    const auto design = renderedCardDesign(seed, CardFamily::pokemon, RenderedCardFooterEra::scarletViolet);
-    const auto drawn = PlatformImageCodec::orientedImage(renderCardPNG(design));
-    if (!drawn) {
-        return {};
-    }
+    const auto picture = testing::decodedBGR(
+        renderCardPNG(renderedCardDesign(seed, CardFamily::pokemon, RenderedCardFooterEra::scarletViolet)));
     cv::Mat grey;
-    cv::cvtColor(cv::Mat(drawn->height(), drawn->width(), CV_8UC4, const_cast<std::uint8_t*>(drawn->pixels().data()),
-                         drawn->bytesPerRow()),
-                 grey, cv::COLOR_RGBA2GRAY);
+    if (!picture.empty()) {
+        cv::cvtColor(picture, grey, cv::COLOR_BGR2GRAY);
+    }
     return grey;
 }
 

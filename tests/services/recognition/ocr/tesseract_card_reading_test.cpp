@@ -303,12 +303,8 @@ TEST_F(TesseractCardReadingTest, AStreakedCardsNameAndMovesAreRead)
     for (const auto& testCase : cases) {
         const auto design =
             renderedCardDesign(testCase.seed, CardFamily::pokemon, RenderedCardFooterEra::scarletViolet);
-        const auto drawn = PlatformImageCodec::orientedImage(renderCardPNG(design));
-        ASSERT_TRUE(drawn);
-        cv::Mat card;
-        cv::cvtColor(cv::Mat(drawn->height(), drawn->width(), CV_8UC4,
-                             const_cast<std::uint8_t*>(drawn->pixels().data()), drawn->bytesPerRow()),
-                     card, cv::COLOR_RGBA2BGR);
+        auto card = testing::decodedBGR(renderCardPNG(design));
+        ASSERT_FALSE(card.empty());
         CardPhotoConditions::streak(card, testCase.length * card.rows, testCase.degrees);
         const auto metadata = parser.parse(service.recognize(testing::jpegOf(card, 90), cancellation));
         EXPECT_EQ(metadata.probableName, design.name) << "seed " << testCase.seed << " in\n" << metadata.rawText;
