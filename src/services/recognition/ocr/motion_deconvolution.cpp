@@ -13,10 +13,16 @@ namespace {
 // How much stronger the edges across the streak's direction must be than those along it: a card's print alone stays
 // well under it, a streak of a few letters' strokes lies over it.
 constexpr double streakAnisotropy = 1.6;
-// How far (as a share of the slope's own power) the slope along the streak must fall off a streak's length away.
-constexpr double streakEchoDepth = 0.12;
-// How deep, as a share of the echo along the streak, the echo across it may be.
-constexpr double streakAcrossShare = 0.6;
+// How far (as a share of the slope's own power) the slope along a streak must fall off a streak's length away, and how
+// deep, as a share of that echo, the echo across it may be.
+struct StreakEchoLimits {
+    double depth = 0;
+    double acrossShare = 0;
+};
+constexpr StreakEchoLimits streakEchoLimits{.depth = 0.12, .acrossShare = 0.6};
+// The limits a card at half its size is looked at with first: looser, as a streak half as long echoes less cleanly,
+// so that only what could not pass at full size is ruled out there, at a quarter of the cost.
+constexpr StreakEchoLimits halfSizeStreakEchoLimits{.depth = 0.08, .acrossShare = 0.8};
 // How far, in degrees, the streak may run from the direction the edges are weakest along.
 constexpr int streakDirectionReach = 15;
 
@@ -238,9 +244,9 @@ cv::Mat streakKernel(const MotionStreak& streak)
     return kernel;
 }
 
-} // namespace
-
-std::optional<MotionStreak> streak(const cv::Mat& grey, double shortest, double longest)
+// The streak `grey` shows, between `shortest` and `longest` pixels, its echo within `limits`.
+std::optional<MotionStreak> streakWithin(const cv::Mat& grey, double shortest, double longest,
+                                         const StreakEchoLimits& limits)
 {
     if (grey.empty() || !(shortest >= 2) || !(longest > shortest)) {
         return std::nullopt;
@@ -254,15 +260,22 @@ std::optional<MotionStreak> streak(const cv::Mat& grey, double shortest, double 
     const int first = static_cast<int>(std::ceil(shortest));
     const int last = static_cast<int>(std::floor(longest));
     const auto best = deepestStreakNear(correlations, edges->direction.angle, first, last);
-    if (!best || best->level > -streakEchoDepth) {
+    if (!best || best->level > -limits.depth) {
         return std::nullopt;
     }
     // Print blurred alike every way echoes across the streak as deeply as along it.
     const auto across = deepestEcho(correlations, best->streak.angle + CV_PI / 2, first, last);
-    if (across && across->level < streakAcrossShare * best->level) {
+    if (across && across->level < limits.acrossShare * best->level) {
         return std::nullopt;
     }
     return best->streak;
+}
+
+} // namespace
+
+std::optional<MotionStreak> streak(const cv::Mat& grey, double shortest, double longest)
+{
+    return streakWithin(grey, shortest, longest, streakEchoLimits);
 }
 
 cv::Mat undone(const cv::Mat& grey, const MotionStreak& streak, double noiseToSignal)
@@ -276,8 +289,8 @@ cv::Mat undone(const cv::Mat& grey, const MotionStreak& streak, double noiseToSi
 namespace {
 
 // The streak over the card's RGBA `pixels`, measured inside its border, whose straight edges would only add edges of
-// their own. Whether the edges are weaker one way is looked at on the card at half its size first: a card without a
-// streak, most photos, costs a quarter as much to look at so.
+// their own. It is looked for on the card at half its size first: a card without a streak, most photos, costs a
+// quarter as much to rule out so.
 std::optional<MotionStreak> cardStreak(const cv::Mat& pixels, double shortest, double longest)
 {
     constexpr double border = 0.05;
@@ -290,7 +303,10 @@ std::optional<MotionStreak> cardStreak(const cv::Mat& pixels, double shortest, d
     grey.convertTo(levels, CV_32F, 1.0 / 255);
     cv::Mat half;
     cv::resize(levels, half, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
-    return streakedEdges(half) ? streak(levels, shortest, longest) : std::nullopt;
+    if (!streakWithin(half, shortest / 2, longest / 2, halfSizeStreakEchoLimits)) {
+        return std::nullopt;
+    }
+    return streak(levels, shortest, longest);
 }
 
 // The card with `found` undone in its brightness, which the recogniser reads letters from; its colours keep their
