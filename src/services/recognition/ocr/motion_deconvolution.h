@@ -16,9 +16,9 @@ struct MotionStreak {
 };
 
 // The streak, between `shortest` and `longest` pixels, the camera's motion drew the 0...1 float grey picture `grey`
-// out along. A streak leaves the picture's edges soft along its direction alone, and each of them twice, once where it
-// began and once a streak's length on: its edges across that direction are much weaker than along it, and the picture's
-// slope along it falls off again that far away. None for a picture whose edges are as strong every way (sharp, a
+// out along. A streak softens the picture's slope along its direction alone, and draws each edge twice, where it began
+// and a streak's length on: the slope along that direction is much weaker than across it, and echoes, falling off
+// again, that far away, where the slope across it does not. None for a picture blurred alike every way (sharp, a
 // lens's defocus, a Gaussian blur), or where no such echo stands out.
 std::optional<MotionStreak> streak(const cv::Mat& grey, double shortest, double longest);
 
