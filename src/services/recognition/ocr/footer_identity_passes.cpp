@@ -55,6 +55,8 @@ SharedImageBitmap footerPassesEnhanced(const ImageBitmap& image, FooterOCRPrepro
         return FooterOCRPreprocessor::flattened(image, cardHeight, FooterOCRPreprocessor::InkPolarity::dark);
     case FooterOCRPreprocessor::PreprocessMode::flattenedLight:
         return FooterOCRPreprocessor::flattened(image, cardHeight, FooterOCRPreprocessor::InkPolarity::light);
+    case FooterOCRPreprocessor::PreprocessMode::lightStrokes:
+        return FooterOCRPreprocessor::lightStrokes(image, cardHeight);
     }
     return nullptr;
 }
@@ -277,6 +279,15 @@ private:
         return cut && FooterOCRPreprocessor::paperLevel(*cut) < FooterIdentityPasses::dimFooterPaperLevel;
     }
 
+    // Light print on a darker ground, as full arts print their footer over the artwork: the crop's middle grey lies
+    // below its lightest, where dark print on card stock leaves the paper as both.
+    bool footerPrintLight() const
+    {
+        const auto cut = CardRegionExtractor::crop(m_input.image, m_tight);
+        return cut && FooterOCRPreprocessor::groundLevel(*cut) <
+                          FooterIdentityPasses::lightPrintGroundShare * FooterOCRPreprocessor::paperLevel(*cut);
+    }
+
     std::vector<OCRObservation> withSeeds() const
     {
         auto searched = m_progress.footerObservations;
@@ -394,6 +405,27 @@ private:
         }
     }
 
+    // The light strokes alone of the footer line and then of where older cards print their number, until one gives
+    // a sure number with its total or settles the card; what less each gives is set aside, as a flattened reading's.
+    void runLightStrokesPasses()
+    {
+        for (const auto& crop :
+             {m_expanded, footerPassesPlaced(FooterIdentityPasses::classicNumberTemplate, m_inner)}) {
+            if (!runAndRecord(crop, FooterIdentityPasses::lightStrokesPass, footerPassesPendingAnchor)) {
+                continue;
+            }
+            if (cardSettled() || settledSoFar(m_tight, m_expanded)) {
+                return;
+            }
+            const auto& read = m_progress.batches.back();
+            if (footerPassesNumberAndTotal(m_judge.identity(read, m_judge.layout.collector)) &&
+                footerPassesNumberLineConfidence(read) >= FooterIdentityPasses::flattenedKeptConfidence) {
+                return;
+            }
+            forgetLastReading();
+        }
+    }
+
     void runAnchoredPasses()
     {
         const auto anchor = m_judge.collectorAnchor(withSeeds());
@@ -411,6 +443,9 @@ private:
                              FooterIdentityPasses::classicNumberPass, footerPassesPendingAnchor);
             }
             // Last, as the dearest: most footers that read nothing so far are older cards' at the right.
+            if (!numberAndTotalRead() && !cardSettled() && footerPrintLight()) {
+                runLightStrokesPasses();
+            }
             if (!numberAndTotalRead() && !cardSettled() && footerDim()) {
                 runFlattenedPasses();
             }

@@ -31,14 +31,15 @@ struct FooterPassRead {
     FooterOCRPreprocessor::PreparedCrop crop;
 };
 
-// Reads the footer's printing identity again from at most seven enlarged, enhanced crops, in a fixed order, until
+// Reads the footer's printing identity again from at most nine enlarged, enhanced crops, in a fixed order, until
 // the identity read is strong: a tight and an expanded crop of the footer line (placed on the card's lowest line of
 // small text), the tight crop deconvolved when it measures blurred, then two crops centred on the
 // collector number found so far (around the number itself when it lies right of the footer line). When no number was
 // found anywhere, one crop reads the bottom right corner above the copyright line instead, where older cards print
 // their number and total without a set code, and when that gives none, one more the card's lowest line of small text
-// there, where other printings put it; when those give no number with its total either and the footer lies in dim
-// light, the tight crop is read divided by its own background, in each polarity.
+// there, where other printings put it; when those give no number with its total either, a footer printed light on a
+// darker ground is read as its light strokes alone, on the footer line and then at the bottom right, and a footer in
+// dim light is read from the tight crop divided by its own background, in each polarity.
 class FooterIdentityPasses final : public FooterIdentityStage {
 public:
     // Footer crops relative to the inner card rectangle, top-left origin: a first guess, moved with the card's own
@@ -113,6 +114,17 @@ public:
     // A flattened reading of a number with its total is kept as read from this recogniser confidence on; below it the
     // digits are often misread ("102/165" for "103/165"), and the reading is set aside.
     static constexpr double flattenedKeptConfidence = 0.6;
+
+    // Light print on a darker ground (the tight crop's median grey below this share of its paper level), as a full
+    // art's footer over its artwork, is read once more as its light strokes alone, on the footer line and then where
+    // older cards print their number, when nothing gave a number with its total.
+    static constexpr double lightPrintGroundShare = 0.9;
+    static constexpr FooterPassRecipe lightStrokesPass{.name = "2x-light-strokes",
+                                                       .scale = 2,
+                                                       .mode = FooterOCRPreprocessor::PreprocessMode::lightStrokes,
+                                                       .profile =
+                                                           FooterOCRPreprocessor::IdentityProfile::standardIdentity,
+                                                       .minimumTextHeight = 0.035F};
 
     static constexpr FooterPassRecipe classicNumberPass{.name = "classic-number-2x-color",
                                                         .scale = 2,

@@ -28,6 +28,7 @@ constexpr auto footerPreprocessModeNames = enumNames<PreprocessMode>(
                                                                  {PreprocessMode::deblurred, "deblurred"},
                                                                  {PreprocessMode::flattened, "flattened"},
                                                                  {PreprocessMode::flattenedLight, "flattenedLight"},
+                                                                 {PreprocessMode::lightStrokes, "lightStrokes"},
                                                              });
 
 constexpr auto footerIdentityProfileNames =
@@ -309,16 +310,29 @@ std::optional<std::vector<std::uint8_t>> footerSheetFallback(const std::vector<P
 }
 
 // Light strokes over a picture, black on white: what is brighter than the darkest of its neighbourhood, a little wider
-// than a bold name's stroke, by a clear margin. The picture's own shapes are wider and vanish.
-// `reach` is the neighbourhood's size in pixels.
-cv::Mat footerLightStrokes(const cv::Mat& grey8, int reach)
+// than a bold name's stroke, by a clear margin, far brighter than the darkest within `edgeReach` of it and close to
+// the lightest there. The picture's own shapes are wider and vanish; so do the faint light streaks of a holographic
+// sheen, with nothing dark at their edge, where printed letters are set off by a darker ground or outline; and so does
+// the pale ground between outlined letters, edged by their outlines too but darker than the letters.
+// `reach` and `edgeReach` are sizes in pixels.
+cv::Mat footerLightStrokes(const cv::Mat& grey8, int reach, int edgeReach)
 {
     constexpr double strokeContrast = 40;
+    constexpr double edgeContrast = 60;
+    constexpr double lightestMargin = 20;
     cv::Mat lifted;
     cv::morphologyEx(grey8, lifted, cv::MORPH_TOPHAT,
                      cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(reach, reach)));
+    // A square edge: separable, so it costs little whatever its size.
+    const auto edge = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(edgeReach, edgeReach));
+    cv::Mat darkest;
+    cv::erode(grey8, darkest, edge);
+    cv::Mat lightest;
+    cv::dilate(grey8, lightest, edge);
+    const cv::Mat stroke =
+        (lifted > strokeContrast) & ((grey8 - darkest) > edgeContrast) & ((lightest - grey8) < lightestMargin);
     cv::Mat ink;
-    cv::threshold(lifted, ink, strokeContrast, 255, cv::THRESH_BINARY_INV);
+    cv::bitwise_not(stroke, ink);
     return ink;
 }
 
@@ -419,20 +433,42 @@ namespace {
 struct FooterThresholdNeighbourhoods {
     int dark = 3;
     int light = 3;
+    int lightEdge = 3;
 
-    explicit FooterThresholdNeighbourhoods(int height)
+    explicit FooterThresholdNeighbourhoods(double cardHeight)
     {
         // A neighbourhood a little taller than a title's letters, as a share of the card's height; light strokes are
-        // measured over a little more than a bold name's stroke.
+        // measured over a little more than a bold name's stroke, and their edge over a little more than half of it.
         constexpr double darkShare = 0.036;
         constexpr double lightShare = 0.02;
-        dark = std::max(3, static_cast<int>(std::lround(darkShare * height)) | 1);
-        light = std::max(3, static_cast<int>(std::lround(lightShare * height)) | 1);
+        constexpr double lightEdgeShare = 0.012;
+        dark = std::max(3, static_cast<int>(std::lround(darkShare * cardHeight)) | 1);
+        light = std::max(3, static_cast<int>(std::lround(lightShare * cardHeight)) | 1);
+        lightEdge = std::max(3, static_cast<int>(std::lround(lightEdgeShare * cardHeight)) | 1);
     }
 };
 
+// Ink (black on white) that reaches the picture's edge wiped: in a crop, the card's border and the artwork cut off
+// there, never a line the crop was cut around.
+void footerWipeInkAtEdges(cv::Mat& ink)
+{
+    const auto wipe = [&](int column, int row) {
+        if (ink.at<std::uint8_t>(row, column) == 0) {
+            cv::floodFill(ink, cv::Point(column, row), 255);
+        }
+    };
+    for (int column = 0; column < ink.cols; ++column) {
+        wipe(column, 0);
+        wipe(column, ink.rows - 1);
+    }
+    for (int row = 0; row < ink.rows; ++row) {
+        wipe(0, row);
+        wipe(ink.cols - 1, row);
+    }
+}
+
 SharedImageBitmap footerThresholded(const ImageBitmap& image, InkPolarity polarity,
-                                    const FooterThresholdNeighbourhoods& neighbourhoods)
+                                    const FooterThresholdNeighbourhoods& neighbourhoods, bool edgesWiped = false)
 {
     // How much darker than its neighbourhood a pixel must be to be ink.
     constexpr double inkMargin = 15.0 / 255.0;
@@ -443,10 +479,13 @@ SharedImageBitmap footerThresholded(const ImageBitmap& image, InkPolarity polari
         grey.convertTo(grey8, CV_8UC1, 255.0);
         cv::Mat ink;
         if (polarity == InkPolarity::light) {
-            ink = footerLightStrokes(grey8, neighbourhoods.light);
+            ink = footerLightStrokes(grey8, neighbourhoods.light, neighbourhoods.lightEdge);
         } else {
             cv::adaptiveThreshold(grey8, ink, 255, cv::ADAPTIVE_THRESH_GAUSSIAN_C, cv::THRESH_BINARY,
                                   neighbourhoods.dark, inkMargin * 255.0);
+        }
+        if (edgesWiped) {
+            footerWipeInkAtEdges(ink);
         }
         cv::Mat level;
         ink.convertTo(level, CV_32FC1, 1.0 / 255.0);
@@ -470,6 +509,14 @@ SharedImageBitmap footerWithRowsFrom(const ImageBitmap& image, const ImageBitmap
 SharedImageBitmap thresholdedLocally(const ImageBitmap& image, InkPolarity polarity)
 {
     return footerThresholded(image, polarity, FooterThresholdNeighbourhoods(image.height()));
+}
+
+SharedImageBitmap lightStrokes(const ImageBitmap& image, double cardHeight)
+{
+    if (!(cardHeight > 0)) {
+        return nullptr;
+    }
+    return footerThresholded(image, InkPolarity::light, FooterThresholdNeighbourhoods(cardHeight), true);
 }
 
 SharedImageBitmap thresholdedLocally(const ImageBitmap& image, InkPolarity polarity, int firstRow, int endRow)
@@ -561,9 +608,11 @@ SharedImageBitmap flattened(const ImageBitmap& image, double cardHeight, InkPola
         image, [&](cv::Mat& rgb) { footerApplyBackgroundDivision(rgb, cardHeight, polarity == InkPolarity::light); });
 }
 
-double paperLevel(const ImageBitmap& image)
+namespace {
+
+// The grey level below which `share` of the picture's pixels lie, 0...1; 0 for an empty picture.
+double footerGreyPercentile(const ImageBitmap& image, double share)
 {
-    constexpr double paperShare = 0.95;
     if (image.width() < 1 || image.height() < 1) {
         return 0;
     }
@@ -576,7 +625,7 @@ double paperLevel(const ImageBitmap& image)
             ++counts[level[column]];
         }
     }
-    const auto wanted = static_cast<std::int64_t>(std::ceil(paperShare * static_cast<double>(grey.total())));
+    const auto wanted = static_cast<std::int64_t>(std::ceil(share * static_cast<double>(grey.total())));
     std::int64_t seen = 0;
     for (int level = 0; level < 256; ++level) {
         seen += counts[static_cast<std::size_t>(level)];
@@ -585,6 +634,18 @@ double paperLevel(const ImageBitmap& image)
         }
     }
     return 1;
+}
+
+} // namespace
+
+double paperLevel(const ImageBitmap& image)
+{
+    return footerGreyPercentile(image, 0.95);
+}
+
+double groundLevel(const ImageBitmap& image)
+{
+    return footerGreyPercentile(image, 0.5);
 }
 
 double blurSpread(const ImageBitmap& image)

@@ -298,13 +298,12 @@ INSTANTIATE_TEST_SUITE_P(
         FooterPassesDeblurCase{RenderedCardFooterEra::scarletViolet, RenderedCardLayout::alternate, {1, 2, 3, 6}},
         FooterPassesDeblurCase{RenderedCardFooterEra::swordShield, RenderedCardLayout::standard, {2, 4, 6}}));
 
-// A card photographed in dim, tinted light on a sheet near its edge's colour, as the photo is straightened for text
-// recognition; none when the card's outline was not found on its own corners (within 2 % of the photo's height).
-std::optional<std::vector<std::uint8_t>> footerPassesStraightenedInLowLight(const RenderedCardDesign& design,
-                                                                            std::uint64_t seed)
+// A card photographed in the scene, as the photo is straightened for text recognition; none when the card's outline
+// was not found on its own corners (within 2 % of the photo's height).
+std::optional<std::vector<std::uint8_t>> footerPassesStraightened(const RenderedCardDesign& design,
+                                                                  const CardPhotoScene& scene)
 {
-    const auto photo =
-        cardPhoto(renderCardJPEG(design), harderCardPhotoScene(seed, CardPhotoSetting::lowLightOnSimilarSheet));
+    const auto photo = cardPhoto(renderCardJPEG(design), scene);
     auto processed = CardImageProcessingService().process(photo.jpeg, CardImageProcessingProfile::recognition);
     const auto& bounds = processed.image.normalization.detectedBounds;
     if (!processed.image.didDetectQuad || !bounds) {
@@ -323,6 +322,13 @@ std::optional<std::vector<std::uint8_t>> footerPassesStraightenedInLowLight(cons
         return std::nullopt;
     }
     return std::move(processed.image.ocrData);
+}
+
+// A card photographed in dim, tinted light on a sheet near its edge's colour, straightened.
+std::optional<std::vector<std::uint8_t>> footerPassesStraightenedInLowLight(const RenderedCardDesign& design,
+                                                                            std::uint64_t seed)
+{
+    return footerPassesStraightened(design, harderCardPhotoScene(seed, CardPhotoSetting::lowLightOnSimilarSheet));
 }
 
 // In dim light the footer line is faint against the card's darker border and the sheet beside it: the recogniser's
@@ -344,6 +350,38 @@ TEST(FooterIdentityPassesTesseractTest, ANumberInADimLowContrastFooterIsRead)
         EXPECT_EQ(metadata.collectorNumber, design.number) << "seed " << seed << "\n"
                                                            << run.recognition.footerDiagnostics.acquisitionLog;
         EXPECT_EQ(metadata.setTotal, design.total) << "seed " << seed;
+    }
+}
+
+// A full art prints its footer in white outlined letters over the artwork, which the colour passes take for part of
+// the picture in a photo: the number is read from the footer's light strokes, at the left or, on an older card, at
+// the right.
+TEST(FooterIdentityPassesTesseractTest, AFullArtsWhiteNumberOverItsArtworkIsRead)
+{
+    CardOCRService service(std::make_shared<TesseractTextRecognizer>(), std::make_shared<FooterIdentityPasses>());
+    const CardMetadataParser parser(AppLogger(AppLogCategory::recognition), {}, CardOCRRegionLayout::standardPokemon(),
+                                    {});
+    // Photos whose number no other pass reads.
+    const struct {
+        std::uint64_t seed;
+        RenderedCardFooterEra era;
+    } cases[] = {{940001, RenderedCardFooterEra::swordShield},
+                 {940001, RenderedCardFooterEra::classic},
+                 {940003, RenderedCardFooterEra::scarletViolet},
+                 {940008, RenderedCardFooterEra::swordShield},
+                 {940008, RenderedCardFooterEra::classic}};
+    for (const auto& testCase : cases) {
+        auto design = renderedCardDesign(testCase.seed, CardFamily::pokemon, testCase.era);
+        design.fullArt = true;
+        const auto card = footerPassesStraightened(design, harderCardPhotoScene(testCase.seed));
+        ASSERT_TRUE(card) << "seed " << testCase.seed;
+
+        const auto run = footerPassesRecognized(service, *card);
+        const auto metadata = parser.parse(run.recognition.result);
+
+        EXPECT_EQ(metadata.collectorNumber, design.number) << "seed " << testCase.seed << "\n"
+                                                           << run.recognition.footerDiagnostics.acquisitionLog;
+        EXPECT_EQ(metadata.setTotal, design.total) << "seed " << testCase.seed;
     }
 }
 
