@@ -16,7 +16,9 @@
 #include <chrono>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+#include <initializer_list>
 #include <tuple>
+#include <utility>
 
 namespace tessavane {
 namespace {
@@ -383,14 +385,13 @@ private:
         }
     }
 
-    // With no collector number read anywhere and the footer in dim light, the tight crop flattened, dark print first
-    // and then light, until a reading settles the card or gives a number with its total that the recogniser is sure of.
-    // Flattening draws blurred digits as sharp as the right ones, so a reading giving less is set aside like a
-    // deconvolved one.
-    void runFlattenedPasses()
+    // One crop read after another, each with its recipe, until a reading settles the card or gives a number with its
+    // total that the recogniser is sure of. These recipes draw blurred digits as sharp as the right ones, so a reading
+    // giving less is set aside like a deconvolved one.
+    void runUntilSure(std::initializer_list<std::pair<NormalizedRect, const FooterPassRecipe*>> reads)
     {
-        for (const auto* recipe : {&FooterIdentityPasses::flattenedPass, &FooterIdentityPasses::flattenedLightPass}) {
-            if (!runAndRecord(m_tight, *recipe, footerPassesPendingAnchor)) {
+        for (const auto& [crop, recipe] : reads) {
+            if (!runAndRecord(crop, *recipe, footerPassesPendingAnchor)) {
                 continue;
             }
             if (cardSettled() || settledSoFar(m_tight, m_expanded)) {
@@ -405,25 +406,21 @@ private:
         }
     }
 
-    // The light strokes alone of the footer line and then of where older cards print their number, until one gives
-    // a sure number with its total or settles the card; what less each gives is set aside, as a flattened reading's.
+    // With no collector number read anywhere and the footer in dim light, the tight crop flattened, dark print first
+    // and then light.
+    void runFlattenedPasses()
+    {
+        runUntilSure(
+            {{m_tight, &FooterIdentityPasses::flattenedPass}, {m_tight, &FooterIdentityPasses::flattenedLightPass}});
+    }
+
+    // With no collector number read anywhere and light print on the footer, its light strokes alone: of the footer
+    // line, then of where older cards print their number.
     void runLightStrokesPasses()
     {
-        for (const auto& crop :
-             {m_expanded, footerPassesPlaced(FooterIdentityPasses::classicNumberTemplate, m_inner)}) {
-            if (!runAndRecord(crop, FooterIdentityPasses::lightStrokesPass, footerPassesPendingAnchor)) {
-                continue;
-            }
-            if (cardSettled() || settledSoFar(m_tight, m_expanded)) {
-                return;
-            }
-            const auto& read = m_progress.batches.back();
-            if (footerPassesNumberAndTotal(m_judge.identity(read, m_judge.layout.collector)) &&
-                footerPassesNumberLineConfidence(read) >= FooterIdentityPasses::flattenedKeptConfidence) {
-                return;
-            }
-            forgetLastReading();
-        }
+        runUntilSure({{m_expanded, &FooterIdentityPasses::lightStrokesPass},
+                      {footerPassesPlaced(FooterIdentityPasses::classicNumberTemplate, m_inner),
+                       &FooterIdentityPasses::lightStrokesPass}});
     }
 
     void runAnchoredPasses()

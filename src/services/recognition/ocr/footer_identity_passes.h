@@ -111,8 +111,8 @@ public:
     // crop) below this level, as white card stock is under light at most 0.7 of full. In fair light the recogniser's
     // own threshold already sees what there is to see.
     static constexpr double dimFooterPaperLevel = 0.7;
-    // A flattened reading of a number with its total is kept as read from this recogniser confidence on; below it the
-    // digits are often misread ("102/165" for "103/165"), and the reading is set aside.
+    // A flattened or light-strokes reading of a number with its total is kept as read from this recogniser confidence
+    // on; below it the digits are often misread ("102/165" for "103/165"), and the reading is set aside.
     static constexpr double flattenedKeptConfidence = 0.6;
 
     // Light print on a darker ground (the tight crop's median grey below this share of its paper level), as a full
