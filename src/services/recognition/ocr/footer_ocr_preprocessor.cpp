@@ -314,15 +314,15 @@ std::optional<std::vector<std::uint8_t>> footerSheetFallback(const std::vector<P
 // the lightest there. The picture's own shapes are wider and vanish; so do the faint light streaks of a holographic
 // sheen, with nothing dark at their edge, where printed letters are set off by a darker ground or outline; and so does
 // the pale ground between outlined letters, edged by their outlines too but darker than the letters.
-// `reach` and `edgeReach` are sizes in pixels.
-cv::Mat footerLightStrokes(const cv::Mat& grey8, int reach, int edgeReach)
+// `reach` and `edgeReach` are sizes in pixels; `neighbourhood` the shape the strokes are lifted over
+// (`cv::MORPH_ELLIPSE` or `cv::MORPH_RECT`).
+cv::Mat footerLightStrokes(const cv::Mat& grey8, int reach, int edgeReach, int neighbourhood)
 {
     constexpr double strokeContrast = 40;
     constexpr double edgeContrast = 60;
     constexpr double lightestMargin = 20;
     cv::Mat lifted;
-    cv::morphologyEx(grey8, lifted, cv::MORPH_TOPHAT,
-                     cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(reach, reach)));
+    cv::morphologyEx(grey8, lifted, cv::MORPH_TOPHAT, cv::getStructuringElement(neighbourhood, cv::Size(reach, reach)));
     // A square edge: separable, so it costs little whatever its size.
     const auto edge = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(edgeReach, edgeReach));
     cv::Mat darkest;
@@ -429,7 +429,7 @@ SharedImageBitmap partBlurredStrokes(const ImageBitmap& image, int firstRow, int
 
 namespace {
 
-// The neighbourhoods of a local threshold on a picture `height` pixels high, in pixels: both odd.
+// The neighbourhoods of a local threshold on a card `cardHeight` pixels high, in pixels: all odd.
 struct FooterThresholdNeighbourhoods {
     int dark = 3;
     int light = 3;
@@ -467,8 +467,17 @@ void footerWipeInkAtEdges(cv::Mat& ink)
     }
 }
 
+// How a footer crop's light strokes are drawn, beside a card's rows.
+struct FooterCropStrokes {
+    bool edgesWiped = false;
+    // A disc follows a large name's round letters closely; a square lifts a crop's small print as well and, being
+    // separable, costs little at the crop's enlarged size.
+    int neighbourhood = cv::MORPH_ELLIPSE;
+};
+
 SharedImageBitmap footerThresholded(const ImageBitmap& image, InkPolarity polarity,
-                                    const FooterThresholdNeighbourhoods& neighbourhoods, bool edgesWiped = false)
+                                    const FooterThresholdNeighbourhoods& neighbourhoods,
+                                    const FooterCropStrokes& strokes = {})
 {
     // How much darker than its neighbourhood a pixel must be to be ink.
     constexpr double inkMargin = 15.0 / 255.0;
@@ -479,12 +488,12 @@ SharedImageBitmap footerThresholded(const ImageBitmap& image, InkPolarity polari
         grey.convertTo(grey8, CV_8UC1, 255.0);
         cv::Mat ink;
         if (polarity == InkPolarity::light) {
-            ink = footerLightStrokes(grey8, neighbourhoods.light, neighbourhoods.lightEdge);
+            ink = footerLightStrokes(grey8, neighbourhoods.light, neighbourhoods.lightEdge, strokes.neighbourhood);
         } else {
             cv::adaptiveThreshold(grey8, ink, 255, cv::ADAPTIVE_THRESH_GAUSSIAN_C, cv::THRESH_BINARY,
                                   neighbourhoods.dark, inkMargin * 255.0);
         }
-        if (edgesWiped) {
+        if (strokes.edgesWiped) {
             footerWipeInkAtEdges(ink);
         }
         cv::Mat level;
@@ -516,7 +525,8 @@ SharedImageBitmap lightStrokes(const ImageBitmap& image, double cardHeight)
     if (!(cardHeight > 0)) {
         return nullptr;
     }
-    return footerThresholded(image, InkPolarity::light, FooterThresholdNeighbourhoods(cardHeight), true);
+    return footerThresholded(image, InkPolarity::light, FooterThresholdNeighbourhoods(cardHeight),
+                             {.edgesWiped = true, .neighbourhood = cv::MORPH_RECT});
 }
 
 SharedImageBitmap thresholdedLocally(const ImageBitmap& image, InkPolarity polarity, int firstRow, int endRow)
