@@ -310,20 +310,33 @@ std::optional<std::vector<std::uint8_t>> footerSheetFallback(const std::vector<P
 }
 
 // Light strokes over a picture, black on white: what is brighter than the darkest of its neighbourhood, a little wider
-// than a bold name's stroke, by a clear margin, far brighter than the darkest within `edgeReach` of it and close to
-// the lightest there. The picture's own shapes are wider and vanish; so do the faint light streaks of a holographic
-// sheen, with nothing dark at their edge, where printed letters are set off by a darker ground or outline; and so does
-// the pale ground between outlined letters, edged by their outlines too but darker than the letters.
-// `reach` and `edgeReach` are sizes in pixels; `neighbourhood` the shape the strokes are lifted over
-// (`cv::MORPH_ELLIPSE` or `cv::MORPH_RECT`).
-cv::Mat footerLightStrokes(const cv::Mat& grey8, int reach, int edgeReach, int neighbourhood)
+// than a bold name's stroke, by a clear margin. The picture's own shapes are wider and vanish.
+// `reach` is the neighbourhood's size in pixels.
+cv::Mat footerLightStrokes(const cv::Mat& grey8, int reach)
+{
+    constexpr double strokeContrast = 40;
+    cv::Mat lifted;
+    cv::morphologyEx(grey8, lifted, cv::MORPH_TOPHAT,
+                     cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(reach, reach)));
+    cv::Mat ink;
+    cv::threshold(lifted, ink, strokeContrast, 255, cv::THRESH_BINARY_INV);
+    return ink;
+}
+
+// The light strokes of a crop's small print, black on white: what is brighter than the darkest of a neighbourhood of
+// `reach` pixels by a clear margin, far brighter than the darkest within `edgeReach` pixels and close to the lightest
+// there. The picture's wider shapes vanish; so do the faint light streaks of a holographic sheen, with nothing dark at
+// their edge, where print is set off by a darker ground or outline; and so does the pale ground between outlined
+// letters, edged by their outlines too but darker than the letters, which would glue them together. Every
+// neighbourhood is a square: separable, so it costs little at a crop's enlarged size.
+cv::Mat footerSetOffLightStrokes(const cv::Mat& grey8, int reach, int edgeReach)
 {
     constexpr double strokeContrast = 40;
     constexpr double edgeContrast = 60;
     constexpr double lightestMargin = 20;
     cv::Mat lifted;
-    cv::morphologyEx(grey8, lifted, cv::MORPH_TOPHAT, cv::getStructuringElement(neighbourhood, cv::Size(reach, reach)));
-    // A square edge: separable, so it costs little whatever its size.
+    cv::morphologyEx(grey8, lifted, cv::MORPH_TOPHAT,
+                     cv::getStructuringElement(cv::MORPH_RECT, cv::Size(reach, reach)));
     const auto edge = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(edgeReach, edgeReach));
     cv::Mat darkest;
     cv::erode(grey8, darkest, edge);
@@ -467,17 +480,13 @@ void footerWipeInkAtEdges(cv::Mat& ink)
     }
 }
 
-// How a footer crop's light strokes are drawn, beside a card's rows.
-struct FooterCropStrokes {
-    bool edgesWiped = false;
-    // A disc follows a large name's round letters closely; a square lifts a crop's small print as well and, being
-    // separable, costs little at the crop's enlarged size.
-    int neighbourhood = cv::MORPH_ELLIPSE;
-};
+// Which light strokes a threshold draws: a card's rows, or a crop's small print set off by a darker edge, with what
+// reaches the crop's edge wiped.
+enum class FooterLightStrokesOf { cardRows, crop };
 
 SharedImageBitmap footerThresholded(const ImageBitmap& image, InkPolarity polarity,
                                     const FooterThresholdNeighbourhoods& neighbourhoods,
-                                    const FooterCropStrokes& strokes = {})
+                                    FooterLightStrokesOf strokesOf = FooterLightStrokesOf::cardRows)
 {
     // How much darker than its neighbourhood a pixel must be to be ink.
     constexpr double inkMargin = 15.0 / 255.0;
@@ -488,12 +497,14 @@ SharedImageBitmap footerThresholded(const ImageBitmap& image, InkPolarity polari
         grey.convertTo(grey8, CV_8UC1, 255.0);
         cv::Mat ink;
         if (polarity == InkPolarity::light) {
-            ink = footerLightStrokes(grey8, neighbourhoods.light, neighbourhoods.lightEdge, strokes.neighbourhood);
+            ink = strokesOf == FooterLightStrokesOf::crop
+                      ? footerSetOffLightStrokes(grey8, neighbourhoods.light, neighbourhoods.lightEdge)
+                      : footerLightStrokes(grey8, neighbourhoods.light);
         } else {
             cv::adaptiveThreshold(grey8, ink, 255, cv::ADAPTIVE_THRESH_GAUSSIAN_C, cv::THRESH_BINARY,
                                   neighbourhoods.dark, inkMargin * 255.0);
         }
-        if (strokes.edgesWiped) {
+        if (strokesOf == FooterLightStrokesOf::crop) {
             footerWipeInkAtEdges(ink);
         }
         cv::Mat level;
@@ -526,7 +537,7 @@ SharedImageBitmap lightStrokes(const ImageBitmap& image, double cardHeight)
         return nullptr;
     }
     return footerThresholded(image, InkPolarity::light, FooterThresholdNeighbourhoods(cardHeight),
-                             {.edgesWiped = true, .neighbourhood = cv::MORPH_RECT});
+                             FooterLightStrokesOf::crop);
 }
 
 SharedImageBitmap thresholdedLocally(const ImageBitmap& image, InkPolarity polarity, int firstRow, int endRow)

@@ -72,18 +72,19 @@ SharedImageBitmap partBlurredStrokes(const ImageBitmap& image, int firstRow, int
 enum class InkPolarity { dark, light };
 // Black where the picture is darker than its neighbourhood (a share of its height across), white elsewhere: a bold
 // line blur has melted into blobs keeps its letters apart. With `light`, black where a stroke a little wider than a
-// bold name's is clearly brighter than the darkest around it and set off by something far darker at its edge: light
-// letters over busy artwork, outlined or on a darker ground, come out as dark print on a plain ground, the artwork's
-// wider shapes and a sheen's faint streaks gone. Null when the picture cannot be rendered.
+// bold name's is clearly brighter than the darkest around it: light letters over busy artwork come out as dark print
+// on a plain ground, the artwork's wider shapes gone. Null when the picture cannot be rendered.
 SharedImageBitmap thresholdedLocally(const ImageBitmap& image, InkPolarity polarity = InkPolarity::dark);
 // The picture with the rows from `firstRow` up to `endRow` as `thresholdedLocally(image, polarity)` draws them, worked
 // out from those rows and the few around them the neighbourhoods reach; the other rows as they are. Null for no rows,
 // or when the picture cannot be rendered.
 SharedImageBitmap thresholdedLocally(const ImageBitmap& image, InkPolarity polarity, int firstRow, int endRow);
-// `thresholdedLocally(image, InkPolarity::light)` of a crop of a card `cardHeight` pixels high at the crop's scale:
-// its strokes measured against a card's letters, not the crop's height; strokes that reach the crop's edge (the
-// card's border, artwork cut off there) wiped. Null for a card height that is not positive, or when the picture cannot
-// be rendered.
+// The light print of a crop of a card `cardHeight` pixels high at the crop's scale, black on white: strokes clearly
+// brighter than the darkest around them, as `thresholdedLocally` takes light print, that are also set off by
+// something far darker at their edge and are about as light as the lightest there. White print outlined or on a
+// darker ground comes out as dark print on a plain ground; a holographic sheen's faint streaks and the pale ground
+// between outlined letters do not, nor what reaches the crop's edge (the card's border, artwork cut off there). Null
+// for a card height that is not positive, or when the picture cannot be rendered.
 SharedImageBitmap lightStrokes(const ImageBitmap& image, double cardHeight);
 // The grey of the picture with a Gaussian blur of deviation `sigma` pixels undone as far as its noise allows
 // (Richardson-Lucy, 20 rounds). Null for a deviation that is not positive, or when the picture cannot be rendered.
