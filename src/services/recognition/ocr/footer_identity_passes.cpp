@@ -386,24 +386,25 @@ private:
     }
 
     // One crop read after another, each with its recipe, until a reading settles the card or gives a number with its
-    // total that the recogniser is sure of. These recipes draw blurred digits as sharp as the right ones, so a reading
-    // giving less is set aside like a deconvolved one.
-    void runUntilSure(std::initializer_list<std::pair<NormalizedRect, const FooterPassRecipe*>> reads)
+    // total that the recogniser is sure of (true then). These recipes draw blurred digits as sharp as the right ones,
+    // so a reading giving less is set aside like a deconvolved one.
+    bool runUntilSure(std::initializer_list<std::pair<NormalizedRect, const FooterPassRecipe*>> reads)
     {
         for (const auto& [crop, recipe] : reads) {
             if (!runAndRecord(crop, *recipe, footerPassesPendingAnchor)) {
                 continue;
             }
             if (cardSettled() || settledSoFar(m_tight, m_expanded)) {
-                return;
+                return true;
             }
             const auto& read = m_progress.batches.back();
             if (footerPassesNumberAndTotal(m_judge.identity(read, m_judge.layout.collector)) &&
                 footerPassesNumberLineConfidence(read) >= FooterIdentityPasses::flattenedKeptConfidence) {
-                return;
+                return true;
             }
             forgetLastReading();
         }
+        return false;
     }
 
     // With no collector number read anywhere and the footer in dim light, the tight crop flattened, dark print first
@@ -415,12 +416,23 @@ private:
     }
 
     // With no collector number read anywhere and light print on the footer, its light strokes alone: of the footer
-    // line, then of where older cards print their number.
+    // line, then, where that line held no digit, of where older cards print their number. Digits on the line are a
+    // number printed there, as today's cards print it, however unsure.
     void runLightStrokesPasses()
     {
-        runUntilSure({{m_expanded, &FooterIdentityPasses::lightStrokesPass},
-                      {footerPassesPlaced(FooterIdentityPasses::classicNumberTemplate, m_inner),
-                       &FooterIdentityPasses::lightStrokesPass}});
+        const auto setAsideBefore = static_cast<std::ptrdiff_t>(m_progress.setAsideLines.size());
+        if (runUntilSure({{m_expanded, &FooterIdentityPasses::lightStrokesPass}})) {
+            return;
+        }
+        const bool lineHeldDigits =
+            std::any_of(m_progress.setAsideLines.begin() + setAsideBefore, m_progress.setAsideLines.end(),
+                        [](const std::string& line) {
+                            return std::ranges::any_of(line, [](unsigned char c) { return std::isdigit(c) != 0; });
+                        });
+        if (!lineHeldDigits) {
+            runUntilSure({{footerPassesPlaced(FooterIdentityPasses::classicNumberTemplate, m_inner),
+                           &FooterIdentityPasses::lightStrokesPass}});
+        }
     }
 
     void runAnchoredPasses()

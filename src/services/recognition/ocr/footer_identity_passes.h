@@ -38,8 +38,9 @@ struct FooterPassRead {
 // found anywhere, one crop reads the bottom right corner above the copyright line instead, where older cards print
 // their number and total without a set code, and when that gives none, one more the card's lowest line of small text
 // there, where other printings put it; when those give no number with its total either, a footer printed light on a
-// darker ground is read as its light strokes alone, on the footer line and then at the bottom right, and a footer in
-// dim light is read from the tight crop divided by its own background, in each polarity.
+// darker ground is read as its light strokes alone, on the footer line and then, where the line held no digit, at the
+// bottom right, and a footer in dim light is read from the tight crop divided by its own background, in each
+// polarity.
 class FooterIdentityPasses final : public FooterIdentityStage {
 public:
     // Footer crops relative to the inner card rectangle, top-left origin: a first guess, moved with the card's own
@@ -116,9 +117,9 @@ public:
     static constexpr double flattenedKeptConfidence = 0.6;
 
     // Light print on a darker ground (the tight crop's median grey below this share of its paper level), as a full
-    // art's footer over its artwork, is read once more as its light strokes alone, on the footer line and then where
-    // older cards print their number, when nothing gave a number with its total.
-    static constexpr double lightPrintGroundShare = 0.9;
+    // art's footer over its artwork, is read once more as its light strokes alone when nothing gave a number with its
+    // total.
+    static constexpr double lightPrintGroundShare = 0.85;
     static constexpr FooterPassRecipe lightStrokesPass{.name = "2x-light-strokes",
                                                        .scale = 2,
                                                        .mode = FooterOCRPreprocessor::PreprocessMode::lightStrokes,
