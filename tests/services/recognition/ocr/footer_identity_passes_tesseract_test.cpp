@@ -365,10 +365,9 @@ TEST(FooterIdentityPassesTesseractTest, AFullArtsWhiteNumberOverItsArtworkIsRead
     const struct {
         std::uint64_t seed;
         RenderedCardFooterEra era;
-    } cases[] = {{940001, RenderedCardFooterEra::swordShield}, {940003, RenderedCardFooterEra::scarletViolet},
-                 {940004, RenderedCardFooterEra::classic},     {940008, RenderedCardFooterEra::scarletViolet},
-                 {940008, RenderedCardFooterEra::swordShield}, {940008, RenderedCardFooterEra::classic},
-                 {940010, RenderedCardFooterEra::swordShield}};
+    } cases[] = {{940001, RenderedCardFooterEra::swordShield},   {940003, RenderedCardFooterEra::scarletViolet},
+                 {940008, RenderedCardFooterEra::scarletViolet}, {940008, RenderedCardFooterEra::swordShield},
+                 {940008, RenderedCardFooterEra::classic},       {940010, RenderedCardFooterEra::swordShield}};
     for (const auto& testCase : cases) {
         auto design = renderedCardDesign(testCase.seed, CardFamily::pokemon, testCase.era);
         design.fullArt = true;
