@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <initializer_list>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -83,13 +84,16 @@ bool footerPassesLetteredNumber(const EnergyFooterMetadata& read)
     return letters != std::string::npos && letters >= 2;
 }
 
+bool footerPassesHoldsDigit(std::string_view text)
+{
+    return std::ranges::any_of(text, [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
 // Lines of words with no digit anywhere, one of them a word of at least four letters: a credit or copyright line,
 // never a footer's identity, which always prints its number.
 bool footerPassesWordsAlone(const std::vector<OCRObservation>& lines)
 {
-    const auto hasDigit = [](const OCRObservation& line) {
-        return std::ranges::any_of(line.text, [](unsigned char c) { return std::isdigit(c) != 0; });
-    };
+    const auto hasDigit = [](const OCRObservation& line) { return footerPassesHoldsDigit(line.text); };
     const auto hasWord = [](const OCRObservation& line) {
         int run = 0;
         for (const unsigned char c : line.text) {
@@ -424,11 +428,8 @@ private:
         if (runUntilSure({{m_expanded, &FooterIdentityPasses::lightStrokesPass}})) {
             return;
         }
-        const bool lineHeldDigits =
-            std::any_of(m_progress.setAsideLines.begin() + setAsideBefore, m_progress.setAsideLines.end(),
-                        [](const std::string& line) {
-                            return std::ranges::any_of(line, [](unsigned char c) { return std::isdigit(c) != 0; });
-                        });
+        const bool lineHeldDigits = std::any_of(m_progress.setAsideLines.begin() + setAsideBefore,
+                                                m_progress.setAsideLines.end(), footerPassesHoldsDigit);
         if (!lineHeldDigits) {
             runUntilSure({{footerPassesPlaced(FooterIdentityPasses::classicNumberTemplate, m_inner),
                            &FooterIdentityPasses::lightStrokesPass}});
