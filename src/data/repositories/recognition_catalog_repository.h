@@ -65,6 +65,10 @@ public:
     // `limit`.
     virtual std::vector<RecognitionCatalogRow>
     recognitionRowsNumberedWithTotal(std::string_view collectorNumber, std::string_view total, std::int64_t limit) = 0;
+    // The cards whose collector number is `letters` capital letters and then the digits ("SWSH516" for 4 and "516"),
+    // at most `limit`; none when `digits` holds anything but digits.
+    virtual std::vector<RecognitionCatalogRow>
+    recognitionRowsLetteredWithDigits(std::size_t letters, std::string_view digits, std::int64_t limit) = 0;
     // The cards whose moves hold every one of the move names word for word, of a name like `name` (matched as the
     // name stages match a name read) and of the hit points when given, at most `limit`; none without a move name to
     // match.
@@ -72,6 +76,10 @@ public:
                                                                             const std::optional<std::string>& name,
                                                                             std::optional<std::int64_t> hp,
                                                                             std::int64_t limit) = 0;
+    // The cards of a name like `name` (matched as the name stages match a name read) printing the hit points, at most
+    // `limit`.
+    virtual std::vector<RecognitionCatalogRow> recognitionRowsNamedWithHP(const std::string& name, std::int64_t hp,
+                                                                          std::int64_t limit) = 0;
     // The cards named so, letter case aside, at most `limit`.
     virtual std::vector<RecognitionCatalogRow> recognitionRowsNamed(std::string_view name, std::int64_t limit) = 0;
     // The candidates of an ordinary card: the staged search narrowed by a confident footer's set and number, or

@@ -18,8 +18,8 @@ constexpr std::array<std::string_view, 20> suffixLogoWords{
     "Prime", "◇",    "δ",     "☆",       "★",  "G",  "GL", "C",     "FB",     "E4",
 };
 
-// A logo misread is short: the longest logo, "V-UNION", reads as a few marks at most.
-constexpr std::size_t suffixLogoLongestMisread = 5;
+// A logo misread is short: about as many marks as the longest logo, "V-UNION", has letters.
+constexpr std::size_t suffixLogoLongestMisread = 7;
 constexpr std::size_t suffixLogoShortestStem = 3;
 
 std::u32string_view suffixLogoLastWord(std::u32string_view name)
@@ -213,6 +213,32 @@ bool suffixLogoIsGluedStem(std::string_view stem)
            std::ranges::all_of(*scalars, UnicodeScalars::isLetter);
 }
 
+// The name read up to a misread logo glued to its last word ("SprigatitoYSTAJR" for Sprigatito VSTAR): a word of the
+// name as printed, then capitals and marks but no small letter, a logo's length at most and no logo spelled right.
+std::optional<std::string> suffixLogoStemOfGluedMisread(std::u32string_view read)
+{
+    constexpr std::size_t shortestMisread = 2;
+    const auto isCapital = [](char32_t scalar) {
+        return UnicodeScalars::isLetter(scalar) && !UnicodeScalars::isLowercase(scalar);
+    };
+    const auto start = read.find_last_of(U' ') == std::u32string_view::npos ? 0 : read.find_last_of(U' ') + 1;
+    const auto word = read.substr(start);
+    if (word.empty() || !isCapital(word.front())) {
+        return std::nullopt;
+    }
+    std::size_t stemEnd = 1;
+    while (stemEnd < word.size() && UnicodeScalars::isLowercase(word[stemEnd])) {
+        ++stemEnd;
+    }
+    const auto tail = word.substr(stemEnd);
+    if (stemEnd < suffixLogoShortestStem || tail.size() < shortestMisread || tail.size() > suffixLogoLongestMisread ||
+        !isCapital(tail.front()) || std::ranges::any_of(tail, UnicodeScalars::isLowercase) ||
+        suffixLogoIsSpelledLogo(UnicodeScalars::encode(tail))) {
+        return std::nullopt;
+    }
+    return UnicodeScalars::encode(read.substr(0, start + stemEnd));
+}
+
 } // namespace
 
 std::optional<std::string> withMisreadLogoMended(std::string_view readName)
@@ -315,6 +341,9 @@ std::optional<std::string> stemOfLogoMisread(std::string_view readName)
     const auto scalars = UnicodeScalars::decode(Text::trimmed(readName));
     if (!scalars) {
         return std::nullopt;
+    }
+    if (auto glued = suffixLogoStemOfGluedMisread(*scalars)) {
+        return glued;
     }
     const auto word = suffixLogoLastWord(*scalars);
     if (word.empty() || word.size() > suffixLogoLongestMisread ||

@@ -17,8 +17,9 @@ bool endsWithLogo(std::string_view catalogName);
 std::optional<std::string> logoOf(std::string_view catalogName);
 
 // The stem of a name read with its logo misread ("Feraligatr QX'" gives "Feraligatr", "Wellspring Mask Ogerpon Cx?"
-// gives "Wellspring Mask Ogerpon"): its last word is short and no word a name prints (a capitalised word, "ex").
-// None when the name ends in a logo suffix spelled right or in a word, or has no stem of three letters.
+// gives "Wellspring Mask Ogerpon"): its last word is short and no word a name prints (a capitalised word, "ex"), or
+// capitals and marks glued to a word of the name ("SprigatitoYSTAJR" gives "Sprigatito"). None when the name ends in
+// a logo suffix spelled right or in a word, or has no stem of three letters.
 std::optional<std::string> stemOfLogoMisread(std::string_view readName);
 // The name read with a logo suffix glued to its last word set apart as the catalog prints it ("Galarian SlowbroV"
 // gives "Galarian Slowbro V", "Venusaurex" gives "Venusaur ex"): the logo spelled as printed after a small letter

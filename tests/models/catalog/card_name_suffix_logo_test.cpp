@@ -14,6 +14,9 @@ TEST(CardNameSuffixLogoTest, TheStemOfANameReadWithItsLogoMisread)
         {"Scream Tail GY", "Scream Tail"},
         {"Mewtwo (GX", "Mewtwo"},
         {"Dragapult |//", "Dragapult"},
+        {"Charmeleon YIZ\u00a35E", "Charmeleon"},
+        {"SprigatitoYSTAJR", "Sprigatito"},
+        {"Galarian SlowbroY5", "Galarian Slowbro"},
         // A logo spelled right, a word of the name, a name of one word: no stem.
         {"Pikachu VMAX", std::nullopt},
         {"Magcargo Gx", std::nullopt},
@@ -24,6 +27,12 @@ TEST(CardNameSuffixLogoTest, TheStemOfANameReadWithItsLogoMisread)
         {"Feraligatr ex", std::nullopt},
         {"Regirock", std::nullopt},
         {"Mr Q7", std::nullopt},
+        // Glued on, a logo spelled right, a word of the name, a single mark or a name's own capital: no stem either.
+        {"PikachuVMAX", std::nullopt},
+        {"PokeNav", std::nullopt},
+        {"ZoruaY", std::nullopt},
+        {"Porygon-Z", std::nullopt},
+        {"Pikachu VMAXIMUM", std::nullopt},
         {"", std::nullopt},
     };
     for (const auto& [read, stem] : cases) {

@@ -91,10 +91,14 @@ public:
     std::vector<RecognitionCatalogRow> recognitionRowsNumberedWithTotal(std::string_view collectorNumber,
                                                                         std::string_view total,
                                                                         std::int64_t limit) override;
+    std::vector<RecognitionCatalogRow> recognitionRowsLetteredWithDigits(std::size_t letters, std::string_view digits,
+                                                                         std::int64_t limit) override;
     std::vector<RecognitionCatalogRow> recognitionRowsCarryingMoves(const std::vector<std::string>& moveNames,
                                                                     const std::optional<std::string>& name,
                                                                     std::optional<std::int64_t> hp,
                                                                     std::int64_t limit) override;
+    std::vector<RecognitionCatalogRow> recognitionRowsNamedWithHP(const std::string& name, std::int64_t hp,
+                                                                  std::int64_t limit) override;
     std::vector<RecognitionCatalogRow> recognitionRowsNamed(std::string_view name, std::int64_t limit) override;
     // Cards whose name holds the pattern (`RecognitionCandidateSQL::namePattern`) and whose moves share a word with
     // the moves read, those sharing most first and, of those sharing as many, those of the HP read; at most `limit`.

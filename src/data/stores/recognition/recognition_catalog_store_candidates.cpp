@@ -8,6 +8,7 @@
 #include "models/catalog/collector_number_parser.h"
 #include "models/catalog/text_normalizer.h"
 
+#include <algorithm>
 #include <ranges>
 #include <unordered_map>
 
@@ -321,6 +322,22 @@ RecognitionCatalogStore::recognitionRowsNumberedWithTotal(std::string_view colle
     return queryNumberAndTotal(collectorNumber, total, limit);
 }
 
+std::vector<RecognitionCatalogRow> RecognitionCatalogStore::recognitionRowsLetteredWithDigits(std::size_t letters,
+                                                                                              std::string_view digits,
+                                                                                              std::int64_t limit)
+{
+    if (letters == 0 || digits.empty() || !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; })) {
+        return {};
+    }
+    std::string pattern;
+    for (std::size_t index = 0; index < letters; ++index) {
+        pattern += "[A-Z]";
+    }
+    pattern += digits;
+    return queryRecognition(
+        "UPPER(c.collector_number) GLOB ?", false, [&](StatementBinder& bind) { bind(pattern); }, limit);
+}
+
 std::vector<RecognitionCatalogRow>
 RecognitionCatalogStore::recognitionRowsCarryingMoves(const std::vector<std::string>& moveNames,
                                                       const std::optional<std::string>& name,
@@ -354,6 +371,14 @@ RecognitionCatalogStore::recognitionRowsCarryingMoves(const std::vector<std::str
         // A match expression the full-text engine rejects only costs the moves their rows.
         return {};
     }
+}
+
+std::vector<RecognitionCatalogRow>
+RecognitionCatalogStore::recognitionRowsNamedWithHP(const std::string& name, std::int64_t hp, std::int64_t limit)
+{
+    return queryRecognition(
+        "c.hp = ? AND " + CandidateSQL::namePredicate(), false,
+        [&](StatementBinder& bind) { bind(hp, CandidateSQL::namePattern(name)); }, limit);
 }
 
 std::vector<RecognitionCatalogRow> RecognitionCatalogStore::recognitionRowsNamed(std::string_view name,
@@ -460,9 +485,12 @@ RecognitionCatalogStore::recognitionRowsUngated(const ExtractedCardMetadata& met
     }
 
     if (usesHP(metadata.resolvedFamily()) && name && metadata.hp && pool.hasRoom(limit)) {
+        // A logo misread after the name ("SprigatitoYSTAJR") is no part of the name the hit points are printed beside.
+        const auto stem = CardNameSuffixLogo::stemOfLogoMisread(*name);
+        const auto hpPattern = stem ? CandidateSQL::namePattern(*stem) : pattern;
         pool.add(queryRecognition(
             "c.hp = ? AND " + CandidateSQL::namePredicate(), false,
-            [&](StatementBinder& bind) { bind(*metadata.hp, pattern); }, 25));
+            [&](StatementBinder& bind) { bind(*metadata.hp, hpPattern); }, 25));
     }
 
     if (pool.size() < stagedSearchCap(limit, 20) && !number && !name) {

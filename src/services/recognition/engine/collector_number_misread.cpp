@@ -1,5 +1,6 @@
 #include "services/recognition/engine/collector_number_misread.h"
 
+#include "foundation/text/text_folding.h"
 #include "models/catalog/card_family.h"
 #include "models/catalog/collector_number_parser.h"
 #include "models/catalog/text_normalizer.h"
@@ -410,6 +411,90 @@ std::optional<std::string> totalOfTheNumberRead(const ExtractedCardMetadata& met
         found = *row.setTotal;
     }
     return found ? std::optional(std::to_string(*found)) : std::nullopt;
+}
+
+std::vector<std::pair<std::string, std::string>> readingsWithTheSlashLost(const ExtractedCardMetadata& metadata)
+{
+    constexpr std::size_t shortestJoined = 3;
+    constexpr std::size_t longestTotal = 3;
+    const auto& number = metadata.collectorNumber;
+    if (!number || metadata.setTotal || number->size() < shortestJoined || !misreadIsDigits(*number)) {
+        return {};
+    }
+    std::vector<std::pair<std::string, std::string>> readings;
+    for (std::size_t split = 1; split + 1 < number->size(); ++split) {
+        const auto total = number->substr(split);
+        if (total.size() <= longestTotal && total.front() != '0') {
+            readings.emplace_back(number->substr(0, split), total);
+        }
+    }
+    return readings;
+}
+
+std::optional<std::pair<std::size_t, std::string>> letteredNumberParts(std::string_view number)
+{
+    const auto digits = digitsAfterGluedLetters(number);
+    if (!digits || number.size() < misreadLetteredFuzzyLength || number.size() - digits->size() < 2) {
+        return std::nullopt;
+    }
+    return std::pair(number.size() - digits->size(), *digits);
+}
+
+std::optional<RecognitionCatalogRow> printingTheReadsPointTo(const ExtractedCardMetadata& metadata,
+                                                             const std::vector<RecognitionCatalogRow>& rows)
+{
+    const auto& number = metadata.collectorNumber;
+    if (!number) {
+        return std::nullopt;
+    }
+    const auto lettered = letteredNumberParts(*number);
+    const auto slashLost = readingsWithTheSlashLost(metadata);
+    const auto readFrom = [&](const RecognitionCatalogRow& row) {
+        if (!row.collectorNumber) {
+            return false;
+        }
+        const auto printed = Text::uppercased(*row.collectorNumber);
+        if (lettered) {
+            return printed.size() == number->size() && printed.ends_with(lettered->second) &&
+                   TextNormalizer::levenshtein(printed, *number) == 1;
+        }
+        return row.setTotal && std::ranges::any_of(slashLost, [&](const auto& reading) {
+                   return CollectorNumberParser::numbersMatch(reading.first, printed) &&
+                          CollectorNumberParser::totalsMatch(reading.second, *row.setTotal);
+               });
+    };
+    std::vector<RecognitionCatalogRow> fitting;
+    for (const auto& row : rows) {
+        const bool seen = std::ranges::any_of(fitting, [&](const auto& kept) { return kept.id == row.id; });
+        if (!seen && readFrom(row)) {
+            fitting.push_back(row);
+        }
+    }
+    const auto& name = metadata.probableName;
+    const bool nameUsable = name && !CardClassificationLexicon::isGenericTitle(*name);
+    const auto key = nameUsable ? TextNormalizer::titleKey(*name) : TextNormalizer::TitleKey{};
+    const auto bearsTheName = [&](const RecognitionCatalogRow& row) {
+        return nameUsable &&
+               TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name)) >= misreadLikeName;
+    };
+    if (std::ranges::any_of(fitting, bearsTheName)) {
+        std::erase_if(fitting, [&](const auto& row) { return !bearsTheName(row); });
+    }
+    auto held = rowsNotContradicted(metadata, fitting);
+    std::erase_if(held, [&](const RecognitionCatalogRow& row) {
+        const bool carriesAMove = std::ranges::any_of(
+            metadata.attackNames, [&](const std::string& read) { return attackNameFound(read, row.attackNames); });
+        return !carriesAMove && !(metadata.hp && row.hp == metadata.hp) && !bearsTheName(row);
+    });
+    return held.size() == 1 ? std::optional(std::move(held.front())) : std::nullopt;
+}
+
+ExtractedCardMetadata numberedAs(ExtractedCardMetadata metadata, const RecognitionCatalogRow& row)
+{
+    metadata.collectorNumber = row.collectorNumber;
+    metadata.setTotal = row.setTotal ? std::optional(std::to_string(*row.setTotal)) : std::nullopt;
+    metadata.collectorConfidence = misreadMendedConfidence;
+    return metadata;
 }
 
 std::vector<RecognitionCatalogRow> rowsNotContradicted(const ExtractedCardMetadata& metadata,

@@ -44,6 +44,26 @@ numberInTheFooterLines(const ExtractedCardMetadata& metadata, const std::vector<
 // digits or with anything after them.
 std::optional<std::string> digitsAfterGluedLetters(std::string_view number);
 
+// The numbers and totals a number read without a total may have been printed as with the slash lost ("2392" gives
+// 2/392 and 23/92): a total of two or three digits, not beginning with a zero. None for a number of fewer than three
+// digits or holding anything but digits, or when a total was read.
+std::vector<std::pair<std::string, std::string>> readingsWithTheSlashLost(const ExtractedCardMetadata& metadata);
+
+// The letters and digits of a lettered number long enough to be read a letter off ("SWSM516": 4 letters and "516");
+// none for a shorter one, one of a single letter, or anything else.
+std::optional<std::pair<std::size_t, std::string>> letteredNumberParts(std::string_view number);
+
+// The one row, among the printings a number no printing bears may have been read from, that the other reads point to:
+// a lettered number one letter off the number read, or a number and total the slash lost joined. When some of them
+// bear the name read only those count; nothing else read may contradict it, and something read must hold it (a move it
+// carries, the hit points it prints or its name): a number misread past finding is no reason to take a card of which
+// nothing else was read. None when none or several fit.
+std::optional<RecognitionCatalogRow> printingTheReadsPointTo(const ExtractedCardMetadata& metadata,
+                                                             const std::vector<RecognitionCatalogRow>& rows);
+
+// The metadata with the row's number and total in place of those read, read no more surely than a guess.
+ExtractedCardMetadata numberedAs(ExtractedCardMetadata metadata, const RecognitionCatalogRow& row);
+
 // Whether `mended` could find anything to mend: a number was read, or the footer's lines hold digits or a lettered
 // number to find one in.
 bool mayBeMended(const ExtractedCardMetadata& metadata, const std::vector<std::string>& footerLines);

@@ -95,6 +95,43 @@ void discoveryWithoutGluedLetters(ExtractedCardMetadata& metadata, RecognitionCa
     metadata.collectorNumber = digits;
 }
 
+// A number read that no printing bears is read again as the printing the other reads point to among those it may
+// have been read from: a lettered number one letter off ("SWSM516" for SWSH516), or a number and total whose slash was
+// lost ("2392" for 23/92). The name beside it is often covered or misread past finding, so the moves, the hit points
+// or the name read must hold the printing. Whether the number was read again.
+bool discoveryNumberReadAgain(ExtractedCardMetadata& metadata, RecognitionCatalogRepository& catalog)
+{
+    const auto number = metadata.collectorNumber;
+    const auto lettered = number ? CollectorNumberMisread::letteredNumberParts(*number) : std::nullopt;
+    const auto slashLost = CollectorNumberMisread::readingsWithTheSlashLost(metadata);
+    if ((!lettered && slashLost.empty()) || discoveryPrintingsNumbered(catalog, *number) > 0) {
+        return false;
+    }
+    constexpr auto asked = CandidateDiscoveryRules::mostNumberedWithTotal;
+    std::vector<RecognitionCatalogRow> rows;
+    try {
+        if (lettered) {
+            rows = catalog.recognitionRowsLetteredWithDigits(lettered->first, lettered->second, asked);
+        }
+        for (const auto& [printed, total] : slashLost) {
+            auto numbered = catalog.recognitionRowsNumberedWithTotal(printed, total, asked);
+            rows.insert(rows.end(), std::make_move_iterator(numbered.begin()), std::make_move_iterator(numbered.end()));
+        }
+    } catch (const std::exception&) {
+        // The number is then kept as read, as when no printing fits.
+        return false;
+    }
+    const auto row = CollectorNumberMisread::printingTheReadsPointTo(metadata, rows);
+    if (!row) {
+        return false;
+    }
+    metadata = CollectorNumberMisread::numberedAs(std::move(metadata), *row);
+    if (metadata.energyFooter && metadata.energyFooter->collectorNumber == number) {
+        metadata.energyFooter->collectorNumber = metadata.collectorNumber;
+    }
+    return true;
+}
+
 // Whether the row bears about the name read (its title key given): a name misread by a letter or two still names the
 // card. A name read with its logo glued on or misread ("PikachuY", "Metang@x") is borne by the printings of that name
 // with that logo.
@@ -216,6 +253,13 @@ void discoveryRowsByMovesAhead(EnrichmentState& state, RecognitionCatalogReposit
 
 using DiscoveryRowTest = std::function<bool(const RecognitionCatalogRow&)>;
 
+// The name read without a logo misread after it ("Charmeleon YIZ£5E", "SprigatitoYSTAJR"): the logo's marks match no
+// name.
+std::string discoveryNameAsPrinted(const std::string& name)
+{
+    return CardNameSuffixLogo::stemOfLogoMisread(name).value_or(name);
+}
+
 // The one row of those found that the read fits, none when none or several do. A search cut at `asked` rows may have
 // left others out that fit as well: then none either.
 std::optional<RecognitionCatalogRow> discoveryTheOneFitting(std::vector<RecognitionCatalogRow> found,
@@ -292,10 +336,25 @@ std::vector<RecognitionCatalogRow> discoveryCarryingTheMoves(const ExtractedCard
     }
     const auto& name = metadata.probableName;
     if (!carried.empty() && name && !CardClassificationLexicon::isGenericTitle(*name)) {
-        keep(discoveryTheOneCarrying(catalog, carried, name,
+        keep(discoveryTheOneCarrying(catalog, carried, discoveryNameAsPrinted(*name),
                                      usesHP(metadata.resolvedFamily()) ? metadata.hp : std::nullopt));
     }
     return singled;
+}
+
+// The one printing of the name read printing the hit points read, where the number read points to none: a name's
+// printings mostly differ in them, and the search by name keeps only some of a common name's.
+std::optional<RecognitionCatalogRow> discoveryNamedWithTheHP(const ExtractedCardMetadata& metadata,
+                                                             RecognitionCatalogRepository& catalog)
+{
+    const auto& name = metadata.probableName;
+    if (!name || CardClassificationLexicon::isGenericTitle(*name) || !metadata.hp ||
+        !usesHP(metadata.resolvedFamily())) {
+        return std::nullopt;
+    }
+    constexpr auto asked = CandidateDiscoveryRules::rowsTellingOneApart;
+    auto found = catalog.recognitionRowsNamedWithHP(discoveryNameAsPrinted(*name), *metadata.hp, asked);
+    return discoveryTheOneFitting(std::move(found), asked, [](const RecognitionCatalogRow&) { return true; });
 }
 
 // The one card bearing the name read, as read, with a logo glued to it set apart ("Galarian SlowbroV") or with a
@@ -349,9 +408,9 @@ std::optional<RecognitionCatalogRow> discoveryNumberMendedAmongTheName(const Ext
 // The printings the reads single out come first, whatever else the name or number read is borne by: the one bearing
 // the name and the number with its total, the one carrying the moves read, with the hit points beside the name, or
 // the one card bearing the name. With the number read a digit off, or not read, the one printing of the name its digits
-// point to. Where several printings fit a read alike, it singles none out: what else was read and the pictures tell
-// them apart. They stay ahead of the visual neighbours too, which a printing without a picture has none of. The rows
-// found before follow, within the limit.
+// point to, or else the one printing of the name with the hit points read. Where several printings fit a read alike, it
+// singles none out: what else was read and the pictures tell them apart. They stay ahead of the visual neighbours too,
+// which a printing without a picture has none of. The rows found before follow, within the limit.
 void discoveryRowsSingledOutAhead(EnrichmentState& state, RecognitionCatalogRepository& catalog,
                                   const std::vector<std::string>& footerLines)
 {
@@ -361,6 +420,8 @@ void discoveryRowsSingledOutAhead(EnrichmentState& state, RecognitionCatalogRepo
         singled.add({std::move(*row)});
     } else if (auto mended = discoveryNumberMendedAmongTheName(metadata, footerLines, catalog)) {
         singled.add({std::move(*mended)});
+    } else if (auto named = discoveryNamedWithTheHP(metadata, catalog)) {
+        singled.add({std::move(*named)});
     }
     singled.add(discoveryCarryingTheMoves(metadata, catalog));
     singled.add(discoveryOnlyBearerOfTheName(metadata, catalog));
@@ -409,6 +470,7 @@ void MetadataCardRecognitionService::discoverCandidates(EnrichmentState& state, 
     }
 
     discoveryWithoutGluedLetters(state.workingMetadata, *m_catalog);
+    state.collectorNumberMended = discoveryNumberReadAgain(state.workingMetadata, *m_catalog);
     const auto& metadata = state.workingMetadata;
     try {
         state.matchBreakdown = m_catalog->recognitionMatchBreakdown(metadata);

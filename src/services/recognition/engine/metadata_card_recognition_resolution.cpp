@@ -215,7 +215,8 @@ void MetadataCardRecognitionService::rankAndResolveType(EnrichmentState& state, 
     const auto readTotal = metadata.setTotal;
     metadata = CollectorNumberMisread::mended(std::move(metadata), state.candidateRows,
                                               CollectorNumberMisread::footerLinesRead(ocr));
-    state.collectorNumberMended = metadata.collectorNumber != readNumber || metadata.setTotal != readTotal;
+    state.collectorNumberMended =
+        state.collectorNumberMended || metadata.collectorNumber != readNumber || metadata.setTotal != readTotal;
     if (metadata.resolvedFamily() == CardFamily::energy) {
         // The footer rules apply only to a confident footer identity; the disagreement is settled either way.
         metadata.energyType =

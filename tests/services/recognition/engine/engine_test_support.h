@@ -122,6 +122,12 @@ public:
         note("recognitionRowsNumberedWithTotal");
         return m_store.recognitionRowsNumberedWithTotal(collectorNumber, total, limit);
     }
+    std::vector<RecognitionCatalogRow> recognitionRowsLetteredWithDigits(std::size_t letters, std::string_view digits,
+                                                                         std::int64_t limit) override
+    {
+        note("recognitionRowsLetteredWithDigits");
+        return m_store.recognitionRowsLetteredWithDigits(letters, digits, limit);
+    }
     std::vector<RecognitionCatalogRow> recognitionRowsCarryingMoves(const std::vector<std::string>& moveNames,
                                                                     const std::optional<std::string>& name,
                                                                     std::optional<std::int64_t> hp,
@@ -129,6 +135,12 @@ public:
     {
         note("recognitionRowsCarryingMoves");
         return m_store.recognitionRowsCarryingMoves(moveNames, name, hp, limit);
+    }
+    std::vector<RecognitionCatalogRow> recognitionRowsNamedWithHP(const std::string& name, std::int64_t hp,
+                                                                  std::int64_t limit) override
+    {
+        note("recognitionRowsNamedWithHP");
+        return m_store.recognitionRowsNamedWithHP(name, hp, limit);
     }
     std::vector<RecognitionCatalogRow> recognitionRowsNamed(std::string_view name, std::int64_t limit) override
     {

@@ -210,6 +210,35 @@ std::vector<SingledOutCase> singledOutCases()
                          {"card.test.kadabra-27"}});
     }
     {
+        // A logo misread glued to the name, and the hit points one printing of the name prints.
+        auto catalog = singledOutNamesakes("Sprigatito", 40, 1, 198, 60, {"Scratch"});
+        catalog.push_back(
+            {.id = "card.test.sprigatito-vstar", .name = "Sprigatito VSTAR", .number = "SWSH159", .hp = 250});
+        cases.push_back({"a logo misread glued to the name, with the hit points",
+                         catalog,
+                         {.probableName = "SprigatitoYSTAJR", .cardFamily = CardFamily::pokemon, .hp = 250},
+                         {"card.test.sprigatito-vstar"}});
+    }
+    {
+        // A logo misread after the name as marks, and a move that printings of the name and of others with those hit
+        // points carry too.
+        auto catalog = singledOutNamesakes("Charmeleon", 40, 1, 102, 90, {"Growl"});
+        catalog.push_back({.id = "card.test.charmeleon-vmax",
+                           .name = "Charmeleon VMAX",
+                           .number = "SWSH129",
+                           .hp = 290,
+                           .moves = {"Growl", "Double Kick"}});
+        catalog.push_back(
+            {.id = "card.test.venusaur-ex", .name = "Venusaur ex", .number = "17", .hp = 290, .moves = {"Growl"}});
+        ExtractedCardMetadata read{
+            .probableName = "Charmeleon YIZ\u00a35E", .cardFamily = CardFamily::pokemon, .hp = 290};
+        read.attackNames = {"Growl"};
+        cases.push_back({"a logo misread as marks after the name, a move and the hit points",
+                         catalog,
+                         read,
+                         {"card.test.charmeleon-vmax"}});
+    }
+    {
         // Two printings of the name a digit off the number read, in sets of the total read: neither is singled out.
         auto catalog = singledOutNamesakes("Growlithe", 60, 1, 102, 60, {});
         for (const char* number : {"113", "203"}) {
@@ -285,6 +314,77 @@ TEST(MetadataCardRecognitionSingledOutTest, APrintingTheReadsSingleOutIsAmongThe
         EXPECT_EQ(state.rowsAhead, testCase.singledOut ? testCase.fetched.size() : 0U);
         EXPECT_LE(static_cast<std::int64_t>(state.candidateRows.size()),
                   state.candidateLimit + static_cast<std::int64_t>(CandidateDiscoveryRules::mostSingledOut));
+    }
+}
+
+struct NumberReadAgainCase {
+    const char* label;
+    SingledOutCatalog catalog;
+    ExtractedCardMetadata read;
+    // The printing ranked first with the number it prints in place of the one read; none when the number is kept.
+    std::optional<std::string> first;
+    std::optional<std::string> number;
+};
+
+std::vector<NumberReadAgainCase> numberReadAgainCases()
+{
+    // Promos of other numbers carrying the same move, the two cards numbered 23 of 92, and more cards carrying
+    // either's move with the other's hit points than the moves or hit points could single out.
+    auto catalog = singledOutNamesakes("Rattata", 30, 1, 64, 110, {"Growl", "Ember"});
+    catalog.insert(
+        catalog.end(),
+        {
+            {.id = "card.test.metang-promo", .name = "Metang", .number = "SWSH516", .hp = 90, .moves = {"Ember"}},
+            {.id = "card.test.zubat-promo", .name = "Zubat", .number = "SWSH515", .hp = 50, .moves = {"Ember"}},
+            {.id = "card.test.ivysaur-23",
+             .name = "Ivysaur",
+             .number = "23",
+             .total = 92,
+             .hp = 120,
+             .moves = {"Growl"}},
+            {.id = "card.test.pidgeot-23",
+             .name = "Pidgeot",
+             .number = "23",
+             .total = 92,
+             .hp = 110,
+             .moves = {"Gust"}},
+        });
+    const auto read = [](std::string number, std::vector<std::string> moves, std::optional<std::int64_t> hp) {
+        ExtractedCardMetadata metadata{
+            .cardFamily = CardFamily::pokemon, .collectorNumber = std::move(number), .hp = hp};
+        metadata.attackNames = std::move(moves);
+        return metadata;
+    };
+    auto twoLetterOff = catalog;
+    twoLetterOff.push_back(
+        {.id = "card.test.magby-promo", .name = "Magby", .number = "SVSM516", .hp = 30, .moves = {"Ember"}});
+    return {
+        {"a lettered number a letter off, a move beside it", catalog, read("SWSM516", {"Ember"}, std::nullopt),
+         "card.test.metang-promo", "SWSH516"},
+        {"the slash lost, a move beside it", catalog, read("2392", {"Growl", "Lorem"}, std::nullopt),
+         "card.test.ivysaur-23", "23"},
+        {"the slash lost, the hit points beside it", catalog, read("2392", {}, 110), "card.test.pidgeot-23", "23"},
+        // Nothing else read holds either printing of 23/92, or two printings are a letter off alike.
+        {"the slash lost, nothing beside it", catalog, read("2392", {}, std::nullopt), std::nullopt, std::nullopt},
+        {"two lettered numbers a letter off", twoLetterOff, read("SWSM516", {"Ember"}, std::nullopt), std::nullopt,
+         std::nullopt},
+    };
+}
+
+TEST(MetadataCardRecognitionSingledOutTest, ANumberNoPrintingBearsIsReadAsThePrintingTheOtherReadsHold)
+{
+    for (const auto& testCase : numberReadAgainCases()) {
+        SCOPED_TRACE(testCase.label);
+        testing::CatalogFixture fixture;
+        singledOutAdd(fixture.database(), testCase.catalog);
+        const auto state = singledOutRanking(fixture.database(), testCase.read, {});
+
+        EXPECT_EQ(state.collectorNumberMended, testCase.first.has_value());
+        EXPECT_EQ(state.workingMetadata.collectorNumber, testCase.number.value_or(*testCase.read.collectorNumber));
+        if (testCase.first) {
+            EXPECT_TRUE(!state.rankedCandidates.empty() &&
+                        state.rankedCandidates.front().cardID == CardID(*testCase.first));
+        }
     }
 }
 
