@@ -69,9 +69,9 @@ public:
     // at most `limit`; none when `digits` holds anything but digits.
     virtual std::vector<RecognitionCatalogRow>
     recognitionRowsLetteredWithDigits(std::size_t letters, std::string_view digits, std::int64_t limit) = 0;
-    // The cards whose moves hold every one of the move names word for word, of a name like `name` (matched as the
-    // name stages match a name read) and of the hit points when given, at most `limit`; none without a move name to
-    // match.
+    // The cards whose attacks and abilities hold every one of the move names word for word, of a name like `name`
+    // (matched as the name stages match a name read) and of the hit points when given, at most `limit`; none without a
+    // move name to match.
     virtual std::vector<RecognitionCatalogRow> recognitionRowsCarryingMoves(const std::vector<std::string>& moveNames,
                                                                             const std::optional<std::string>& name,
                                                                             std::optional<std::int64_t> hp,

@@ -28,6 +28,7 @@ std::size_t RecognitionCatalogRow::hashValue() const
     HashCombiner combiner;
     combiner.add(id).add(name).add(collectorNumber).add(setTotal).add(hp).add(regulationCode).add(illustratorName);
     recognitionCatalogRowAddTexts(combiner, attackNames);
+    recognitionCatalogRowAddTexts(combiner, abilityNames);
     combiner.add(setName).add(seriesName).add(rarityName).add(smallImageURL).add(largeImageURL).add(supertype);
     combiner.add(stage).add(primarySubtype);
     recognitionCatalogRowAddTexts(combiner, tcgTypeNames);

@@ -23,6 +23,7 @@ struct RecognitionCatalogRow {
     std::optional<std::string> regulationCode;
     std::optional<std::string> illustratorName;
     std::vector<std::string> attackNames;
+    std::vector<std::string> abilityNames;
     std::string setName;
     std::string seriesName;
     std::optional<std::string> rarityName;

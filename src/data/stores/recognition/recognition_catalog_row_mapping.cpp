@@ -26,9 +26,10 @@ enum RecognitionRowColumn : int {
     rowColumnSetAbbreviation,
     rowColumnSetCode,
     rowColumnProviderSetID,
+    rowColumnAbilityNames,
 };
 
-// Attack and type names come packed into one text, separated by U+001F.
+// Attack, ability and type names come packed into one text, separated by U+001F.
 std::vector<std::string> unpackedRowNames(const std::optional<std::string>& packed)
 {
     std::vector<std::string> names;
@@ -63,7 +64,8 @@ const std::string& RecognitionCatalogRowSQL::baseRowQuery()
         "       c.supertype, c.stage, c.primary_subtype,\n"
         "       COALESCE((SELECT GROUP_CONCAT(t.name, char(31)) FROM card_types ct JOIN tcg_types t ON t.id = "
         "ct.tcg_type_id WHERE ct.card_id = c.id), ''),\n"
-        "       st.id, st.abbreviation, st.set_code, st.provider_set_id\n" +
+        "       st.id, st.abbreviation, st.set_code, st.provider_set_id,\n"
+        "       COALESCE((SELECT GROUP_CONCAT(name, char(31)) FROM card_abilities WHERE card_id = c.id), '')\n" +
         rowSourceClause();
     return query;
 }
@@ -134,6 +136,7 @@ RecognitionCatalogRow mapRecognitionCatalogRow(const SQLiteStatement& row)
     card.setAbbreviation = row.text(rowColumnSetAbbreviation);
     card.setCode = row.text(rowColumnSetCode);
     card.providerSetID = row.text(rowColumnProviderSetID);
+    card.abilityNames = unpackedRowNames(row.text(rowColumnAbilityNames));
     return card;
 }
 

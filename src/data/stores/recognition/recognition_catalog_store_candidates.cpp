@@ -117,8 +117,8 @@ bool stagedSearchSharesMoveWords(const RecognitionCatalogRow& row, const std::ve
     return stagedSearchSharedMoveWords(row, words) >= stagedSearchLeastSharedMoveWords;
 }
 
-// The moves as phrases of the full-text table's moves, all of them: a move name's words in order, as its tokens are
-// (apostrophes part words there). None without a word to match.
+// The moves as phrases of the full-text table's attacks and abilities, all of them: a move name's words in order, as
+// its tokens are (apostrophes part words there). None without a word to match.
 std::optional<std::string> stagedSearchEveryMoveMatch(const std::vector<std::string>& moves)
 {
     std::string match;
@@ -132,7 +132,7 @@ std::optional<std::string> stagedSearchEveryMoveMatch(const std::vector<std::str
         // Folded words hold only a-z and 0-9, so no quote can be broken out of.
         const auto folded = TextNormalizer::folded(spaced);
         if (!folded.empty()) {
-            match += (match.empty() ? "attacks : \"" : " AND attacks : \"") + folded + "\"";
+            match += (match.empty() ? "" : " AND ") + std::string("{attacks abilities} : \"") + folded + "\"";
         }
     }
     return match.empty() ? std::nullopt : std::optional(match);

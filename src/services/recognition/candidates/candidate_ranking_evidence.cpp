@@ -148,7 +148,21 @@ bool evidenceIsStrayWord(std::string_view word)
     return word.size() <= 2 || std::ranges::any_of(word, [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The folded move name read, then the same without the stray words read before it.
+// The Ability badge before an ability's name is read as a word a letter or two from it ("Abitity", "Avility",
+// "bility"); "Agility" is an attack's own name.
+constexpr std::string_view evidenceBadgeWord = "ability";
+constexpr std::size_t evidenceBadgeMisreadMarks = 2;
+constexpr std::size_t evidenceBadgeShortestMisread = 5;
+constexpr std::size_t evidenceBadgeLongestMisread = 8;
+
+bool evidenceIsMisreadBadge(std::string_view word)
+{
+    return word.size() >= evidenceBadgeShortestMisread && word.size() <= evidenceBadgeLongestMisread &&
+           word != "agility" && std::ranges::all_of(word, [](char c) { return c >= 'a' && c <= 'z'; }) &&
+           TextNormalizer::levenshtein(word, evidenceBadgeWord) <= evidenceBadgeMisreadMarks;
+}
+
+// The folded move name read, then the same without the stray words or the misread badge read before it.
 std::vector<std::string> evidenceAttackReadKeys(const std::string& read)
 {
     const auto folded = TextNormalizer::folded(evidenceStrokesAsLetters(read));
@@ -159,6 +173,10 @@ std::vector<std::string> evidenceAttackReadKeys(const std::string& read)
         rest.remove_prefix(space + 1);
         keys.emplace_back(rest);
     }
+    if (const auto space = rest.find(' ');
+        space != std::string_view::npos && evidenceIsMisreadBadge(rest.substr(0, space))) {
+        keys.emplace_back(rest.substr(space + 1));
+    }
     return keys;
 }
 
@@ -167,6 +185,36 @@ bool evidenceAttackKeyFound(const std::vector<std::string>& readKeys, const std:
     return std::ranges::any_of(readKeys, [&](const std::string& read) {
         return std::ranges::any_of(catalog, [&](const std::string& key) { return evidenceAttackKeysMatch(read, key); });
     });
+}
+
+// Whether the move read names one of the row's attacks or abilities. An ability's name is printed after its badge,
+// which a blurred photo gives as a word of any letters ("cnet) Calm Mind"): against an ability the read counts without
+// its first word as well.
+bool evidenceMoveKeyFound(const std::vector<std::string>& readKeys, const RecognitionCatalogRow& row)
+{
+    if (evidenceAttackKeyFound(readKeys, evidenceFoldedAll(row.attackNames))) {
+        return true;
+    }
+    if (row.abilityNames.empty()) {
+        return false;
+    }
+    auto keys = readKeys;
+    for (const auto& key : readKeys) {
+        if (const auto space = key.find(' '); space != std::string::npos) {
+            keys.push_back(key.substr(space + 1));
+        }
+    }
+    return evidenceAttackKeyFound(keys, evidenceFoldedAll(row.abilityNames));
+}
+
+// The attacks read, then the abilities read: an ability's name is printed on the card as an attack's is.
+std::vector<std::string> evidenceMovesRead(const ExtractedCardMetadata& metadata)
+{
+    auto moves = metadata.attackNames;
+    for (const auto& ability : metadata.abilities) {
+        moves.push_back(ability.name);
+    }
+    return moves;
 }
 
 std::vector<std::vector<std::string>> evidenceAttackReadsAll(const std::vector<std::string>& names)
@@ -424,14 +472,14 @@ private:
         if (!usesHP(m_facts.scanFamily) || m_facts.weights.attacks <= 0 || read.empty()) {
             return;
         }
-        if (m_facts.row.attackNames.empty()) {
+        if (m_facts.row.attackNames.empty() && m_facts.row.abilityNames.empty()) {
             add(m_facts.weights.attacks, 0);
             tally(false);
             return;
         }
         const auto catalog = evidenceFoldedAll(m_facts.row.attackNames);
         const auto found =
-            std::ranges::count_if(read, [&](const auto& keys) { return evidenceAttackKeyFound(keys, catalog); });
+            std::ranges::count_if(read, [&](const auto& keys) { return evidenceMoveKeyFound(keys, m_facts.row); });
         const double ratio = std::min(static_cast<double>(found) / static_cast<double>(read.size()), 1.0);
         m_evidence.textScore = ratio;
         add(m_facts.weights.attacks,
@@ -446,6 +494,9 @@ private:
     // sharing the attack read, the one printing nothing else explains the card's text without a line left unread.
     double rowAttacksRead(const std::vector<std::string>& catalog) const
     {
+        if (catalog.empty()) {
+            return 0;
+        }
         const auto& read = m_facts.scan.foldedAttackNames;
         const auto seen = std::ranges::count_if(catalog, [&](const std::string& key) {
             return std::ranges::any_of(read, [&](const auto& keys) {
@@ -586,6 +637,34 @@ bool attackNameFound(const std::string& readName, const std::vector<std::string>
     return evidenceAttackKeyFound(evidenceAttackReadKeys(readName), evidenceFoldedAll(rowNames));
 }
 
+bool moveNameFound(const std::string& readName, const RecognitionCatalogRow& row)
+{
+    return evidenceMoveKeyFound(evidenceAttackReadKeys(readName), row);
+}
+
+std::optional<std::string> moveReadPastABadge(const std::string& readName)
+{
+    const auto trimmed = Text::trimmed(readName);
+    const auto space = trimmed.find(' ');
+    if (space == std::string::npos || !evidenceIsMisreadBadge(TextNormalizer::folded(trimmed.substr(0, space)))) {
+        return std::nullopt;
+    }
+    auto rest = Text::trimmed(trimmed.substr(space + 1));
+    return rest.empty() ? std::nullopt : std::optional(std::move(rest));
+}
+
+std::vector<std::string> movesReadPastTheirBadges(const ExtractedCardMetadata& metadata)
+{
+    std::vector<std::string> moves;
+    for (const auto& attack : metadata.attackNames) {
+        moves.push_back(moveReadPastABadge(attack).value_or(attack));
+    }
+    for (const auto& ability : metadata.abilities) {
+        moves.push_back(ability.name);
+    }
+    return moves;
+}
+
 CandidateRankingScan::CandidateRankingScan(const ExtractedCardMetadata& metadata)
     : metadata(metadata)
     , family(metadata.resolvedFamily())
@@ -599,7 +678,7 @@ CandidateRankingScan::CandidateRankingScan(const ExtractedCardMetadata& metadata
     , gluedLogoApart(name ? evidenceGluedLogoKey(*metadata.probableName) : std::nullopt)
     , gluedLogoStem(gluedLogoApart ? std::optional(evidenceBlankless(gluedLogoApart->foldedBase)) : std::nullopt)
     , stage(canonicalCardEvolutionStage(metadata.stage))
-    , foldedAttackNames(evidenceAttackReadsAll(metadata.attackNames))
+    , foldedAttackNames(evidenceAttackReadsAll(evidenceMovesRead(metadata)))
     , exactCatalogIdentity(CatalogTypeResolver::hasExactCatalogIdentity(metadata))
     , typeHint(exactCatalogIdentity ? std::nullopt : CatalogTypeResolver::rankingType(metadata))
 {

@@ -483,7 +483,7 @@ std::optional<RecognitionCatalogRow> printingTheReadsPointTo(const ExtractedCard
     auto held = rowsNotContradicted(metadata, fitting);
     std::erase_if(held, [&](const RecognitionCatalogRow& row) {
         const bool carriesAMove = std::ranges::any_of(
-            metadata.attackNames, [&](const std::string& read) { return attackNameFound(read, row.attackNames); });
+            metadata.attackNames, [&](const std::string& read) { return moveNameFound(read, row); });
         return !carriesAMove && !(metadata.hp && row.hp == metadata.hp) && !bearsTheName(row);
     });
     return held.size() == 1 ? std::optional(std::move(held.front())) : std::nullopt;
@@ -502,7 +502,7 @@ std::vector<RecognitionCatalogRow> rowsNotContradicted(const ExtractedCardMetada
 {
     const auto carriesAnAttackRead = [&](const RecognitionCatalogRow& row) {
         return std::ranges::any_of(metadata.attackNames,
-                                   [&](const std::string& read) { return attackNameFound(read, row.attackNames); });
+                                   [&](const std::string& read) { return moveNameFound(read, row); });
     };
     const bool attacksNameCards = std::ranges::any_of(rows, carriesAnAttackRead);
     const bool hpNamesCards =
@@ -528,7 +528,7 @@ bool movesContradictTheNumber(const ExtractedCardMetadata& metadata, const std::
     const auto key = TextNormalizer::titleKey(*name);
     const auto movesPrinted = [&](const RecognitionCatalogRow& row) {
         return std::ranges::count_if(metadata.attackNames,
-                                     [&](const std::string& read) { return attackNameFound(read, row.attackNames); });
+                                     [&](const std::string& read) { return moveNameFound(read, row); });
     };
     bool numbered = false;
     bool movesNameAnother = false;

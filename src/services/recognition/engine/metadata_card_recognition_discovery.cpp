@@ -291,7 +291,7 @@ std::optional<RecognitionCatalogRow> discoveryNamedAndNumbered(const ExtractedCa
 
 bool discoveryCarriesEveryMove(const RecognitionCatalogRow& row, const std::vector<std::string>& moves)
 {
-    return std::ranges::all_of(moves, [&](const std::string& move) { return attackNameFound(move, row.attackNames); });
+    return std::ranges::all_of(moves, [&](const std::string& move) { return moveNameFound(move, row); });
 }
 
 // The one card carrying the moves (of the name and hit points when given), asked of the catalog.
@@ -308,7 +308,8 @@ std::optional<RecognitionCatalogRow> discoveryTheOneCarrying(RecognitionCatalogR
 
 // The printings the moves read single out: one carrying a move no other card carries in the catalog, one carrying
 // every move read that some card carries when no other does, and the one printing of the name read carrying those
-// moves with the hit points read. A move misread past finding carries no weight either way.
+// moves with the hit points read. An ability read is a move as an attack is, its badge misread or not. A move misread
+// past finding carries no weight either way.
 std::vector<RecognitionCatalogRow> discoveryCarryingTheMoves(const ExtractedCardMetadata& metadata,
                                                              RecognitionCatalogRepository& catalog)
 {
@@ -319,9 +320,10 @@ std::vector<RecognitionCatalogRow> discoveryCarryingTheMoves(const ExtractedCard
         }
     };
     std::vector<std::string> carried;
-    const auto asked = std::min(metadata.attackNames.size(), CandidateDiscoveryRules::mostMovesAsked);
+    const auto read = movesReadPastTheirBadges(metadata);
+    const auto asked = std::min(read.size(), CandidateDiscoveryRules::mostMovesAsked);
     for (std::size_t index = 0; index < asked; ++index) {
-        const std::vector moves{metadata.attackNames[index]};
+        const std::vector moves{read[index]};
         const auto found = catalog.recognitionRowsCarryingMoves(moves, std::nullopt, std::nullopt,
                                                                 CandidateDiscoveryRules::rowsTellingOneApart);
         if (std::ranges::none_of(found, [&](const auto& row) { return discoveryCarriesEveryMove(row, moves); })) {

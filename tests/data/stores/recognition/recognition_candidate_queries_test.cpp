@@ -41,8 +41,8 @@ protected:
 
 TEST_F(RecognitionCandidateQueriesTest, BaseQueryAndIDListPrefixHaveTheirFixedLengths)
 {
-    EXPECT_EQ(RecognitionCatalogRowSQL::baseRowQuery().size(), 895U);
-    EXPECT_EQ((RecognitionCatalogRowSQL::baseRowQuery() + "WHERE c.id IN (").size(), 910U);
+    EXPECT_EQ(RecognitionCatalogRowSQL::baseRowQuery().size(), 996U);
+    EXPECT_EQ((RecognitionCatalogRowSQL::baseRowQuery() + "WHERE c.id IN (").size(), 1011U);
 }
 
 TEST(RecognitionCandidateSQLTest, LeadingZerosGoOnlyFromDigitTexts)
@@ -65,6 +65,7 @@ TEST_F(RecognitionCandidateQueriesTest, RowsCarryEveryJoinedFactAndDefaultsForMi
     EXPECT_EQ(charizard.hp, 120);
     EXPECT_EQ(charizard.illustratorName, "Mitsuhiro Arita");
     EXPECT_EQ(charizard.attackNames, std::vector<std::string>{"Fire Spin"});
+    EXPECT_EQ(charizard.abilityNames, std::vector<std::string>{"Energy Burn"});
     EXPECT_EQ(charizard.setName, "Base Set");
     EXPECT_EQ(charizard.seriesName, "Base");
     EXPECT_EQ(charizard.rarityName, "Rare Holo");
@@ -82,6 +83,7 @@ TEST_F(RecognitionCandidateQueriesTest, RowsCarryEveryJoinedFactAndDefaultsForMi
     EXPECT_FALSE(user.rarityName);
     EXPECT_FALSE(user.smallImageURL);
     EXPECT_TRUE(user.attackNames.empty());
+    EXPECT_TRUE(user.abilityNames.empty());
     EXPECT_FALSE(user.setAbbreviation);
     EXPECT_FALSE(user.setTotal);
 }

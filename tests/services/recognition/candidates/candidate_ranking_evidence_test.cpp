@@ -167,6 +167,42 @@ TEST(CandidateRankingEvidenceTest, AttackNamesMatchWithinEighteenPercentOfTheLon
     EXPECT_DOUBLE_EQ(evidence.weightedScore(), 0.5);
 }
 
+TEST(CandidateRankingEvidenceTest, AnAbilityReadIsAMoveOfTheRowItsBadgeMisreadOrNot)
+{
+    auto row = evidencePikachuRow();
+    row.attackNames = {"Solar Beam"};
+    row.abilityNames = {"Quick Charge"};
+    const std::pair<const char*, bool> moves[] = {
+        {"Quick Charge", true},
+        // The badge read a mark or two off, or as a word of any letters.
+        {"Avility Quick Charge", true},
+        {"bility Quick Charge", true},
+        {"cnet) Quick Charge", true},
+        // Another move, and an attack's own name before another word, are not the ability.
+        {"Quick Attack", false},
+        {"Agility Solar", false},
+    };
+    for (const auto& [read, found] : moves) {
+        EXPECT_EQ(moveNameFound(read, row), found) << read;
+        EXPECT_FALSE(attackNameFound(read, row.attackNames)) << read;
+    }
+    EXPECT_EQ(moveReadPastABadge("Abitity Calm Mind"), "Calm Mind");
+    EXPECT_EQ(moveReadPastABadge("Agility Calm Mind"), std::nullopt);
+    EXPECT_EQ(moveReadPastABadge("Quick Attack"), std::nullopt);
+
+    // Of two printings sharing the attack read, the one carrying the ability read beside it agrees with more.
+    auto plain = row;
+    plain.abilityNames.clear();
+    ExtractedCardMetadata scan{.cardFamily = CardFamily::pokemon,
+                               .attackNames = {"Solar Beam", "Abitity Quick Charge"}};
+    EXPECT_DOUBLE_EQ(evidenceFor(row, scan).textScore, 1);
+    EXPECT_DOUBLE_EQ(evidenceFor(plain, scan).textScore, 0.5);
+    scan.attackNames = {"Solar Beam"};
+    scan.abilities = {{.name = "Quick Charge"}};
+    EXPECT_DOUBLE_EQ(evidenceFor(row, scan).textScore, 1);
+    EXPECT_DOUBLE_EQ(evidenceFor(plain, scan).textScore, 0.5);
+}
+
 TEST(CandidateRankingEvidenceTest, AttacksReadThatTheRowDoesNotPrintCountAgainstIt)
 {
     const ExtractedCardMetadata scan{.cardFamily = CardFamily::pokemon, .attackNames = {"Hydro Pump"}};

@@ -20,6 +20,7 @@ struct SingledOutPrinting {
     std::optional<std::int64_t> hp;
     std::vector<std::string> moves;
     std::string supertype = "Pokemon";
+    std::vector<std::string> abilities = {};
 };
 
 using SingledOutCatalog = std::vector<SingledOutPrinting>;
@@ -239,6 +240,20 @@ std::vector<SingledOutCase> singledOutCases()
                          {"card.test.charmeleon-vmax"}});
     }
     {
+        // The ability one printing of the name carries, read with its badge misread beside the attack all of them
+        // carry.
+        auto catalog = singledOutNamesakes("Quaxly", 40, 1, 198, 70, {"Headbutt"});
+        catalog.push_back({.id = "card.test.quaxly-calm",
+                           .name = "Quaxly",
+                           .number = "SWSH027",
+                           .hp = 70,
+                           .moves = {"Headbutt"},
+                           .abilities = {"Calm Mind"}});
+        auto read = singledOutPokemonRead("Quaxly");
+        read.attackNames = {"Headbutt", "Abitity Calm Mind"};
+        cases.push_back({"an ability read with its badge misread", catalog, read, {"card.test.quaxly-calm"}});
+    }
+    {
         // Two printings of the name a digit off the number read, in sets of the total read: neither is singled out.
         auto catalog = singledOutNamesakes("Growlithe", 60, 1, 102, 60, {});
         for (const char* number : {"113", "203"}) {
@@ -268,6 +283,11 @@ void singledOutAdd(SQLiteDatabase& database, const SingledOutCatalog& catalog)
             database.run("INSERT INTO card_attacks (id, card_id, name, display_order) VALUES (?, ?, ?, ?);",
                          bindValues(printing.id + ".attack." + std::to_string(index), printing.id,
                                     printing.moves[index], static_cast<std::int64_t>(index)));
+        }
+        for (std::size_t index = 0; index < printing.abilities.size(); ++index) {
+            database.run("INSERT INTO card_abilities (id, card_id, name, display_order) VALUES (?, ?, ?, ?);",
+                         bindValues(printing.id + ".ability." + std::to_string(index), printing.id,
+                                    printing.abilities[index], static_cast<std::int64_t>(index)));
         }
         database.run(CardsSearchIndexSQL::insertCard(), bindValues(printing.id));
     }
