@@ -185,7 +185,23 @@ std::optional<std::string> CardTextFieldsParser::extractIllustrator(const std::v
             return name;
         }
     }
-    return illustrator(fallbackText);
+    if (auto name = illustrator(fallbackText)) {
+        return name;
+    }
+    for (const auto& observation : observations) {
+        if (auto name = illustratorCutShort(observation.text)) {
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> CardTextFieldsParser::illustratorCutShort(std::string_view line)
+{
+    // The whole line is the credit, its name two or three capitalised words: a sentence of the card's text that
+    // begins after a word's "us." goes on in small letters.
+    static const RegularExpression cutShort(R"(^\s*[Il1|!]{0,3}us\.\s+([A-Z][a-z]+(?: [A-Z][A-Za-z'-]+){1,2})\s*$)");
+    return textFieldsTrimmedGroup(cutShort, line);
 }
 
 std::optional<std::string> CardTextFieldsParser::illustrator(std::string_view text)

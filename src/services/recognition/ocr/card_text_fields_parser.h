@@ -34,13 +34,17 @@ struct CardTextFieldsParser {
                                                      const std::vector<OCRObservation>& observations,
                                                      const CardOCRRegionLayout& layout,
                                                      const std::vector<std::string>& regulationCodes);
-    // The first credit found in the collector region's observations one by one, else in `fallbackText`.
+    // The first credit found in the collector region's observations one by one, else in `fallbackText`, else a line
+    // of any region that is a credit with its first letters cut off.
     static std::optional<std::string> extractIllustrator(const std::vector<OCRObservation>& observations,
                                                          const CardOCRRegionLayout& layout,
                                                          std::string_view fallbackText);
     // The name after "Illus", "Illus." or "Illustrator" (colon optional), case-sensitive: ASCII letters, spaces,
     // points, apostrophes and hyphens, so words following the name on its line are taken with it.
     static std::optional<std::string> illustrator(std::string_view text);
+    // The name of a credit line whose "Illus" lost its first letters at the card's edge or under blur ("us. Ravi
+    // Nair", "lus. Ken Sugimori"); none unless the whole line is such a credit.
+    static std::optional<std::string> illustratorCutShort(std::string_view line);
     // "first_edition" when the text speaks of a first edition, in any case.
     static std::optional<std::string> editionHint(std::string_view text);
 };

@@ -145,6 +145,27 @@ TEST(CardTextFieldsParserTest, TheCollectorLineNamesTheIllustratorBeforeTheFullT
     EXPECT_EQ(CardTextFieldsParser::extractIllustrator({}, layout, "Pikachu"), std::nullopt);
 }
 
+TEST(CardTextFieldsParserTest, ACreditLineThatLostItsFirstLettersStillNamesTheIllustrator)
+{
+    const std::pair<const char*, std::optional<std::string>> lines[] = {
+        {"us. Ravi Nair", "Ravi Nair"},
+        {"lus. Ken Sugimori", "Ken Sugimori"},
+        {"|lus. Mitsuhiro Arita ", "Mitsuhiro Arita"},
+        // A sentence going on after a word's "us.", a name of one word, more on the line, or no point: no credit.
+        {"us. Shuffle your deck", std::nullopt},
+        {"us. Planeta", std::nullopt},
+        {"us. Ravi Nair 124/130", std::nullopt},
+        {"us Ravi Nair", std::nullopt},
+        {"Bonus. Ravi Nair", std::nullopt},
+    };
+    for (const auto& [line, name] : lines) {
+        EXPECT_EQ(CardTextFieldsParser::illustratorCutShort(line), name) << line;
+    }
+    const auto& layout = CardOCRRegionLayout::standardPokemon();
+    const auto moves = textFieldsRow({"Tackle", "us. Ravi Nair"}, 0.6);
+    EXPECT_EQ(CardTextFieldsParser::extractIllustrator(moves, layout, "Tackle\nus. Ravi Nair"), "Ravi Nair");
+}
+
 TEST(CardTextFieldsParserTest, TheEditionHintNamesAFirstEditionInAnyCase)
 {
     EXPECT_EQ(CardTextFieldsParser::editionHint("Pikachu FIRST EDITION"), "first_edition");
