@@ -655,12 +655,11 @@ std::optional<std::string> moveReadPastABadge(const std::string& readName)
 
 std::vector<std::string> movesReadPastTheirBadges(const ExtractedCardMetadata& metadata)
 {
-    std::vector<std::string> moves;
-    for (const auto& attack : metadata.attackNames) {
-        moves.push_back(moveReadPastABadge(attack).value_or(attack));
-    }
-    for (const auto& ability : metadata.abilities) {
-        moves.push_back(ability.name);
+    auto moves = evidenceMovesRead(metadata);
+    for (auto& move : moves) {
+        if (auto past = moveReadPastABadge(move)) {
+            move = std::move(*past);
+        }
     }
     return moves;
 }
