@@ -187,15 +187,16 @@ bool evidenceAttackKeyFound(const std::vector<std::string>& readKeys, const std:
     });
 }
 
-// Whether the move read names one of the row's attacks or abilities. An ability's name is printed after its badge,
-// which a blurred photo gives as a word of any letters ("cnet) Calm Mind"): against an ability the read counts without
-// its first word as well.
-bool evidenceMoveKeyFound(const std::vector<std::string>& readKeys, const RecognitionCatalogRow& row)
+// Whether the move read names one of the row's attacks or abilities (folded). An ability's name is printed after its
+// badge, which a blurred photo gives as a word of any letters ("cnet) Calm Mind"): against an ability the read counts
+// without its first word as well.
+bool evidenceMoveKeyFound(const std::vector<std::string>& readKeys, const std::vector<std::string>& attacks,
+                          const std::vector<std::string>& abilities)
 {
-    if (evidenceAttackKeyFound(readKeys, evidenceFoldedAll(row.attackNames))) {
+    if (evidenceAttackKeyFound(readKeys, attacks)) {
         return true;
     }
-    if (row.abilityNames.empty()) {
+    if (abilities.empty()) {
         return false;
     }
     auto keys = readKeys;
@@ -204,7 +205,7 @@ bool evidenceMoveKeyFound(const std::vector<std::string>& readKeys, const Recogn
             keys.push_back(key.substr(space + 1));
         }
     }
-    return evidenceAttackKeyFound(keys, evidenceFoldedAll(row.abilityNames));
+    return evidenceAttackKeyFound(keys, abilities);
 }
 
 // The attacks read, then the abilities read: an ability's name is printed on the card as an attack's is.
@@ -478,8 +479,9 @@ private:
             return;
         }
         const auto catalog = evidenceFoldedAll(m_facts.row.attackNames);
-        const auto found =
-            std::ranges::count_if(read, [&](const auto& keys) { return evidenceMoveKeyFound(keys, m_facts.row); });
+        const auto abilities = evidenceFoldedAll(m_facts.row.abilityNames);
+        const auto found = std::ranges::count_if(
+            read, [&](const auto& keys) { return evidenceMoveKeyFound(keys, catalog, abilities); });
         const double ratio = std::min(static_cast<double>(found) / static_cast<double>(read.size()), 1.0);
         m_evidence.textScore = ratio;
         add(m_facts.weights.attacks,
@@ -639,7 +641,8 @@ bool attackNameFound(const std::string& readName, const std::vector<std::string>
 
 bool moveNameFound(const std::string& readName, const RecognitionCatalogRow& row)
 {
-    return evidenceMoveKeyFound(evidenceAttackReadKeys(readName), row);
+    return evidenceMoveKeyFound(evidenceAttackReadKeys(readName), evidenceFoldedAll(row.attackNames),
+                                evidenceFoldedAll(row.abilityNames));
 }
 
 std::optional<std::string> moveReadPastABadge(const std::string& readName)

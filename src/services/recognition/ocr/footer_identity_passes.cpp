@@ -278,20 +278,31 @@ private:
         });
     }
 
+    // The footer line's tight crop's paper and ground levels; none when it cannot be cut.
+    std::optional<std::pair<double, double>> footerPaperAndGround() const
+    {
+        return measuredOnce(&FooterPassMemo::footerPaperAndGround, [&]() -> std::optional<std::pair<double, double>> {
+            const auto cut = CardRegionExtractor::crop(m_input.image, m_tight);
+            if (!cut) {
+                return std::nullopt;
+            }
+            return std::pair(FooterOCRPreprocessor::paperLevel(*cut), FooterOCRPreprocessor::groundLevel(*cut));
+        });
+    }
+
     // The footer line's tight crop lies in dim light.
     bool footerDim() const
     {
-        const auto cut = CardRegionExtractor::crop(m_input.image, m_tight);
-        return cut && FooterOCRPreprocessor::paperLevel(*cut) < FooterIdentityPasses::dimFooterPaperLevel;
+        const auto levels = footerPaperAndGround();
+        return levels && levels->first < FooterIdentityPasses::dimFooterPaperLevel;
     }
 
     // Light print on a darker ground, as full arts print their footer over the artwork: the crop's middle grey lies
     // below its lightest, where dark print on card stock leaves the paper as both.
     bool footerPrintLight() const
     {
-        const auto cut = CardRegionExtractor::crop(m_input.image, m_tight);
-        return cut && FooterOCRPreprocessor::groundLevel(*cut) <
-                          FooterIdentityPasses::lightPrintGroundShare * FooterOCRPreprocessor::paperLevel(*cut);
+        const auto levels = footerPaperAndGround();
+        return levels && levels->second < FooterIdentityPasses::lightPrintGroundShare * levels->first;
     }
 
     std::vector<OCRObservation> withSeeds() const

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessavane {
@@ -39,9 +40,12 @@ struct FooterPassMemo {
     };
     std::vector<Read> reads;
     // What a run measured of the picture itself, once it did: its lowest line of small text, whether the footer
-    // line's tight crop measures blurred, and where an older card's number lies (the lines and the number may be none).
+    // line's tight crop measures blurred, that crop's paper and ground levels (`FooterOCRPreprocessor::paperLevel`
+    // and `groundLevel`; none when it cannot be cut), and where an older card's number lies (the lines and the number
+    // may be none).
     std::optional<std::optional<FooterLineLocator::FooterTextLine>> lowestLine;
     std::optional<bool> footerBlurred;
+    std::optional<std::optional<std::pair<double, double>>> footerPaperAndGround;
     std::optional<std::optional<NormalizedRect>> olderNumber;
 };
 
