@@ -373,12 +373,17 @@ void DesktopCameraCaptureService::handleSceneBecameActive()
 
 QCoro::Task<void> DesktopCameraCaptureService::startIfNeeded()
 {
+    // A start posted before the last client left must not turn the camera back on.
+    if (m_clients.empty()) {
+        co_return;
+    }
     const QPointer<DesktopCameraCaptureService> self(this);
     const auto id = resolvedUniqueID();
     // Named: GCC 12 destroys a temporary awaited in place twice.
     CameraServiceStartAwaiter starting{*m_runtime, id, this};
     const auto snapshot = co_await starting;
-    if (!self) {
+    // Released meanwhile: the stop queued behind this start ends the camera, and the window already says so.
+    if (!self || m_clients.empty()) {
         co_return;
     }
     // Read after the start: of two overlapping starts only the one that turns the session on counts it.
@@ -386,8 +391,12 @@ QCoro::Task<void> DesktopCameraCaptureService::startIfNeeded()
     const bool wasPhoneCamera = m_isPhoneCameraActive;
     assign(m_isRunning, snapshot.running);
     assign(m_isPhoneCameraActive, snapshot.phoneCamera);
+    // The snapshot was taken on the worker before any frame or error since; those are newer than it.
     assign(m_orientedPreviewSize, snapshot.previewSize);
-    setSessionError(snapshot.running ? std::nullopt : cameraServiceErrorOf(snapshot.failure));
+    adoptLatestFrameSize();
+    if (!snapshot.alreadyRunning) {
+        setSessionError(snapshot.running ? std::nullopt : cameraServiceErrorOf(snapshot.failure));
+    }
     // The camera actually running, so that unplugging a system default is noticed too.
     assign(m_activeDeviceID, snapshot.device ? std::optional(snapshot.device->uniqueID) : id);
     if (!snapshot.running) {

@@ -168,7 +168,9 @@ DesktopCaptureSessionRuntime::configureAndStartLocked(const std::optional<std::s
     }
     const bool wasRunning = m_backend->isRunning();
     if (wasRunning && m_activeDevice && uniqueID && *uniqueID == m_activeDevice->uniqueID) {
-        return publishSnapshotLocked(true);
+        auto snapshot = publishSnapshotLocked(true);
+        snapshot.alreadyRunning = true;
+        return snapshot;
     }
     m_phase = DesktopCapturePhase::starting;
     // The camera left behind must lend neither its picture size nor a fallback still to the one that replaces it.

@@ -42,6 +42,8 @@ public:
         std::optional<CameraDevice> device;
         // Why the camera did not run, when the system said.
         std::optional<CameraSessionEvent> failure;
+        // The start found this camera already running and changed nothing.
+        bool alreadyRunning = false;
     };
 
     using FrameAnalysis = std::function<CardFrameObservation(const LiveCameraFrame&)>;

@@ -180,6 +180,44 @@ TEST_F(DesktopCameraCaptureServiceTest, ReportsSessionErrorsOfTheCamera)
     EXPECT_TRUE(service->isRunning());
 }
 
+// A start the window asked for before the work behind it ran, then answered by the worker.
+void cameraServiceSettlePostedStarts(DesktopCameraCaptureService& service)
+{
+    QCoreApplication::processEvents();
+    service.runtime().waitUntilIdle();
+    QCoreApplication::processEvents();
+}
+
+TEST_F(DesktopCameraCaptureServiceTest, AStartPostedBeforeTheLastClientLeftLeavesTheCameraOff)
+{
+    makeService({device("A")});
+    acquire(CameraSessionClient::liveScanner);
+    ASSERT_TRUE(service->isRunning());
+
+    service->handleSceneBecameActive();
+    service->release(CameraSessionClient::liveScanner);
+    cameraServiceSettlePostedStarts(*service);
+
+    EXPECT_FALSE(service->isRunning());
+    EXPECT_FALSE(backend->isRunning());
+}
+
+TEST_F(DesktopCameraCaptureServiceTest, AStartThatFindsTheCameraRunningKeepsWhatWasReportedSince)
+{
+    makeService({device("A")});
+    acquire(CameraSessionClient::liveScanner);
+    feedFrame();
+    ASSERT_TRUE(cameraServicePumpUntil([&] { return service->orientedPreviewSize().has_value(); }));
+
+    backend->raiseEvent(CameraSessionEvent{CameraSessionEventKind::runtimeError, "stream broke"});
+    service->handleSceneBecameActive();
+    cameraServiceSettlePostedStarts(*service);
+
+    EXPECT_TRUE(service->isRunning());
+    EXPECT_EQ(service->sessionError(), LiveCardScanError::sessionFailed);
+    EXPECT_EQ(service->orientedPreviewSize(), (FrameSize{64, 48}));
+}
+
 TEST_F(DesktopCameraCaptureServiceTest, TakesStillsFromTheCameraOrTheLatestFrame)
 {
     makeService({device("A"), device("C", CameraDeviceKind::phoneCamera)});
