@@ -76,7 +76,8 @@ private:
 // ---- Every photo's outcome, for comparing runs ----
 
 // With TESSAVANE_RECOGNITION_RESULTS naming a file, one line per photo is added to it: the set, the row, the photo,
-// its card, the first candidate and its grade, tab-separated; two runs' files compare photo by photo.
+// its card, the first candidate, its grade and whether the outline found lay on the card's true corners ("-" where
+// none are known), tab-separated; two runs' files compare photo by photo.
 void recognitionBenchWriteResults(const std::string& set, const char* rowName,
                                   const std::vector<RecognitionBenchSample>& samples)
 {
@@ -88,7 +89,8 @@ void recognitionBenchWriteResults(const std::string& set, const char* rowName,
     for (const auto& sample : samples) {
         out << set << '\t' << rowName << '\t' << sample.face.file.filename().string() << '\t' << sample.face.cardID
             << '\t' << (sample.candidates.empty() ? "-" : sample.candidates.front()) << '\t'
-            << toString(sample.category) << '\n';
+            << toString(sample.category) << '\t'
+            << (sample.outlineOnCard ? (*sample.outlineOnCard ? "on" : "off") : "-") << '\n';
     }
 }
 

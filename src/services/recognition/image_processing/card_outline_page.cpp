@@ -4,6 +4,7 @@
 #include "services/recognition/image_processing/pixel_rounding.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -270,30 +271,37 @@ void cardAtTheAimFirst(std::vector<CardOutlineHypothesis>& judged, const FrameSi
                        const RunSearch& search)
 {
     const auto centre = pagePhotoCentre(size);
-    if (judged.empty() || CardOutlineGeometry::contains(judged.front().quad, centre) ||
-        !pageHasCardsBeside(judged, 0, pageAimedSizeRatio)) {
+    if (judged.empty() || CardOutlineGeometry::contains(judged.front().quad, centre)) {
         return;
     }
     const auto best = judged.front();
     const auto bounds = best.quad.bounds();
-    const double width = std::abs(bounds.width) * aimSearchGrowth;
-    const double height = std::abs(bounds.height) * aimSearchGrowth;
-    const FrameRect box{std::max(0.0, centre.x - width / 2), std::max(0.0, centre.y - height / 2),
-                        std::min(width, size.width), std::min(height, size.height)};
-    const CardOutlineHypothesis* aimed = nullptr;
-    const auto found = search(box);
-    for (const auto& hypothesis : found) {
-        const double ratio = pageSizeRatio(hypothesis, best);
-        if (isCard(hypothesis) && CardOutlineGeometry::contains(hypothesis.quad, centre) &&
-            ratio >= aimLeastSizeRatio && ratio <= aimMostSizeRatio &&
-            hypothesis.evidence >= best.evidence - aimEvidenceReach &&
-            !CardOutlineGeometry::cutByPhotoEdge(hypothesis.quad, size) &&
-            (!aimed || hypothesis.evidence > aimed->evidence)) {
-            aimed = &hypothesis;
+    // A card of about the neighbour's size first; where none holds the centre, one as large as a pocket nearer the
+    // camera may look, whose sides a box of the neighbour's size would cut.
+    const std::array<std::pair<double, double>, 2> reaches{
+        {{aimSearchGrowth, aimMostSizeRatio},
+         {aimSearchGrowth * std::sqrt(pageAimedSizeRatio / aimMostSizeRatio), pageAimedSizeRatio}}};
+    for (const auto& [growth, mostSizeRatio] : reaches) {
+        const double width = std::abs(bounds.width) * growth;
+        const double height = std::abs(bounds.height) * growth;
+        const FrameRect box{std::max(0.0, centre.x - width / 2), std::max(0.0, centre.y - height / 2),
+                            std::min(width, size.width), std::min(height, size.height)};
+        const auto found = search(box);
+        const CardOutlineHypothesis* aimed = nullptr;
+        for (const auto& hypothesis : found) {
+            const double ratio = pageSizeRatio(hypothesis, best);
+            if (isCard(hypothesis) && CardOutlineGeometry::contains(hypothesis.quad, centre) &&
+                ratio >= aimLeastSizeRatio && ratio <= mostSizeRatio &&
+                hypothesis.evidence >= best.evidence - aimEvidenceReach &&
+                !CardOutlineGeometry::cutByPhotoEdge(hypothesis.quad, size) &&
+                (!aimed || hypothesis.evidence > aimed->evidence)) {
+                aimed = &hypothesis;
+            }
         }
-    }
-    if (aimed) {
-        judged.insert(judged.begin(), *aimed);
+        if (aimed) {
+            judged.insert(judged.begin(), *aimed);
+            return;
+        }
     }
 }
 

@@ -28,8 +28,9 @@ using CardTest = std::function<bool(const CardOutlineHypothesis&)>;
 void pocketsBeforeTheirBlock(std::vector<CardOutlineHypothesis>& judged, const cv::Mat& rgba, const FrameSize& size,
                              const CardTest& isCard, const OutlineJudge& judge);
 
-// On a page of several cards, when the best outline does not hold the photo's centre, the card there is sought
-// among the straight runs round the centre, sized like the cards found; found, it comes first.
+// When the best outline does not hold the photo's centre, the card there is sought among the straight runs round the
+// centre, sized like the card found or as much larger as a pocket nearer the camera looks; found, it comes first. The
+// card found may be the only neighbour whose outline closed.
 void cardAtTheAimFirst(std::vector<CardOutlineHypothesis>& judged, const FrameSize& size, const CardTest& isCard,
                        const RunSearch& search);
 

@@ -375,8 +375,9 @@ CardPhoto outlineTestSlantedPage(int index, std::optional<Bytes> card = std::nul
 TEST(CardOutlineLocatorTest, OnABinderPageAtASlantTheOutlineIsThePocketTheCameraIsAimedAt)
 {
     // Pages where a neighbour nearer the camera, or two cards side by side taken for one lying sideways (25, 43, 74),
-    // came first.
-    for (const int index : {8, 25, 32, 43, 74}) {
+    // came first; and where the only outline closed was a farther neighbour's, smaller than the pocket at the aim
+    // (11, 51, 102, 172).
+    for (const int index : {8, 11, 25, 32, 43, 51, 74, 102, 172}) {
         SCOPED_TRACE("page " + std::to_string(index));
         const auto photo = outlineTestSlantedPage(index);
         const auto located = CardOutlineLocator::locateCard(outlineTestBitmap(photo.jpeg));
