@@ -262,14 +262,22 @@ std::string discoveryNameAsPrinted(const std::string& name)
 
 // The one row of those found that the read fits, none when none or several do. A search cut at `asked` rows may have
 // left others out that fit as well: then none either.
-std::optional<RecognitionCatalogRow> discoveryTheOneFitting(std::vector<RecognitionCatalogRow> found,
+// Every row of those found that the read fits, none when the search was cut.
+std::vector<RecognitionCatalogRow> discoveryEveryOneFitting(std::vector<RecognitionCatalogRow> found,
                                                             std::int64_t asked, const DiscoveryRowTest& fits)
 {
     if (static_cast<std::int64_t>(found.size()) >= asked) {
-        return std::nullopt;
+        return {};
     }
     std::erase_if(found, [&](const RecognitionCatalogRow& row) { return !fits(row); });
-    return found.size() == 1 ? std::optional(std::move(found.front())) : std::nullopt;
+    return found;
+}
+
+std::optional<RecognitionCatalogRow> discoveryTheOneFitting(std::vector<RecognitionCatalogRow> found,
+                                                            std::int64_t asked, const DiscoveryRowTest& fits)
+{
+    auto fitting = discoveryEveryOneFitting(std::move(found), asked, fits);
+    return fitting.size() == 1 ? std::optional(std::move(fitting.front())) : std::nullopt;
 }
 
 // The one printing bearing the name read, or a name a letter or two from it, with the number and total read. Cards
@@ -294,22 +302,22 @@ bool discoveryCarriesEveryMove(const RecognitionCatalogRow& row, const std::vect
     return std::ranges::all_of(moves, [&](const std::string& move) { return moveNameFound(move, row); });
 }
 
-// The one card carrying the moves (of the name and hit points when given), asked of the catalog.
-std::optional<RecognitionCatalogRow> discoveryTheOneCarrying(RecognitionCatalogRepository& catalog,
+// The few cards carrying the moves (of the name and hit points when given), asked of the catalog.
+std::vector<RecognitionCatalogRow> discoveryEveryOneCarrying(RecognitionCatalogRepository& catalog,
                                                              const std::vector<std::string>& moves,
                                                              const std::optional<std::string>& name,
                                                              std::optional<std::int64_t> hp)
 {
     constexpr auto asked = CandidateDiscoveryRules::rowsTellingOneApart;
-    return discoveryTheOneFitting(
+    return discoveryEveryOneFitting(
         catalog.recognitionRowsCarryingMoves(moves, name, hp, asked), asked,
         [&](const RecognitionCatalogRow& row) { return discoveryCarriesEveryMove(row, moves); });
 }
 
 // The printings the moves read single out: one carrying a move no other card carries in the catalog, one carrying
-// every move read that some card carries when no other does, and the one printing of the name read carrying those
-// moves with the hit points read. An ability read is a move as an attack is, its badge misread or not. A move misread
-// past finding carries no weight either way.
+// every move read that some card carries when no other does, and the one or two printings of the name read carrying
+// those moves with the hit points read. An ability read is a move as an attack is, its badge misread or not. A move
+// misread past finding carries no weight either way.
 std::vector<RecognitionCatalogRow> discoveryCarryingTheMoves(const ExtractedCardMetadata& metadata,
                                                              RecognitionCatalogRepository& catalog)
 {
@@ -334,12 +342,18 @@ std::vector<RecognitionCatalogRow> discoveryCarryingTheMoves(const ExtractedCard
                                     [&](const auto& row) { return discoveryCarriesEveryMove(row, moves); }));
     }
     if (carried.size() > 1) {
-        keep(discoveryTheOneCarrying(catalog, carried, std::nullopt, std::nullopt));
+        if (auto every = discoveryEveryOneCarrying(catalog, carried, std::nullopt, std::nullopt); every.size() == 1) {
+            keep(std::move(every.front()));
+        }
     }
     const auto& name = metadata.probableName;
     if (!carried.empty() && name && !CardClassificationLexicon::isGenericTitle(*name)) {
-        keep(discoveryTheOneCarrying(catalog, carried, discoveryNameAsPrinted(*name),
-                                     usesHP(metadata.resolvedFamily()) ? metadata.hp : std::nullopt));
+        // Printings of the name carrying the same moves come together: what else was read or their pictures tell
+        // them apart, which neither can for a printing never fetched.
+        for (auto& row : discoveryEveryOneCarrying(catalog, carried, discoveryNameAsPrinted(*name),
+                                                   usesHP(metadata.resolvedFamily()) ? metadata.hp : std::nullopt)) {
+            keep(std::move(row));
+        }
     }
     return singled;
 }
@@ -411,8 +425,9 @@ std::optional<RecognitionCatalogRow> discoveryNumberMendedAmongTheName(const Ext
 // the name and the number with its total, the one carrying the moves read, with the hit points beside the name, or
 // the one card bearing the name. With the number read a digit off, or not read, the one printing of the name its digits
 // point to, or else the one printing of the name with the hit points read. Where several printings fit a read alike, it
-// singles none out: what else was read and the pictures tell them apart. They stay ahead of the visual neighbours too,
-// which a printing without a picture has none of. The rows found before follow, within the limit.
+// singles none out, but for two of the name fitting its moves alike: what else was read and the pictures tell them
+// apart. They stay ahead of the visual neighbours too, which a printing without a picture has none of. The rows found
+// before follow, within the limit.
 void discoveryRowsSingledOutAhead(EnrichmentState& state, RecognitionCatalogRepository& catalog,
                                   const std::vector<std::string>& footerLines)
 {

@@ -66,7 +66,8 @@ struct SingledOutCase {
     ExtractedCardMetadata read;
     // The printings that must be among the candidates.
     std::vector<const char*> fetched;
-    // They are the ones the reads single out, ahead of every other row; several fitting alike are not.
+    // They come ahead of every other row: the one printing the reads single out, or the two of one name its moves
+    // fit alike; more fitting alike do not.
     bool singledOut = true;
     // What the footer passes read besides, where no number was taken from it.
     std::vector<std::string> footerLines = {};
@@ -167,8 +168,7 @@ std::vector<SingledOutCase> singledOutCases()
                          false});
     }
     {
-        // What fits several printings alike singles none out: a name, moves and hit points two printings share, one
-        // of them among namesakes of other hit points.
+        // A name, moves and hit points two printings share, among namesakes of other hit points: both come ahead.
         auto catalog = singledOutNamesakes("Ivysaur", 10, 1, 102, 90, {"Iron Tail"});
         for (const char* id : {"card.test.ivysaur-120-a", "card.test.ivysaur-120-b"}) {
             catalog.push_back({.id = id, .name = "Ivysaur", .number = "SWSH39", .hp = 120, .moves = {"Iron Tail"}});
@@ -178,8 +178,7 @@ std::vector<SingledOutCase> singledOutCases()
         cases.push_back({"moves and a name two printings fit alike",
                          catalog,
                          read,
-                         {"card.test.ivysaur-120-a", "card.test.ivysaur-120-b"},
-                         false});
+                         {"card.test.ivysaur-120-a", "card.test.ivysaur-120-b"}});
     }
     {
         // The number read a digit off beside its total, among more printings of the name than the search keeps.
@@ -252,6 +251,31 @@ std::vector<SingledOutCase> singledOutCases()
         auto read = singledOutPokemonRead("Quaxly");
         read.attackNames = {"Headbutt", "Abitity Calm Mind"};
         cases.push_back({"an ability read with its badge misread", catalog, read, {"card.test.quaxly-calm"}});
+    }
+    {
+        // Two printings of a common name carry the ability and attack read, another the attack with another ability:
+        // the two come together, for what else is read or their pictures to tell apart.
+        auto catalog = singledOutNamesakes("Charizard ex", 40, 1, 198, 330, {"Tackle"});
+        for (const char* number : {"58", "62"}) {
+            catalog.push_back({.id = std::string("card.test.charizard-veil-") + number,
+                               .name = "Charizard ex",
+                               .number = number,
+                               .hp = 340,
+                               .moves = {"Tackle"},
+                               .abilities = {"Gleaming Veil"}});
+        }
+        catalog.push_back({.id = "card.test.charizard-charge",
+                           .name = "Charizard ex",
+                           .number = "37",
+                           .hp = 330,
+                           .moves = {"Tackle"},
+                           .abilities = {"Quick Charge"}});
+        auto read = singledOutPokemonRead("Charizard ex");
+        read.attackNames = {"Abitity Gleaming Veil", "Tackle"};
+        cases.push_back({"an ability and an attack two printings of a common name carry",
+                         catalog,
+                         read,
+                         {"card.test.charizard-veil-58", "card.test.charizard-veil-62"}});
     }
     {
         // Two printings of the name a digit off the number read, in sets of the total read: neither is singled out.
