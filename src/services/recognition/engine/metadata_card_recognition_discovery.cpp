@@ -260,9 +260,8 @@ std::string discoveryNameAsPrinted(const std::string& name)
     return CardNameSuffixLogo::stemOfLogoMisread(name).value_or(name);
 }
 
-// The one row of those found that the read fits, none when none or several do. A search cut at `asked` rows may have
-// left others out that fit as well: then none either.
-// Every row of those found that the read fits, none when the search was cut.
+// Every row of those found that the read fits. A search cut at `asked` rows may have left others out that fit as
+// well: then none.
 std::vector<RecognitionCatalogRow> discoveryEveryOneFitting(std::vector<RecognitionCatalogRow> found,
                                                             std::int64_t asked, const DiscoveryRowTest& fits)
 {
@@ -273,6 +272,7 @@ std::vector<RecognitionCatalogRow> discoveryEveryOneFitting(std::vector<Recognit
     return found;
 }
 
+// The one row of those found that the read fits, none when none or several do.
 std::optional<RecognitionCatalogRow> discoveryTheOneFitting(std::vector<RecognitionCatalogRow> found,
                                                             std::int64_t asked, const DiscoveryRowTest& fits)
 {
@@ -302,7 +302,8 @@ bool discoveryCarriesEveryMove(const RecognitionCatalogRow& row, const std::vect
     return std::ranges::all_of(moves, [&](const std::string& move) { return moveNameFound(move, row); });
 }
 
-// The few cards carrying the moves (of the name and hit points when given), asked of the catalog.
+// The cards carrying the moves (of the name and hit points when given), asked of the catalog; none when more than a
+// few do.
 std::vector<RecognitionCatalogRow> discoveryEveryOneCarrying(RecognitionCatalogRepository& catalog,
                                                              const std::vector<std::string>& moves,
                                                              const std::optional<std::string>& name,
