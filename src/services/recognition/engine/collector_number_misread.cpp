@@ -269,6 +269,34 @@ bool misreadFooterHoldsANumber(const std::vector<std::string>& footerLines)
            std::ranges::any_of(misreadFooterWords(footerLines), misreadIsLettered);
 }
 
+// Of the rows a number read may have been printed as, the one the other reads hold. Where some bear the name read
+// only those count; nothing else read may contradict it, and something read must hold it (a move it carries, the hit
+// points it prints or its name).
+std::optional<RecognitionCatalogRow> misreadTheOneTheReadsHold(const ExtractedCardMetadata& metadata,
+                                                               std::vector<RecognitionCatalogRow> fitting)
+{
+    const auto& name = metadata.probableName;
+    const bool nameUsable = name && !CardClassificationLexicon::isGenericTitle(*name);
+    const auto key = nameUsable ? TextNormalizer::titleKey(*name) : TextNormalizer::TitleKey{};
+    const auto bearsTheName = [&](const RecognitionCatalogRow& row) {
+        return nameUsable &&
+               TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name)) >= misreadLikeName;
+    };
+    if (std::ranges::any_of(fitting, bearsTheName)) {
+        std::erase_if(fitting, [&](const auto& row) { return !bearsTheName(row); });
+    }
+    auto held = rowsNotContradicted(metadata, fitting);
+    std::erase_if(held, [&](const RecognitionCatalogRow& row) {
+        const bool carriesAMove = std::ranges::any_of(
+            metadata.attackNames, [&](const std::string& read) { return moveNameFound(read, row); });
+        return !carriesAMove && !(metadata.hp && row.hp == metadata.hp) && !bearsTheName(row);
+    });
+    return held.size() == 1 ? std::optional(std::move(held.front())) : std::nullopt;
+}
+
+// Marks a footer prints or a crop cuts beside a number ("SWSH174>", "(SVP044)").
+constexpr std::string_view misreadMarksBesideANumber = "()[]<>{}*.,;:|'\"!?";
+
 } // namespace
 
 std::optional<std::pair<std::string, std::string>>
@@ -470,23 +498,45 @@ std::optional<RecognitionCatalogRow> printingTheReadsPointTo(const ExtractedCard
             fitting.push_back(row);
         }
     }
-    const auto& name = metadata.probableName;
-    const bool nameUsable = name && !CardClassificationLexicon::isGenericTitle(*name);
-    const auto key = nameUsable ? TextNormalizer::titleKey(*name) : TextNormalizer::TitleKey{};
-    const auto bearsTheName = [&](const RecognitionCatalogRow& row) {
-        return nameUsable &&
-               TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name)) >= misreadLikeName;
-    };
-    if (std::ranges::any_of(fitting, bearsTheName)) {
-        std::erase_if(fitting, [&](const auto& row) { return !bearsTheName(row); });
+    return misreadTheOneTheReadsHold(metadata, std::move(fitting));
+}
+
+std::vector<std::string> letteredNumbersInTheLines(const std::vector<std::string>& footerLines)
+{
+    std::vector<std::string> numbers;
+    for (const auto& line : footerLines) {
+        for (const auto& word : Text::whitespaceSeparatedWords(line)) {
+            const auto first = word.find_first_not_of(misreadMarksBesideANumber);
+            if (first == std::string::npos) {
+                continue;
+            }
+            const auto last = word.find_last_not_of(misreadMarksBesideANumber);
+            auto number = Text::uppercased(word.substr(first, last - first + 1));
+            const auto digits = number.find_first_of("0123456789");
+            const bool whole = digits != std::string::npos &&
+                               std::all_of(number.begin(), number.begin() + static_cast<std::ptrdiff_t>(digits),
+                                           [](char c) { return c >= 'A' && c <= 'Z'; }) &&
+                               std::all_of(number.begin() + static_cast<std::ptrdiff_t>(digits), number.end(),
+                                           [](char c) { return c >= '0' && c <= '9'; });
+            if (whole && letteredNumberParts(number) && std::ranges::find(numbers, number) == numbers.end()) {
+                numbers.push_back(std::move(number));
+            }
+        }
     }
-    auto held = rowsNotContradicted(metadata, fitting);
-    std::erase_if(held, [&](const RecognitionCatalogRow& row) {
-        const bool carriesAMove = std::ranges::any_of(
-            metadata.attackNames, [&](const std::string& read) { return moveNameFound(read, row); });
-        return !carriesAMove && !(metadata.hp && row.hp == metadata.hp) && !bearsTheName(row);
-    });
-    return held.size() == 1 ? std::optional(std::move(held.front())) : std::nullopt;
+    return numbers;
+}
+
+std::optional<RecognitionCatalogRow> printingNumbered(const ExtractedCardMetadata& metadata, const std::string& number,
+                                                      const std::vector<RecognitionCatalogRow>& rows)
+{
+    std::vector<RecognitionCatalogRow> fitting;
+    for (const auto& row : rows) {
+        const bool seen = std::ranges::any_of(fitting, [&](const auto& kept) { return kept.id == row.id; });
+        if (!seen && row.collectorNumber && Text::uppercased(*row.collectorNumber) == number) {
+            fitting.push_back(row);
+        }
+    }
+    return misreadTheOneTheReadsHold(metadata, std::move(fitting));
 }
 
 ExtractedCardMetadata numberedAs(ExtractedCardMetadata metadata, const RecognitionCatalogRow& row)

@@ -61,6 +61,14 @@ std::optional<std::pair<std::size_t, std::string>> letteredNumberParts(std::stri
 std::optional<RecognitionCatalogRow> printingTheReadsPointTo(const ExtractedCardMetadata& metadata,
                                                              const std::vector<RecognitionCatalogRow>& rows);
 
+// The lettered numbers the footer's lines hold whole, marks beside them left out ("SWSH174" of "*. SWSH174>"), each
+// once: long enough to be told from a set code (two letters or more, five characters or more), digits read as digits.
+std::vector<std::string> letteredNumbersInTheLines(const std::vector<std::string>& footerLines);
+
+// The one printing of `rows` bearing `number`, held by the other reads as `printingTheReadsPointTo` asks.
+std::optional<RecognitionCatalogRow> printingNumbered(const ExtractedCardMetadata& metadata, const std::string& number,
+                                                      const std::vector<RecognitionCatalogRow>& rows);
+
 // The metadata with the row's number and total in place of those read, read no more surely than a guess.
 ExtractedCardMetadata numberedAs(ExtractedCardMetadata metadata, const RecognitionCatalogRow& row);
 

@@ -99,6 +99,37 @@ void discoveryWithoutGluedLetters(ExtractedCardMetadata& metadata, RecognitionCa
 // have been read from: a lettered number one letter off ("SWSM516" for SWSH516), or a number and total whose slash was
 // lost ("2392" for 23/92). The name beside it is often covered or misread past finding, so the moves, the hit points
 // or the name read must hold the printing. Whether the number was read again.
+// With no number read, a lettered number a footer line holds whole, set aside with the line it was read on (a promo's
+// "SWSH174" beside marks of the artwork), taken where one printing bears it and the other reads hold that printing.
+bool discoveryNumberFromTheLines(ExtractedCardMetadata& metadata, RecognitionCatalogRepository& catalog,
+                                 const std::vector<std::string>& footerLines)
+{
+    if (metadata.collectorNumber) {
+        return false;
+    }
+    std::optional<RecognitionCatalogRow> found;
+    for (const auto& number : CollectorNumberMisread::letteredNumbersInTheLines(footerLines)) {
+        const auto parts = CollectorNumberMisread::letteredNumberParts(number);
+        std::vector<RecognitionCatalogRow> rows;
+        try {
+            rows = catalog.recognitionRowsLetteredWithDigits(parts->first, parts->second,
+                                                             CandidateDiscoveryRules::mostNumberedWithTotal);
+        } catch (const std::exception&) {
+            return false;
+        }
+        auto row = CollectorNumberMisread::printingNumbered(metadata, number, rows);
+        if (row && found && found->id != row->id) {
+            return false;
+        }
+        found = found ? found : std::move(row);
+    }
+    if (!found) {
+        return false;
+    }
+    metadata = CollectorNumberMisread::numberedAs(std::move(metadata), *found);
+    return true;
+}
+
 bool discoveryNumberReadAgain(ExtractedCardMetadata& metadata, RecognitionCatalogRepository& catalog)
 {
     const auto number = metadata.collectorNumber;
@@ -488,7 +519,9 @@ void MetadataCardRecognitionService::discoverCandidates(EnrichmentState& state, 
     }
 
     discoveryWithoutGluedLetters(state.workingMetadata, *m_catalog);
-    state.collectorNumberMended = discoveryNumberReadAgain(state.workingMetadata, *m_catalog);
+    const auto footerLines = CollectorNumberMisread::footerLinesRead(ocr);
+    state.collectorNumberMended = discoveryNumberReadAgain(state.workingMetadata, *m_catalog) ||
+                                  discoveryNumberFromTheLines(state.workingMetadata, *m_catalog, footerLines);
     const auto& metadata = state.workingMetadata;
     try {
         state.matchBreakdown = m_catalog->recognitionMatchBreakdown(metadata);
@@ -505,7 +538,7 @@ void MetadataCardRecognitionService::discoverCandidates(EnrichmentState& state, 
             m_catalog->mergeSameNameSiblings(metadata, state.candidatePool->rows, setID, state.candidateLimit);
         discoveryRowsOfTheNearestNames(state, *m_catalog, m_searcher);
         discoveryRowsByMovesAhead(state, *m_catalog);
-        discoveryRowsSingledOutAhead(state, *m_catalog, CollectorNumberMisread::footerLinesRead(ocr));
+        discoveryRowsSingledOutAhead(state, *m_catalog, footerLines);
     } catch (const std::exception& error) {
         discoveryLogQueryFailure(m_log, error);
         state.candidateRows.clear();

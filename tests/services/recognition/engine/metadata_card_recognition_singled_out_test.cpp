@@ -432,5 +432,40 @@ TEST(MetadataCardRecognitionSingledOutTest, ANumberNoPrintingBearsIsReadAsThePri
     }
 }
 
+TEST(MetadataCardRecognitionSingledOutTest, ALetteredNumberAFooterLineHoldsWholeIsTakenWhereNoNumberWasRead)
+{
+    testing::CatalogFixture fixture;
+    singledOutAdd(
+        fixture.database(),
+        {{.id = "card.test.metang-promo", .name = "Metang", .number = "SWSH516", .hp = 90, .moves = {"Ember"}},
+         {.id = "card.test.zubat-promo", .name = "Zubat", .number = "SWSH515", .hp = 50, .moves = {"Ember"}}});
+    struct Case {
+        const char* label;
+        std::vector<std::string> lines;
+        std::vector<std::string> moves;
+        bool taken;
+    };
+    const std::vector<Case> cases{
+        {"beside marks, a move it carries read", {"*. SWSH516>", "~~"}, {"Ember"}, true},
+        {"nothing else read holds it", {"SWSH516"}, {}, false},
+        {"a look-alike among its digits", {"SWSH5l6"}, {"Ember"}, false},
+        {"two printings' numbers", {"SWSH516 SWSH515"}, {"Ember"}, false},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        ExtractedCardMetadata read{.cardFamily = CardFamily::pokemon};
+        read.attackNames = testCase.moves;
+        const auto state = singledOutRanking(fixture.database(), read, testCase.lines);
+
+        EXPECT_EQ(state.collectorNumberMended, testCase.taken);
+        EXPECT_EQ(state.workingMetadata.collectorNumber,
+                  testCase.taken ? std::optional<std::string>("SWSH516") : std::nullopt);
+        if (testCase.taken) {
+            ASSERT_FALSE(state.rankedCandidates.empty());
+            EXPECT_EQ(state.rankedCandidates.front().cardID, CardID("card.test.metang-promo"));
+        }
+    }
+}
+
 } // namespace
 } // namespace tessavane
