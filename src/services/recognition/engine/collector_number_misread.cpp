@@ -512,13 +512,8 @@ std::vector<std::string> letteredNumbersInTheLines(const std::vector<std::string
             }
             const auto last = word.find_last_not_of(misreadMarksBesideANumber);
             auto number = Text::uppercased(word.substr(first, last - first + 1));
-            const auto digits = number.find_first_of("0123456789");
-            const bool whole = digits != std::string::npos &&
-                               std::all_of(number.begin(), number.begin() + static_cast<std::ptrdiff_t>(digits),
-                                           [](char c) { return c >= 'A' && c <= 'Z'; }) &&
-                               std::all_of(number.begin() + static_cast<std::ptrdiff_t>(digits), number.end(),
-                                           [](char c) { return c >= '0' && c <= '9'; });
-            if (whole && letteredNumberParts(number) && std::ranges::find(numbers, number) == numbers.end()) {
+            // Letters, then digits read as digits: the parts of a lettered number.
+            if (letteredNumberParts(number) && std::ranges::find(numbers, number) == numbers.end()) {
                 numbers.push_back(std::move(number));
             }
         }

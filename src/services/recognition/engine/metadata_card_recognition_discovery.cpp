@@ -118,10 +118,13 @@ bool discoveryNumberFromTheLines(ExtractedCardMetadata& metadata, RecognitionCat
             return false;
         }
         auto row = CollectorNumberMisread::printingNumbered(metadata, number, rows);
-        if (row && found && found->id != row->id) {
+        if (!row) {
+            continue;
+        }
+        if (found && found->id != row->id) {
             return false;
         }
-        found = found ? found : std::move(row);
+        found = std::move(row);
     }
     if (!found) {
         return false;
