@@ -77,16 +77,8 @@ struct FusionScanContext {
     bool visualEvidence = false;
     // What a card left uncompared is assumed to score.
     double missingVisualScore = 0;
-    // What a card that has no picture yet is assumed to score, by how many reads agree with it: the level of the
-    // pictured cards the reads agree with as much, else of every card compared.
-    std::unordered_map<int, double> picturelessVisualScores;
+    // What a card that has no picture yet is assumed to score.
     double picturelessVisualScore = 0;
-
-    double picturelessScoreFor(int readAgreement) const
-    {
-        const auto found = picturelessVisualScores.find(readAgreement);
-        return found != picturelessVisualScores.end() ? found->second : picturelessVisualScore;
-    }
 };
 
 // The prior, unless no card compared reaches it: then the least alike of the cards compared. A card left uncompared
@@ -105,41 +97,26 @@ double fusionMissingVisualScore(const std::vector<VisualRecognitionResult>& visu
     return best && *best < prior ? *least : prior;
 }
 
-// The prior, or the most alike card compared when none reaches it. A printing that has no picture yet (its artwork
-// still downloading) is judged by its text: level with the picture compared that looked most alike, never marked
-// down to the worst, so that namesakes which merely looked unlike a dim photo do not pass it on that alone.
+// A printing that has no picture yet (its artwork still downloading) is judged by its text, and assumed to look as
+// alike as a card that is not the one photographed can look in this photo: the level nine in ten of the pictures
+// compared reach at most (with ten or fewer, the most alike). Most cards compared are not the card, and the one that
+// is stands above them; a pictured namesake that looked no more alike than those is no likelier the card than the
+// printing not yet seen, and must not pass it on its picture when the text says as much for both. The fixed prior
+// would mark every such printing down below the cards that merely look like any card.
 double fusionPicturelessVisualScore(const std::vector<VisualRecognitionResult>& visual, double prior)
 {
-    std::optional<double> best;
+    std::vector<double> scores;
     for (const auto& result : visual) {
         if (fusionIsUsable(&result)) {
-            best = std::max(best.value_or(*result.score), *result.score);
+            scores.push_back(*result.score);
         }
     }
-    return best ? std::min(*best, prior) : prior;
-}
-
-// The same level among the cards the reads agree with as much, for each such standing. A printing without a picture
-// is level with its peers, never above them: a card the reads contradict that happened to look most alike lends it
-// nothing, or it would pass the pictured printing the reads cannot tell from it, whose picture was seen.
-std::unordered_map<int, double>
-fusionPicturelessVisualScoresByAgreement(const std::vector<CardRecognitionCandidate>& candidates,
-                                         const std::unordered_map<std::string, const VisualRecognitionResult*>& results,
-                                         double prior)
-{
-    std::unordered_map<int, double> best;
-    for (const auto& candidate : candidates) {
-        const auto found = results.find(candidate.cardID.rawValue());
-        if (found == results.end() || !fusionIsUsable(found->second)) {
-            continue;
-        }
-        const auto score = std::min(*found->second->score, prior);
-        const auto [level, placed] = best.try_emplace(candidate.readAgreement, score);
-        if (!placed) {
-            level->second = std::max(level->second, score);
-        }
+    if (scores.empty()) {
+        return prior;
     }
-    return best;
+    const auto upperTenth = scores.begin() + static_cast<std::ptrdiff_t>(std::ceil(0.9 * scores.size())) - 1;
+    std::nth_element(scores.begin(), upperTenth, scores.end());
+    return *upperTenth;
 }
 
 // Whether anything read from the card matched this candidate. A score made only of near misses (a garbled title a
@@ -167,8 +144,7 @@ double fusedScore(const CardRecognitionCandidate& candidate, const VisualRecogni
     } else if (scan.visualEvidence) {
         // Unmeasured is unknown, never a perfect match: a printing whose artwork was not compared must not keep its
         // whole text score over a namesake that was compared and looked a little off.
-        const double assumed =
-            fusionHasNoPicture(result) ? scan.picturelessScoreFor(candidate.readAgreement) : scan.missingVisualScore;
+        const double assumed = fusionHasNoPicture(result) ? scan.picturelessVisualScore : scan.missingVisualScore;
         fused = blend.metadata * metadata + blend.visual * assumed;
     }
     const auto& category = scan.extracted.energyCategory;
@@ -392,8 +368,6 @@ RecognitionFusionOutcome RecognitionScoreFusionService::fuse(const std::vector<C
         .visualEvidence = std::any_of(visual.begin(), visual.end(),
                                       [](const VisualRecognitionResult& result) { return fusionIsUsable(&result); }),
         .missingVisualScore = fusionMissingVisualScore(visual, fusion.missingVisualPrior),
-        .picturelessVisualScores =
-            fusionPicturelessVisualScoresByAgreement(metadata, resultsByCard, fusion.missingVisualPrior),
         .picturelessVisualScore = fusionPicturelessVisualScore(visual, fusion.missingVisualPrior)};
 
     RecognitionFusionOutcome outcome;

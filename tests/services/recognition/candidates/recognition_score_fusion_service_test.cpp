@@ -307,28 +307,41 @@ TEST(RecognitionScoreFusionServiceTest, ACardWithoutAPictureIsJudgedByItsTextNev
     }
 }
 
-// Two printings the reads cannot tell apart, one pictured and one not, beside a card the reads contradict whose
-// picture happened to look most alike: the printing without a picture is level with its pictured twin, lent nothing
-// by the contradicted card, and the twin whose picture was seen stays first.
-TEST(RecognitionScoreFusionServiceTest, ACardWithoutAPictureIsLevelWithThePicturedCardsTheReadsAgreeWithAsMuch)
+// Two printings the reads cannot tell apart, one pictured and one not, among twenty cards the visual search found
+// alike (0.60 to 0.79): the printing without a picture is assumed to look as alike as the upper tenth of the pictures
+// compared. Its twin goes first only where its picture looked more alike than that, as the card photographed does.
+TEST(RecognitionScoreFusionServiceTest, ACardWithoutAPictureIsLevelWithTheUpperTenthOfThePicturesCompared)
 {
-    auto twin = fusionCandidate("a-twin", 0.9, {Reason::nameExact, Reason::hpMatch, Reason::attackMatch});
-    auto pictureless = fusionCandidate("b-pictureless", 0.9, {Reason::nameExact, Reason::hpMatch, Reason::attackMatch});
-    auto contradicted = fusionCandidate("c-contradicted", 0.6, {Reason::nameExact, Reason::hpMismatch});
-    twin.readAgreement = pictureless.readAgreement = 3;
-    contradicted.readAgreement = -1;
+    struct Case {
+        double twinVisual;
+        const char* first;
+    };
+    for (const auto& [twinVisual, first] : {Case{0.70, "b-pictureless"}, Case{0.88, "a-twin"}}) {
+        auto twin = fusionCandidate("a-twin", 0.9, {Reason::nameExact, Reason::hpMatch, Reason::attackMatch});
+        auto pictureless =
+            fusionCandidate("b-pictureless", 0.9, {Reason::nameExact, Reason::hpMatch, Reason::attackMatch});
+        twin.readAgreement = pictureless.readAgreement = 3;
+        std::vector<CardRecognitionCandidate> candidates{pictureless, twin};
+        std::vector<VisualRecognitionResult> visual{
+            fusionVisual("a-twin", twinVisual),
+            fusionVisual("b-pictureless", std::nullopt, VisualMatchAvailability::unavailable)};
+        for (int index = 0; index < 20; ++index) {
+            const auto id = "other-" + std::to_string(index);
+            candidates.push_back(fusionCandidate(id, 0.6, {Reason::nameFuzzy}));
+            visual.push_back(fusionVisual(id, 0.60 + 0.01 * index));
+        }
 
-    const auto outcome = RecognitionScoreFusionService().fuse(
-        {pictureless, twin, contradicted},
-        {fusionVisual("a-twin", 0.44),
-         fusionVisual("b-pictureless", std::nullopt, VisualMatchAvailability::unavailable),
-         fusionVisual("c-contradicted", 0.46)},
-        {.probableName = "Pikachu", .hp = 60}, fusionCleanPhoto);
+        const auto outcome = RecognitionScoreFusionService().fuse(
+            candidates, visual, {.probableName = "Pikachu", .hp = 60}, fusionCleanPhoto);
 
-    ASSERT_EQ(outcome.candidates.size(), 3U);
-    EXPECT_DOUBLE_EQ(outcome.candidates[0].finalScore, outcome.candidates[1].finalScore);
-    EXPECT_EQ(outcome.candidates[0].cardID, CardID("a-twin"));
-    EXPECT_EQ(outcome.candidates[1].cardID, CardID("b-pictureless"));
+        ASSERT_EQ(outcome.candidates.size(), 22U);
+        EXPECT_EQ(outcome.candidates[0].cardID, CardID(first)) << twinVisual;
+        const auto unseen =
+            std::ranges::find(outcome.candidates, CardID("b-pictureless"), &CardRecognitionCandidate::cardID);
+        // The moderate blend, half and half; the nineteenth of the 21 pictures compared is 0.77, then 0.78.
+        EXPECT_NEAR(unseen->finalScore, 0.5 * 0.9 + 0.5 * (twinVisual < 0.77 ? 0.77 : 0.78), 1e-9) << twinVisual;
+        EXPECT_NE(outcome.category, RecognitionMatchCategory::strong) << twinVisual;
+    }
 }
 
 // Level on the fused score, a pictured printing whose number, total or HP the reads contradict and a printing
@@ -340,7 +353,7 @@ TEST_P(RecognitionScoreFusionLevelTest, CandidatesLevelOnTheFusedScoreGoByTheHig
 {
     const auto outcome = RecognitionScoreFusionService().fuse(
         {fusionCandidate("a-pictured", 0.75, {Reason::nameExact, GetParam()}),
-         fusionCandidate("b-pictureless", 0.5, {Reason::nameExact}),
+         fusionCandidate("b-pictureless", 0.25, {Reason::nameExact}),
          fusionCandidate("c-alike", 0.2, {Reason::nameExact})},
         {fusionVisual("a-pictured", 0.25),
          fusionVisual("b-pictureless", std::nullopt, VisualMatchAvailability::unavailable),
