@@ -99,10 +99,11 @@ double fusionMissingVisualScore(const std::vector<VisualRecognitionResult>& visu
 
 // A printing that has no picture yet (its artwork still downloading) is judged by its text, and assumed to look as
 // alike as a card that is not the one photographed can look in this photo: the level nine in ten of the pictures
-// compared reach at most (with ten or fewer, the most alike). Most cards compared are not the card, and the one that
-// is stands above them; a pictured namesake that looked no more alike than those is no likelier the card than the
-// printing not yet seen, and must not pass it on its picture when the text says as much for both. The fixed prior
-// would mark every such printing down below the cards that merely look like any card.
+// compared reach at most, the most alike left out, as it may be the card itself. Most cards compared are not the
+// card; a pictured namesake that looked no more alike than those is no likelier the card than the printing not yet
+// seen, and must not pass it on its picture when the text says as much for both. The fixed prior alone would mark
+// every such printing down below the cards that merely look like any card. With fewer than three pictures compared
+// nothing tells how alike the others look: then the most alike, at most the prior.
 double fusionPicturelessVisualScore(const std::vector<VisualRecognitionResult>& visual, double prior)
 {
     std::vector<double> scores;
@@ -114,6 +115,11 @@ double fusionPicturelessVisualScore(const std::vector<VisualRecognitionResult>& 
     if (scores.empty()) {
         return prior;
     }
+    const auto mostAlike = std::ranges::max_element(scores);
+    if (scores.size() < 3) {
+        return std::min(*mostAlike, prior);
+    }
+    scores.erase(mostAlike);
     const auto upperTenth = scores.begin() + static_cast<std::ptrdiff_t>(std::ceil(0.9 * scores.size())) - 1;
     std::nth_element(scores.begin(), upperTenth, scores.end());
     return *upperTenth;

@@ -338,10 +338,29 @@ TEST(RecognitionScoreFusionServiceTest, ACardWithoutAPictureIsLevelWithTheUpperT
         EXPECT_EQ(outcome.candidates[0].cardID, CardID(first)) << twinVisual;
         const auto unseen =
             std::ranges::find(outcome.candidates, CardID("b-pictureless"), &CardRecognitionCandidate::cardID);
-        // The moderate blend, half and half; the nineteenth of the 21 pictures compared is 0.77, then 0.78.
-        EXPECT_NEAR(unseen->finalScore, 0.5 * 0.9 + 0.5 * (twinVisual < 0.77 ? 0.77 : 0.78), 1e-9) << twinVisual;
+        // The moderate blend, half and half; the eighteenth of the twenty pictures compared besides the most alike is
+        // 0.76, then 0.77.
+        EXPECT_NEAR(unseen->finalScore, 0.5 * 0.9 + 0.5 * (twinVisual < 0.77 ? 0.76 : 0.77), 1e-9) << twinVisual;
         EXPECT_NE(outcome.category, RecognitionMatchCategory::strong) << twinVisual;
     }
+}
+
+// Few pictures compared, the right printing's far more alike than the rest: a namesake without a picture whose text
+// reads a little better is not lifted to the right printing's level, which is the card's own.
+TEST(RecognitionScoreFusionServiceTest, ACardWithoutAPictureIsNotLiftedToTheLevelOfTheCardThatLooksLikeThePhoto)
+{
+    const auto outcome = RecognitionScoreFusionService().fuse(
+        {fusionCandidate("a-pictureless", 0.92, {Reason::nameExact}),
+         fusionCandidate("right", 0.9, {Reason::nameExact}), fusionCandidate("other-1", 0.6, {Reason::nameFuzzy}),
+         fusionCandidate("other-2", 0.6, {Reason::nameFuzzy})},
+        {fusionVisual("a-pictureless", std::nullopt, VisualMatchAvailability::unavailable), fusionVisual("right", 0.88),
+         fusionVisual("other-1", 0.60), fusionVisual("other-2", 0.62)},
+        {.probableName = "Pikachu", .hp = 60}, fusionCleanPhoto);
+
+    ASSERT_EQ(outcome.candidates.size(), 4U);
+    EXPECT_EQ(outcome.candidates[0].cardID, CardID("right"));
+    EXPECT_EQ(outcome.candidates[1].cardID, CardID("a-pictureless"));
+    EXPECT_NEAR(outcome.candidates[1].finalScore, 0.5 * 0.92 + 0.5 * 0.62, 1e-9);
 }
 
 // Level on the fused score, a pictured printing whose number, total or HP the reads contradict and a printing
@@ -353,7 +372,7 @@ TEST_P(RecognitionScoreFusionLevelTest, CandidatesLevelOnTheFusedScoreGoByTheHig
 {
     const auto outcome = RecognitionScoreFusionService().fuse(
         {fusionCandidate("a-pictured", 0.75, {Reason::nameExact, GetParam()}),
-         fusionCandidate("b-pictureless", 0.25, {Reason::nameExact}),
+         fusionCandidate("b-pictureless", 0.5, {Reason::nameExact}),
          fusionCandidate("c-alike", 0.2, {Reason::nameExact})},
         {fusionVisual("a-pictured", 0.25),
          fusionVisual("b-pictureless", std::nullopt, VisualMatchAvailability::unavailable),
