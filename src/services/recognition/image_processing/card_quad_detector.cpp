@@ -34,8 +34,10 @@ constexpr double quadDetectorMinimumSideSupport = 0.5;
 constexpr double quadDetectorShortestRunShare = 0.5;
 // Runs pooled from several contours: more of them, as each contour offers some of its own.
 constexpr std::size_t quadDetectorMostPooledRuns = 20;
-// Of the rectangles a contour's runs make, at most this many are fitted and judged.
+// Of the rectangles a contour's runs make, at most this many are fitted and judged, and on the working copy, when
+// there are more, this many more of those the edges back best.
 constexpr std::size_t quadDetectorMostRunRectangles = 64;
+constexpr std::size_t quadDetectorMostBestBackedRectangles = 16;
 // A rectangle of runs whose least backed side has less on edges than this is not fitted: the fitting and the moves
 // outward cost more than everything else together.
 constexpr double quadDetectorRunRectangleSupport = 0.4;
@@ -338,6 +340,58 @@ std::optional<QuadDetectorCandidate> quadDetectorAccepted(const std::array<cv::P
     return QuadDetectorCandidate{corners, support.perimeter, cv::contourArea(points), toWorking > 1, continued};
 }
 
+struct QuadDetectorRunRectangle {
+    std::array<cv::Point2d, 4> corners;
+    QuadDetectorSupport support;
+};
+
+// The rectangles of a contour's runs judged as outlines, in the order they were paired, each once. A contour around
+// much clutter pairs its runs in hundreds of ways, many of them the same rectangle, and the first ones paired may all
+// be clutter's, as where a card's sides cross a mat's lines: when more are left than are judged, the ones the edges
+// back best are judged as well.
+std::vector<QuadDetectorCandidate> quadDetectorRunRectanglesTried(std::vector<QuadDetectorRunRectangle> rectangles,
+                                                                  const QuadDetectorEdgeMap& map,
+                                                                  const CardQuadDetectionLimits& limits,
+                                                                  double toWorking)
+{
+    const double duplicate = quadDetectorDuplicateDistance * std::min(map.joined.cols, map.joined.rows);
+    std::vector<std::array<cv::Point2d, 4>> tried;
+    std::vector<QuadDetectorCandidate> candidates;
+    const auto tryUpTo = [&](std::size_t most) {
+        for (const auto& rectangle : rectangles) {
+            if (tried.size() >= most) {
+                return;
+            }
+            const bool seen = std::any_of(tried.begin(), tried.end(), [&](const auto& other) {
+                for (int corner = 0; corner < 4; ++corner) {
+                    if (quadDetectorDistance(rectangle.corners[corner], other[corner]) > duplicate) {
+                        return false;
+                    }
+                }
+                return true;
+            });
+            if (seen) {
+                continue;
+            }
+            tried.push_back(rectangle.corners);
+            if (auto found = quadDetectorAccepted(rectangle.corners, map, limits, toWorking)) {
+                candidates.push_back(*found);
+            }
+        }
+    };
+    tryUpTo(quadDetectorMostRunRectangles);
+    // Not on the coarse copy, whose blur gives a card's printed parts sides as well backed as the card's own.
+    const bool coarse = toWorking > 1;
+    if (tried.size() >= quadDetectorMostRunRectangles && !coarse) {
+        std::ranges::stable_sort(rectangles, [](const auto& a, const auto& b) {
+            return a.support.weakestSide != b.support.weakestSide ? a.support.weakestSide > b.support.weakestSide
+                                                                  : a.support.perimeter > b.support.perimeter;
+        });
+        tryUpTo(quadDetectorMostRunRectangles + quadDetectorMostBestBackedRectangles);
+    }
+    return candidates;
+}
+
 // Where a card touches clutter, its outline and the clutter's close into one contour with more than four corners,
 // yet the card's sides are still among that contour's long straight runs: every two pairs of parallel runs across
 // each other are an outline to try.
@@ -366,8 +420,7 @@ std::vector<QuadDetectorCandidate> quadDetectorFromRuns(const std::vector<CardQu
             }
         }
     }
-    std::vector<std::array<cv::Point2d, 4>> rectangles;
-    std::vector<QuadDetectorCandidate> candidates;
+    std::vector<QuadDetectorRunRectangle> rectangles;
     for (std::size_t one = 0; one < parallel.size(); ++one) {
         for (std::size_t other = one + 1; other < parallel.size(); ++other) {
             const auto [a, b] = parallel[one];
@@ -389,9 +442,11 @@ std::vector<QuadDetectorCandidate> quadDetectorFromRuns(const std::vector<CardQu
             }
             // Most pairings are no rectangle at all, and many others lie where no edges are; only the rest are worth
             // judging, each side on its run's line fitted to the contour.
-            if (!crossed || !quadDetectorFits(quadDetectorOrdered(corners), joined.size(), limits) ||
-                quadDetectorEdgeSupport(quadDetectorOrdered(corners), joined).weakestSide <
-                    quadDetectorRunRectangleSupport) {
+            if (!crossed || !quadDetectorFits(quadDetectorOrdered(corners), joined.size(), limits)) {
+                continue;
+            }
+            const auto support = quadDetectorEdgeSupport(quadDetectorOrdered(corners), joined);
+            if (support.weakestSide < quadDetectorRunRectangleSupport) {
                 continue;
             }
             std::array<cv::Point2d, 4> fittedCorners;
@@ -402,34 +457,11 @@ std::vector<QuadDetectorCandidate> quadDetectorFromRuns(const std::vector<CardQu
                 fittedCorners[corner] = fittedCrossing.value_or(cv::Point2d());
             }
             if (crossed) {
-                rectangles.push_back(quadDetectorOrdered(fittedCorners));
+                rectangles.push_back({quadDetectorOrdered(fittedCorners), support});
             }
         }
     }
-    // A contour around much clutter pairs its runs in hundreds of ways, many of them the same rectangle.
-    const double duplicate = quadDetectorDuplicateDistance * std::min(joined.cols, joined.rows);
-    std::vector<std::array<cv::Point2d, 4>> tried;
-    for (const auto& rectangle : rectangles) {
-        if (tried.size() >= quadDetectorMostRunRectangles) {
-            break;
-        }
-        const bool seen = std::any_of(tried.begin(), tried.end(), [&](const auto& other) {
-            for (int corner = 0; corner < 4; ++corner) {
-                if (quadDetectorDistance(rectangle[corner], other[corner]) > duplicate) {
-                    return false;
-                }
-            }
-            return true;
-        });
-        if (seen) {
-            continue;
-        }
-        tried.push_back(rectangle);
-        if (auto found = quadDetectorAccepted(rectangle, map, limits, toWorking)) {
-            candidates.push_back(*found);
-        }
-    }
-    return candidates;
+    return quadDetectorRunRectanglesTried(std::move(rectangles), map, limits, toWorking);
 }
 
 // A box a few percent smaller than `around` (photo pixels) in pixels of a copy `fromPhoto` times the photo's size: a

@@ -761,6 +761,20 @@ TEST(CardOutlineLocatorTest, UnderAHardShadowOnAPlaymatThePartsOnEitherSideOfIts
     }
 }
 
+TEST(CardOutlineLocatorTest, OnAShadowedPlaymatTheCardIsFoundAmongTheRectanglesTheMatsLinesMake)
+{
+    // The mat's lines run into the card's sides and the shadow's edge crosses them all: the card closes one contour
+    // with them, whose runs pair into hundreds of rectangles, the card's among the last paired.
+    struct Case {
+        std::uint64_t seed;
+        CardFamily family;
+    };
+    for (const auto& [seed, family] : {Case{9'700'031, CardFamily::pokemon}, Case{9'700'042, CardFamily::pokemon},
+                                       Case{9'700'081, CardFamily::trainer}}) {
+        EXPECT_LE(outlineTestShadowedPlaymatError(seed, family), 0.025) << "seed " << seed;
+    }
+}
+
 TEST(CardOutlineLocatorTest, ACardCutByThePhotosEdgeOnAShadowedPlaymatIsNotTakenForTheZoneRoundIt)
 {
     // The photo's edge leaves the card's outline open, and the closed outline that wins is the mat's zone round the
