@@ -656,10 +656,28 @@ std::optional<std::string> moveReadPastABadge(const std::string& readName)
     return rest.empty() ? std::nullopt : std::optional(std::move(rest));
 }
 
+namespace {
+
+// The move read past the stray words before its name ("60 Vine Whip", "LS Iron Tail"), as the ranking reads it.
+std::string evidencePastStrayWords(const std::string& readName)
+{
+    auto rest = Text::trimmed(readName);
+    for (auto space = rest.find(' '); space != std::string::npos; space = rest.find(' ')) {
+        if (!evidenceIsStrayWord(TextNormalizer::folded(rest.substr(0, space)))) {
+            break;
+        }
+        rest = Text::trimmed(rest.substr(space + 1));
+    }
+    return rest;
+}
+
+} // namespace
+
 std::vector<std::string> movesReadPastTheirBadges(const ExtractedCardMetadata& metadata)
 {
     auto moves = evidenceMovesRead(metadata);
     for (auto& move : moves) {
+        move = evidencePastStrayWords(move);
         if (auto past = moveReadPastABadge(move)) {
             move = std::move(*past);
         }

@@ -95,7 +95,7 @@ bool moveNameFound(const std::string& readName, const RecognitionCatalogRow& row
 // The move read past the word before it when that word is the Ability badge misread ("Abitity Calm Mind",
 // "bility Energy Flow"); none when it begins with no such word.
 std::optional<std::string> moveReadPastABadge(const std::string& readName);
-// The moves read, attacks then abilities, each past a misread badge.
+// The moves read, attacks then abilities, each past the stray words read before it and a misread badge.
 std::vector<std::string> movesReadPastTheirBadges(const ExtractedCardMetadata& metadata);
 
 // What a set-code mismatch multiplies a candidate's confidence by: a confidently mapped footer that names another

@@ -384,9 +384,19 @@ std::vector<RecognitionCatalogRow> discoveryCarryingTheMoves(const ExtractedCard
     const auto& name = metadata.probableName;
     if (!carried.empty() && name && !CardClassificationLexicon::isGenericTitle(*name)) {
         // Printings of the name carrying the same moves come together: what else was read or their pictures tell
-        // them apart, which neither can for a printing never fetched.
-        for (auto& row : discoveryEveryOneCarrying(catalog, carried, discoveryNameAsPrinted(*name),
-                                                   usesHP(metadata.resolvedFamily()) ? metadata.hp : std::nullopt)) {
+        // them apart, which neither can for a printing never fetched. A name misread past every card's ("Quaxly2x")
+        // stands for the catalog's names nearest it.
+        const auto hp = usesHP(metadata.resolvedFamily()) ? metadata.hp : std::nullopt;
+        auto named = discoveryEveryOneCarrying(catalog, carried, discoveryNameAsPrinted(*name), hp);
+        if (named.empty() && catalog.recognitionRowsNamed(*name, 1).empty()) {
+            for (const auto& nearest :
+                 catalog.namesNearest(*name, RankingWeights::fuzzyNameSimilarity, discoveryNearestNames)) {
+                for (auto& row : discoveryEveryOneCarrying(catalog, carried, nearest, hp)) {
+                    named.push_back(std::move(row));
+                }
+            }
+        }
+        for (auto& row : named) {
             keep(std::move(row));
         }
     }

@@ -18,6 +18,11 @@ namespace tessavane {
 
 namespace {
 
+// Of a whole card read as one block, the lines kept: read at least this surely, holding a word of at least this many
+// letters. Marks of the artwork and blur come out as short fragments and stray figures, some read surely.
+constexpr double wholeCardOneBlockSureLine = 0.6;
+constexpr int wholeCardOneBlockShortestWord = 4;
+
 bool cardOCRContains(const NormalizedRect& outer, const NormalizedRect& inner)
 {
     return inner.x >= outer.x && inner.y >= outer.y && inner.maxX() <= outer.maxX() && inner.maxY() <= outer.maxY();
@@ -212,6 +217,7 @@ CardOCRRecognition CardOCRService::readCard(const ImageBitmap& image, const Sett
         earlierFooter = std::move(footer);
     }
     auto wholeCardLines = observe(image, std::nullopt, std::nullopt, smallestRegionTextHeight, true, {});
+    const bool wholeCardGaveNoLine = wholeCardLines.empty();
     // The whole-card reading comes first, so it wins ties, and is the latest over every region, as without the header
     // read first.
     batches.insert(batches.begin(), cardOCRLinesAtLeast(wholeCardLines, wholeCardMinimumTextHeight));
@@ -257,10 +263,27 @@ CardOCRRecognition CardOCRService::readCard(const ImageBitmap& image, const Sett
     }
     if (evidenceOpen) {
         readMovesAsOneBlockWhereOnlyFiguresWereRead(image, batches);
+        if (wholeCardGaveNoLine) {
+            batches.push_back(wholeCardReadAsOneBlock(image));
+        }
     }
     recognition.result = readingOf(batches, footer.batches);
     recognition.result.setAsideFooterLines = std::move(footer.setAsideLines);
     return recognition;
+}
+
+// The layout analysis can take a whole card, its border running round the picture, for one image and give no line
+// of it: read as one block of lines, the card's lines come, with marks of its artwork and blur read as lines too. They
+// come after every other reading, which they only add to.
+std::vector<OCRObservation> CardOCRService::wholeCardReadAsOneBlock(const ImageBitmap& image) const
+{
+    auto lines = observe(image, std::nullopt, std::nullopt, smallestRegionTextHeight, true, {},
+                         TextRecognitionSizing::card, TextRecognitionLayout::oneBlock);
+    std::erase_if(lines, [](const OCRObservation& line) {
+        return line.height < wholeCardMinimumTextHeight || line.confidence < wholeCardOneBlockSureLine ||
+               !RecognizedTextLines::holdsAWord(line.text, wholeCardOneBlockShortestWord);
+    });
+    return lines;
 }
 
 void CardOCRService::readRegion(const ImageBitmap& image, const RegionPass& pass, const UnsureSource& unsureSource,

@@ -90,12 +90,12 @@ OCRObservation observation(const std::vector<RecognizedWord>& segment, const Rec
     return result;
 }
 
-bool holdsAWord(std::string_view text)
+bool holdsAWord(std::string_view text, int letters)
 {
     int run = 0;
     for (const unsigned char character : text) {
         run = std::isalpha(character) ? run + 1 : 0;
-        if (run >= 3) {
+        if (run >= letters) {
             return true;
         }
     }

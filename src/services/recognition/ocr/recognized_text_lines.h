@@ -47,8 +47,8 @@ std::vector<std::vector<RecognizedWord>> segments(const std::vector<RecognizedWo
 // word boxes in fractions of the whole card with the origin at its lower-left corner. No source region.
 OCRObservation observation(const std::vector<RecognizedWord>& segment, const RecognizedImagePlacement& placement);
 
-// Three letters in a row: a line holding a word, not only figures ("20") or marks.
-bool holdsAWord(std::string_view text);
+// `letters` letters in a row: a line holding a word, not only figures ("20") or marks.
+bool holdsAWord(std::string_view text, int letters = 3);
 
 } // namespace RecognizedTextLines
 

@@ -278,6 +278,39 @@ std::vector<SingledOutCase> singledOutCases()
                          {"card.test.charizard-veil-58", "card.test.charizard-veil-62"}});
     }
     {
+        // The one card carrying the move read, its damage figure read before its name.
+        auto catalog = singledOutNamesakes("Blastoise", 40, 1, 198, 190, {"Tackle"});
+        catalog.push_back({.id = "card.test.blastoise-vine",
+                           .name = "Blastoise",
+                           .number = "SWSH438",
+                           .hp = 190,
+                           .moves = {"Vine Whip"}});
+        auto read = singledOutPokemonRead("Blastoise");
+        read.hp = 190;
+        read.attackNames = {"60 Vine Whip"};
+        cases.push_back({"a move read after its damage figure", catalog, read, {"card.test.blastoise-vine"}});
+    }
+    {
+        // A logo misread into marks glued to the name, which no card bears: the printing of the names nearest it
+        // carrying the move read with the hit points read.
+        auto catalog = singledOutNamesakes("Quaxly EX", 30, 1, 125, 170, {"Headbutt"});
+        auto plain = singledOutNamesakes("Quaxly", 30, 31, 125, 70, {"Headbutt"});
+        catalog.insert(catalog.end(), plain.begin(), plain.end());
+        catalog.push_back({.id = "card.test.quaxly-ex-180",
+                           .name = "Quaxly EX",
+                           .number = "63",
+                           .total = 125,
+                           .hp = 180,
+                           .moves = {"Headbutt", "Hydro Pump"}});
+        auto read = singledOutPokemonRead("Quaxly2x");
+        read.hp = 180;
+        read.attackNames = {"Headbutt"};
+        cases.push_back({"a name misread past every card's, a move and the hit points",
+                         catalog,
+                         read,
+                         {"card.test.quaxly-ex-180"}});
+    }
+    {
         // Two printings of the name a digit off the number read, in sets of the total read: neither is singled out.
         auto catalog = singledOutNamesakes("Growlithe", 60, 1, 102, 60, {});
         for (const char* number : {"113", "203"}) {

@@ -30,8 +30,9 @@ class ScriptedTextRecognizer final : public TextRecognizer {
 public:
     // Key: the pass's region kind; none for the whole card.
     std::map<std::optional<CardOCRRegionKind>, std::vector<OCRObservation>> answers;
-    // What a region read as one block answers, when it answers otherwise than read automatically.
-    std::map<CardOCRRegionKind, std::vector<OCRObservation>> oneBlockAnswers;
+    // What a region (none for the whole card) read as one block answers, when it answers otherwise than read
+    // automatically.
+    std::map<std::optional<CardOCRRegionKind>, std::vector<OCRObservation>> oneBlockAnswers;
     std::optional<CardOCRRegionKind> failingRegion;
 
     std::vector<OCRObservation> recognize(const ImageBitmap& image, const TextRecognitionRequest& request) override
@@ -45,7 +46,7 @@ public:
         if (failingRegion && kind == failingRegion) {
             throw AppError::featureUnavailable();
         }
-        if (const auto block = kind ? oneBlockAnswers.find(*kind) : oneBlockAnswers.end();
+        if (const auto block = oneBlockAnswers.find(kind);
             request.layout == TextRecognitionLayout::oneBlock && block != oneBlockAnswers.end()) {
             return block->second;
         }
@@ -134,10 +135,13 @@ TEST_F(CardOCRServiceTest, RunsTheWholeCardThenTheFiveRegionsInOrderWithTheirSet
     CardOCRService service(recognizer);
     service.recognize(card, cancellation);
 
-    // With nothing read, the title is read once more between the first regions and the others, for light print.
+    // With nothing read, the title is read once more between the first regions and the others, for light print, and
+    // the whole card once more as one block after them.
     const auto requests = recognizer->requests();
-    ASSERT_EQ(requests.size(), 7U);
+    ASSERT_EQ(requests.size(), 8U);
     EXPECT_FALSE(requests[0].region.has_value());
+    EXPECT_FALSE(requests[7].region.has_value());
+    EXPECT_EQ(requests[7].layout, TextRecognitionLayout::oneBlock);
     const auto& layout = CardOCRRegionLayout::standardPokemon();
     const std::vector<CardOCRRegionKind> expectedRegions{CardOCRRegionKind::header, CardOCRRegionKind::classification,
                                                          CardOCRRegionKind::title,  CardOCRRegionKind::title,
@@ -648,6 +652,47 @@ TEST_F(CardOCRServiceTest, MovesReadAsFiguresAloneAreReadOnceMoreAsOneBlock)
             EXPECT_EQ(requests.back().region, CardOCRRegionLayout::standardPokemon().moves) << testCase.what;
         }
         EXPECT_EQ(result.combinedText.find("Water Gun") != std::string::npos, testCase.readAsOneBlock) << testCase.what;
+    }
+}
+
+// The layout analysis can take a whole card for one picture and give no line of it, though read as one block its
+// lines come, with marks of the artwork read as lines beside them: unsure fragments, and stray figures read surely.
+// Once the footer gave the number with its total, nothing more is read.
+TEST_F(CardOCRServiceTest, AWholeCardThatGivesNoLineIsReadOnceMoreAsOneBlockWhileTheNumberIsOpen)
+{
+    const auto move = visionServiceObservation("Hydro Pump", 0.1, 0.4, 0.9);
+    const auto marks = visionServiceObservation("ue QO", 0.1, 0.7, 0.3);
+    const auto figure = visionServiceObservation("4", 0.1, 0.85, 0.9);
+    const struct {
+        const char* what;
+        bool wholeCardRead;
+        bool numberAndTotalRead;
+        bool readAsOneBlock;
+    } cases[] = {
+        {"nothing read on the whole card", false, false, true},
+        {"a line read on the whole card", true, false, false},
+        {"the footer's number and total read", false, true, false},
+    };
+    for (const auto& testCase : cases) {
+        recognizer = std::make_shared<ScriptedTextRecognizer>();
+        if (testCase.wholeCardRead) {
+            recognizer->answers[std::nullopt] = {visionServiceNameLine(0.95)};
+        }
+        recognizer->oneBlockAnswers[std::nullopt] = {move, marks, figure};
+        footerStage->numberAndTotalRead = testCase.numberAndTotalRead;
+        CardOCRService service(recognizer, footerStage);
+
+        const auto result = service.recognize(card, cancellation);
+
+        const auto requests = recognizer->requests();
+        const auto wholeCardAsOneBlock = std::ranges::count_if(requests, [](const TextRecognitionRequest& request) {
+            return !request.region && request.layout == TextRecognitionLayout::oneBlock;
+        });
+        EXPECT_EQ(wholeCardAsOneBlock, testCase.readAsOneBlock ? 1 : 0) << testCase.what;
+        EXPECT_EQ(result.combinedText.find("Hydro Pump") != std::string::npos, testCase.readAsOneBlock)
+            << testCase.what;
+        EXPECT_EQ(result.combinedText.find("ue QO"), std::string::npos) << testCase.what;
+        EXPECT_EQ(result.combinedText.find('4'), std::string::npos) << testCase.what;
     }
 }
 
