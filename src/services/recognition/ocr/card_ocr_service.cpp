@@ -18,10 +18,13 @@ namespace tessavane {
 
 namespace {
 
-// Of a whole card read as one block, the lines kept: read at least this surely, holding a word of at least this many
+// Of a card's body read as one block, the lines kept: read at least this surely, holding a word of at least this many
 // letters. Marks of the artwork and blur come out as short fragments and stray figures, some read surely.
-constexpr double wholeCardOneBlockSureLine = 0.6;
-constexpr int wholeCardOneBlockShortestWord = 4;
+constexpr double bodyOneBlockSureLine = 0.6;
+constexpr int bodyOneBlockShortestWord = 4;
+// The body read as one block begins this far above the moves: an outline a little off, or an era printing its first
+// move higher, moves the moves' first line up.
+constexpr double bodyOneBlockAboveTheMoves = 0.03;
 
 bool cardOCRContains(const NormalizedRect& outer, const NormalizedRect& inner)
 {
@@ -264,7 +267,7 @@ CardOCRRecognition CardOCRService::readCard(const ImageBitmap& image, const Sett
     if (evidenceOpen) {
         readMovesAsOneBlockWhereOnlyFiguresWereRead(image, batches);
         if (wholeCardGaveNoLine) {
-            batches.push_back(wholeCardReadAsOneBlock(image));
+            batches.push_back(bodyReadAsOneBlock(image));
         }
     }
     recognition.result = readingOf(batches, footer.batches);
@@ -273,15 +276,17 @@ CardOCRRecognition CardOCRService::readCard(const ImageBitmap& image, const Sett
 }
 
 // The layout analysis can take a whole card, its border running round the picture, for one image and give no line
-// of it: read as one block of lines, the card's lines come, with marks of its artwork and blur read as lines too. They
-// come after every other reading, which they only add to.
-std::vector<OCRObservation> CardOCRService::wholeCardReadAsOneBlock(const ImageBitmap& image) const
+// of it. The card's body, from just above the moves to the bottom, read as one block gives its lines; the artwork
+// above is left out: read so, its shapes come out as lines of words, some read surely, and it is half the pixels.
+// The lines come after every other reading, which they only add to.
+std::vector<OCRObservation> CardOCRService::bodyReadAsOneBlock(const ImageBitmap& image) const
 {
-    auto lines = observe(image, std::nullopt, std::nullopt, smallestRegionTextHeight, true, {},
+    const double top = std::max(0.0, m_layout.rect(CardOCRRegionKind::moves).y - bodyOneBlockAboveTheMoves);
+    auto lines = observe(image, NormalizedRect{0, top, 1, 1 - top}, std::nullopt, smallestRegionTextHeight, true, {},
                          TextRecognitionSizing::card, TextRecognitionLayout::oneBlock);
     std::erase_if(lines, [](const OCRObservation& line) {
-        return line.height < wholeCardMinimumTextHeight || line.confidence < wholeCardOneBlockSureLine ||
-               !RecognizedTextLines::holdsAWord(line.text, wholeCardOneBlockShortestWord);
+        return line.height < wholeCardMinimumTextHeight || line.confidence < bodyOneBlockSureLine ||
+               !RecognizedTextLines::holdsAWord(line.text, bodyOneBlockShortestWord);
     });
     return lines;
 }

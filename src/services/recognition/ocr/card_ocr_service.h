@@ -173,8 +173,8 @@ private:
     // Reads the region again across its width around each unsure line, keeping what lies on those lines.
     std::vector<OCRObservation> unsureLinesReadAgain(const UnsureSource& source, const NormalizedRect& region,
                                                      const RegionPass& pass, std::vector<TextBand> bands) const;
-    // The whole card read as one block, the lines read surely that hold a word kept.
-    std::vector<OCRObservation> wholeCardReadAsOneBlock(const ImageBitmap& image) const;
+    // The card's body below the artwork read as one block, the lines read surely that hold a word kept.
+    std::vector<OCRObservation> bodyReadAsOneBlock(const ImageBitmap& image) const;
     // One region pass, its batch appended; without `readAgain` it keeps the confident lines read before and reads
     // nothing.
     void readRegion(const ImageBitmap& image, const RegionPass& pass, const UnsureSource& unsureSource, bool readAgain,

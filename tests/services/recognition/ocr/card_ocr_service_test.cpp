@@ -122,6 +122,15 @@ public:
     }
 };
 
+// The card's body read as one block: the whole width from within the artwork's lower half, above the moves, to the
+// card's bottom.
+bool cardOCRTestBodyBelowTheArtwork(const std::optional<NormalizedRect>& region)
+{
+    const auto& layout = CardOCRRegionLayout::standardPokemon();
+    return region && region->x == 0 && region->width == 1 && std::abs(region->maxY() - 1) < 1e-9 &&
+           region->y > layout.artwork.y + layout.artwork.height / 2 && region->y < layout.moves.y;
+}
+
 class CardOCRServiceTest : public ::testing::Test {
 protected:
     std::shared_ptr<ScriptedTextRecognizer> recognizer = std::make_shared<ScriptedTextRecognizer>();
@@ -136,11 +145,11 @@ TEST_F(CardOCRServiceTest, RunsTheWholeCardThenTheFiveRegionsInOrderWithTheirSet
     service.recognize(card, cancellation);
 
     // With nothing read, the title is read once more between the first regions and the others, for light print, and
-    // the whole card once more as one block after them.
+    // the card's body once more as one block after them.
     const auto requests = recognizer->requests();
     ASSERT_EQ(requests.size(), 8U);
     EXPECT_FALSE(requests[0].region.has_value());
-    EXPECT_FALSE(requests[7].region.has_value());
+    EXPECT_TRUE(cardOCRTestBodyBelowTheArtwork(requests[7].region));
     EXPECT_EQ(requests[7].layout, TextRecognitionLayout::oneBlock);
     const auto& layout = CardOCRRegionLayout::standardPokemon();
     const std::vector<CardOCRRegionKind> expectedRegions{CardOCRRegionKind::header, CardOCRRegionKind::classification,
@@ -656,9 +665,9 @@ TEST_F(CardOCRServiceTest, MovesReadAsFiguresAloneAreReadOnceMoreAsOneBlock)
 }
 
 // The layout analysis can take a whole card for one picture and give no line of it, though read as one block its
-// lines come, with marks of the artwork read as lines beside them: unsure fragments, and stray figures read surely.
-// Once the footer gave the number with its total, nothing more is read.
-TEST_F(CardOCRServiceTest, AWholeCardThatGivesNoLineIsReadOnceMoreAsOneBlockWhileTheNumberIsOpen)
+// body's lines come, with marks read as lines beside them: unsure fragments, and stray figures read surely. The
+// artwork above the body is not read so. Once the footer gave the number with its total, nothing more is read.
+TEST_F(CardOCRServiceTest, AWholeCardThatGivesNoLineHasItsBodyReadOnceMoreAsOneBlockWhileTheNumberIsOpen)
 {
     const auto move = visionServiceObservation("Hydro Pump", 0.1, 0.4, 0.9);
     const auto marks = visionServiceObservation("ue QO", 0.1, 0.7, 0.3);
@@ -678,17 +687,21 @@ TEST_F(CardOCRServiceTest, AWholeCardThatGivesNoLineIsReadOnceMoreAsOneBlockWhil
         if (testCase.wholeCardRead) {
             recognizer->answers[std::nullopt] = {visionServiceNameLine(0.95)};
         }
-        recognizer->oneBlockAnswers[std::nullopt] = {move, marks, figure};
+        recognizer->oneBlockAnswers[CardOCRRegionKind::unknown] = {move, marks, figure};
         footerStage->numberAndTotalRead = testCase.numberAndTotalRead;
         CardOCRService service(recognizer, footerStage);
 
         const auto result = service.recognize(card, cancellation);
 
         const auto requests = recognizer->requests();
+        const auto bodyAsOneBlock = std::ranges::count_if(requests, [](const TextRecognitionRequest& request) {
+            return cardOCRTestBodyBelowTheArtwork(request.region) && request.layout == TextRecognitionLayout::oneBlock;
+        });
         const auto wholeCardAsOneBlock = std::ranges::count_if(requests, [](const TextRecognitionRequest& request) {
             return !request.region && request.layout == TextRecognitionLayout::oneBlock;
         });
-        EXPECT_EQ(wholeCardAsOneBlock, testCase.readAsOneBlock ? 1 : 0) << testCase.what;
+        EXPECT_EQ(bodyAsOneBlock, testCase.readAsOneBlock ? 1 : 0) << testCase.what;
+        EXPECT_EQ(wholeCardAsOneBlock, 0) << testCase.what;
         EXPECT_EQ(result.combinedText.find("Hydro Pump") != std::string::npos, testCase.readAsOneBlock)
             << testCase.what;
         EXPECT_EQ(result.combinedText.find("ue QO"), std::string::npos) << testCase.what;
