@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <vector>
 
 namespace tessavane::CardNameSuffixLogo {
@@ -273,7 +274,11 @@ std::optional<std::string> withMisreadLogoMended(std::string_view readName)
 
 std::optional<std::string> withGluedLogoApart(std::string_view readName)
 {
-    const auto read = Text::trimmed(readName);
+    // Marks the logo's outline leaves after it ("BulbasauraV)") are none of the name.
+    auto read = Text::trimmed(readName);
+    while (!read.empty() && std::ispunct(static_cast<unsigned char>(read.back())) != 0) {
+        read.pop_back();
+    }
     const auto blank = read.find_last_of(' ');
     const auto wordStart = blank == std::string::npos ? 0 : blank + 1;
     const auto word = std::string_view(read).substr(wordStart);

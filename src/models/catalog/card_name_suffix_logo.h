@@ -22,8 +22,9 @@ std::optional<std::string> logoOf(std::string_view catalogName);
 // a logo suffix spelled right or in a word, or has no stem of three letters.
 std::optional<std::string> stemOfLogoMisread(std::string_view readName);
 // The name read with a logo suffix glued to its last word set apart as the catalog prints it ("Galarian SlowbroV"
-// gives "Galarian Slowbro V", "Venusaurex" gives "Venusaur ex"): the logo spelled as printed after a small letter
-// that ends a word of three letters or more. None when no logo is glued on.
+// gives "Galarian Slowbro V", "Venusaurex" gives "Venusaur ex", "BulbasauraV)" gives "Bulbasaura V"): the logo
+// spelled as printed after a small letter that ends a word of three letters or more, marks after it left out. None
+// when no logo is glued on.
 std::optional<std::string> withGluedLogoApart(std::string_view readName);
 // The name read with a logo misread after it, or glued to its last word, mended to the one logo it is a mark away
 // from ("Blacephalon exe" gives "Blacephalon ex", "PikachuY" gives "Pikachu V", "Zacian Y" gives "Zacian V"). None

@@ -48,6 +48,9 @@ TEST(CardNameSuffixLogoTest, ALogoReadGluedToTheNameIsSetApart)
         {"PikachuVMAX", "Pikachu VMAX"},
         {"Teal Mask OgerponEX ", "Teal Mask Ogerpon EX"},
         {"Mr. MimeGX", "Mr. Mime GX"},
+        // Marks the logo's outline left after it.
+        {"BulbasauraV)", "Bulbasaura V"},
+        {"PikachuVMAX.'", "Pikachu VMAX"},
         // Set apart already, a word that only ends in the logo's letters, a stem too short or not all letters, no
         // word: none.
         {"Pikachu V", std::nullopt},

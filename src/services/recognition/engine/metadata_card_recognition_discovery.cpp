@@ -349,6 +349,21 @@ std::vector<RecognitionCatalogRow> discoveryEveryOneCarrying(RecognitionCatalogR
         [&](const RecognitionCatalogRow& row) { return discoveryCarriesEveryMove(row, moves); });
 }
 
+// The catalog's names nearest a name read; of one read with a logo glued to it ("BulbasauraV)"), also those nearest
+// it with the logo set apart, as a name with a logo is near only names with that logo.
+std::vector<std::string> discoveryNamesNearest(const std::string& name, RecognitionCatalogRepository& catalog)
+{
+    auto nearest = catalog.namesNearest(name, RankingWeights::fuzzyNameSimilarity, discoveryNearestNames);
+    if (const auto apart = CardNameSuffixLogo::withGluedLogoApart(name)) {
+        for (auto& near : catalog.namesNearest(*apart, RankingWeights::fuzzyNameSimilarity, discoveryNearestNames)) {
+            if (std::ranges::find(nearest, near) == nearest.end()) {
+                nearest.push_back(std::move(near));
+            }
+        }
+    }
+    return nearest;
+}
+
 // The printings the moves read single out: one carrying a move no other card carries in the catalog, one carrying
 // every move read that some card carries when no other does, and the one or two printings of the name read carrying
 // those moves with the hit points read. An ability read is a move as an attack is, its badge misread or not. A move
@@ -389,8 +404,7 @@ std::vector<RecognitionCatalogRow> discoveryCarryingTheMoves(const ExtractedCard
         const auto hp = usesHP(metadata.resolvedFamily()) ? metadata.hp : std::nullopt;
         auto named = discoveryEveryOneCarrying(catalog, carried, discoveryNameAsPrinted(*name), hp);
         if (named.empty() && catalog.recognitionRowsNamed(*name, 1).empty()) {
-            for (const auto& nearest :
-                 catalog.namesNearest(*name, RankingWeights::fuzzyNameSimilarity, discoveryNearestNames)) {
+            for (const auto& nearest : discoveryNamesNearest(*name, catalog)) {
                 for (auto& row : discoveryEveryOneCarrying(catalog, carried, nearest, hp)) {
                     named.push_back(std::move(row));
                 }

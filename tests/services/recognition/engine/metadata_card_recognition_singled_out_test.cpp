@@ -311,6 +311,24 @@ std::vector<SingledOutCase> singledOutCases()
                          {"card.test.quaxly-ex-180"}});
     }
     {
+        // A suffix logo read glued to the name with a mark after it and a move misread past the catalog's: the one
+        // printing of the names nearest it with that logo carrying the other move read.
+        auto catalog = singledOutNamesakes("Bulbasaur V", 5, 1, 202, 210, {"Solar Beam"});
+        auto plain = singledOutNamesakes("Bulbasaur", 60, 11, 202, 70, {"Quick Attack"});
+        catalog.insert(catalog.end(), plain.begin(), plain.end());
+        catalog.push_back({.id = "card.test.bulbasaur-v-promo",
+                           .name = "Bulbasaur V",
+                           .number = "SWSH009",
+                           .hp = 210,
+                           .moves = {"Double Kick", "Quick Attack"}});
+        auto read = singledOutPokemonRead("BulbasauraV)");
+        read.attackNames = {"Double Kicks", "Quick Attack"};
+        cases.push_back({"a logo glued to the name with a mark after it, a move misread",
+                         catalog,
+                         read,
+                         {"card.test.bulbasaur-v-promo"}});
+    }
+    {
         // Two printings of the name a digit off the number read, in sets of the total read: neither is singled out.
         auto catalog = singledOutNamesakes("Growlithe", 60, 1, 102, 60, {});
         for (const char* number : {"113", "203"}) {
