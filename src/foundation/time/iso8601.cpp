@@ -203,7 +203,11 @@ std::string nowString()
 
 std::string stampAfter(std::optional<std::string_view> replaced)
 {
-    const auto current = now();
+    return stampAfter(replaced, now());
+}
+
+std::string stampAfter(std::optional<std::string_view> replaced, Timestamp current)
+{
     const auto before = date(replaced);
     return string(before && *before >= current ? *before + milliseconds(1) : current);
 }

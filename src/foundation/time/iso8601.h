@@ -165,6 +165,8 @@ std::string nowString();
 // The stamp of a change that replaces one dated `replaced`: now, or a millisecond after `replaced` when that is not
 // earlier than now, so the change always reads as the later one. A `replaced` that does not read is passed over.
 std::string stampAfter(std::optional<std::string_view> replaced);
+// The same against the given `current` instant: the changes of one edit share its one reading of the clock.
+std::string stampAfter(std::optional<std::string_view> replaced, Timestamp current);
 // Accepts stamps with or without fractional seconds, then plain days ("2024-05-01", "2024/05/01") at UTC midnight.
 std::optional<Timestamp> date(std::optional<std::string_view> text);
 std::optional<std::string> calendarString(std::optional<Timestamp> instant);

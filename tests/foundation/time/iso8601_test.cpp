@@ -82,6 +82,23 @@ TEST(ISO8601Test, ParsesStampsAndPlainDays)
     EXPECT_EQ(ISO8601::date(std::nullopt), std::nullopt);
 }
 
+// The changes of one edit are stamped against one reading of the clock: each is that instant, or a millisecond after
+// the change it replaces where that is not earlier.
+TEST(ISO8601Test, AChangeIsStampedAtTheGivenInstantOrJustAfterWhatItReplaces)
+{
+    const auto current = *ISO8601::date("2026-03-01T10:00:00.500Z");
+    const std::pair<std::optional<std::string_view>, std::string> cases[] = {
+        {std::nullopt, "2026-03-01T10:00:00.500Z"},
+        {"2026-03-01T09:59:59.000Z", "2026-03-01T10:00:00.500Z"},
+        {"2026-03-01T10:00:00.500Z", "2026-03-01T10:00:00.501Z"},
+        {"2026-03-02T08:00:00.000Z", "2026-03-02T08:00:00.001Z"},
+        {"not a stamp", "2026-03-01T10:00:00.500Z"},
+    };
+    for (const auto& [replaced, stamp] : cases) {
+        EXPECT_EQ(ISO8601::stampAfter(replaced, current), stamp) << replaced.value_or("none");
+    }
+}
+
 TEST(ISO8601Test, CalendarStringIsTheUtcDay)
 {
     ScopedTimeZone zone("Pacific/Kiritimati");

@@ -142,12 +142,14 @@ void CollectionSyncRecordStore::enqueueLocalCollectionChange(const CollectionIte
     if (!record) {
         return;
     }
-    const auto now = ISO8601::nowString();
-    // Each field's change is dated after the change it replaces, a peer's among them.
+    const auto nowInstant = ISO8601::now();
+    const auto now = ISO8601::string(nowInstant);
+    // Each field's change is dated after the change it replaces, a peer's among them; the fields of one edit share
+    // its one reading of the clock.
     for (const auto& field : changedFields) {
         const auto replaced = record->fieldModifiedAt.find(field);
         record->fieldModifiedAt[field] =
-            replaced == record->fieldModifiedAt.end() ? now : ISO8601::stampAfter(replaced->second);
+            replaced == record->fieldModifiedAt.end() ? now : ISO8601::stampAfter(replaced->second, nowInstant);
     }
     // The item exists: a change queued after its tombstone (an undone removal) brings it back to life.
     if (operation != SyncOperation::remove) {
