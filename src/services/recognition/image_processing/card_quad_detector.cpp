@@ -442,10 +442,14 @@ std::vector<QuadDetectorCandidate> quadDetectorFromRuns(const std::vector<CardQu
             }
             // Most pairings are no rectangle at all, and many others lie where no edges are; only the rest are worth
             // judging, each side on its run's line fitted to the contour.
-            if (!crossed || !quadDetectorFits(quadDetectorOrdered(corners), joined.size(), limits)) {
+            if (!crossed) {
                 continue;
             }
-            const auto support = quadDetectorEdgeSupport(quadDetectorOrdered(corners), joined);
+            const auto ordered = quadDetectorOrdered(corners);
+            if (!quadDetectorFits(ordered, joined.size(), limits)) {
+                continue;
+            }
+            const auto support = quadDetectorEdgeSupport(ordered, joined);
             if (support.weakestSide < quadDetectorRunRectangleSupport) {
                 continue;
             }
