@@ -169,7 +169,112 @@ bool eveningAlongFrame(double degrees, double offsetShare)
     return alongSide && (offsetShare <= eveningFrameReach || offsetShare >= 1 - eveningFrameReach);
 }
 
+// Print is looked for in square tiles this wide (share of the card's width) on a copy this wide, where body text
+// keeps its strokes apart from the ground, in the card's lower band and, as a card straightened may still be upside
+// down, its upper band, inside its border.
+constexpr int eveningPrintProbeWidth = 280;
+constexpr double eveningPrintTileShare = 0.1;
+constexpr double eveningPrintBandTop = 0.45;
+constexpr double eveningPrintBandBottom = 0.95;
+constexpr double eveningPrintSide = 0.06;
+// A tile holds print where its lightest and darkest twentieths lie this many levels apart, its middle level within
+// the third of that span nearest the ground, and at most this share of it on the print's side of halfway: strokes,
+// not a patch of another shade.
+constexpr int eveningPrintLeastContrast = 40;
+constexpr double eveningPrintMostStrokes = 0.3;
+
+struct EveningTileLevels {
+    int dark = 0;
+    int middle = 0;
+    int light = 0;
+    // The share of the tile lighter than halfway from its dark level to its light.
+    double lightShare = 0;
+};
+
+EveningTileLevels eveningTileLevels(const cv::Mat& tile)
+{
+    std::array<int, 256> counts{};
+    for (int row = 0; row < tile.rows; ++row) {
+        const auto* level = tile.ptr<std::uint8_t>(row);
+        for (int column = 0; column < tile.cols; ++column) {
+            ++counts[level[column]];
+        }
+    }
+    const auto at = [&](double share) {
+        const double wanted = share * static_cast<double>(tile.total());
+        int seen = 0;
+        for (int level = 0; level < 256; ++level) {
+            seen += counts[static_cast<std::size_t>(level)];
+            if (seen >= wanted) {
+                return level;
+            }
+        }
+        return 255;
+    };
+    EveningTileLevels levels{.dark = at(0.05), .middle = at(0.5), .light = at(0.95)};
+    int lighter = 0;
+    for (int level = (levels.dark + levels.light) / 2 + 1; level < 256; ++level) {
+        lighter += counts[static_cast<std::size_t>(level)];
+    }
+    levels.lightShare = static_cast<double>(lighter) / static_cast<double>(tile.total());
+    return levels;
+}
+
+// How many tiles of a band hold light print and how many dark.
+struct EveningBandPrint {
+    int light = 0;
+    int dark = 0;
+
+    int lean() const { return std::abs(light - dark); }
+};
+
+EveningBandPrint eveningBandPrint(const cv::Mat& grey, double topShare, double bottomShare)
+{
+    const int tile = std::max(4, static_cast<int>(std::lround(eveningPrintTileShare * grey.cols)));
+    const int left = static_cast<int>(std::lround(eveningPrintSide * grey.cols));
+    const int right = grey.cols - left;
+    const int top = static_cast<int>(std::lround(topShare * grey.rows));
+    const int bottom = static_cast<int>(std::lround(bottomShare * grey.rows));
+    EveningBandPrint print;
+    for (int y = top; y + tile <= bottom; y += tile) {
+        for (int x = left; x + tile <= right; x += tile) {
+            const auto levels = eveningTileLevels(grey(cv::Rect(x, y, tile, tile)));
+            const int spread = levels.light - levels.dark;
+            if (spread < eveningPrintLeastContrast) {
+                continue;
+            }
+            if (3 * (levels.middle - levels.dark) < spread && levels.lightShare <= eveningPrintMostStrokes) {
+                ++print.light;
+            } else if (3 * (levels.light - levels.middle) < spread &&
+                       levels.lightShare >= 1 - eveningPrintMostStrokes) {
+                ++print.dark;
+            }
+        }
+    }
+    return print;
+}
+
 } // namespace
+
+bool printsLightOverItsGround(const ImageBitmap& card)
+{
+    if (card.width() < 16 || card.height() < 16) {
+        return false;
+    }
+    const cv::Size probeSize(
+        eveningPrintProbeWidth,
+        std::max(1, static_cast<int>(
+                        std::lround(eveningPrintProbeWidth * static_cast<double>(card.height()) / card.width()))));
+    cv::Mat small;
+    AreaShrink::resize(bitmapPixelMatrix(card), small, probeSize);
+    cv::Mat grey;
+    cv::cvtColor(small, grey, cv::COLOR_RGBA2GRAY);
+    // The body's print is all of one kind, the artwork's of either: the band leaning the more one way is the body.
+    const auto lower = eveningBandPrint(grey, eveningPrintBandTop, eveningPrintBandBottom);
+    const auto upper = eveningBandPrint(grey, 1 - eveningPrintBandBottom, 1 - eveningPrintBandTop);
+    const auto& body = lower.lean() >= upper.lean() ? lower : upper;
+    return body.light > body.dark;
+}
 
 bool showsHardShadow(const ImageBitmap& card)
 {
@@ -226,7 +331,9 @@ bool showsHardShadow(const ImageBitmap& card)
 
 SharedImageBitmap evenedWhenShadowed(const ImageBitmap& card)
 {
-    if (!showsHardShadow(card)) {
+    // Light print over a darker ground is the brightest level near it: evened, the ground would rise to the print's
+    // own level and wash it out.
+    if (!showsHardShadow(card) || printsLightOverItsGround(card)) {
         return nullptr;
     }
     // The light is measured on a quarter-size copy, where closing over letters is cheap, and laid back at full size.

@@ -15,9 +15,11 @@ namespace tessavane {
 namespace {
 
 // A straightened card, its light changed by `light` (a factor per pixel, from its column and row).
-ImageBitmap shadowTestCard(std::uint64_t seed, const std::function<double(int, int)>& light)
+ImageBitmap shadowTestCard(std::uint64_t seed, const std::function<double(int, int)>& light, bool fullArt = false)
 {
-    cv::Mat card = testing::decodedBGR(renderCardJPEG(renderedCardDesign(seed)));
+    auto design = renderedCardDesign(seed);
+    design.fullArt = fullArt;
+    cv::Mat card = testing::decodedBGR(renderCardJPEG(design));
     for (int row = 0; row < card.rows; ++row) {
         auto* pixel = card.ptr<cv::Vec3b>(row);
         for (int column = 0; column < card.cols; ++column) {
@@ -64,6 +66,45 @@ TEST(CardShadowEveningTest, OnlyAHardShadowsEdgeAcrossTheCardIsEvenedOut)
             const auto card = shadowTestCard(seed, light);
             EXPECT_EQ(CardShadowEvening::showsHardShadow(card), shadow) << "seed " << seed;
             EXPECT_EQ(CardShadowEvening::evenedWhenShadowed(card) != nullptr, shadow) << "seed " << seed;
+        }
+    }
+}
+
+// The card turned half round, as a card straightened from a photo may still lie.
+ImageBitmap shadowTestTurnedOver(const ImageBitmap& card)
+{
+    const auto pixels = card.pixels();
+    std::vector<std::uint8_t> turned(pixels.size());
+    const std::size_t count = pixels.size() / 4;
+    for (std::size_t index = 0; index < count; ++index) {
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(4 * index), 4,
+                    turned.begin() + static_cast<std::ptrdiff_t>(4 * (count - 1 - index)));
+    }
+    return ImageBitmap(card.width(), card.height(), card.alpha(), std::move(turned));
+}
+
+TEST(CardShadowEveningTest, AFullArtIsNeverEvenedAsItsPrintIsLighterThanItsGround)
+{
+    // Evened, the brightest level near each pixel, its white print, would raise the dark panel under the moves to
+    // the print's own level and wash the text out.
+    const double width = renderedCardWidth;
+    const double height = renderedCardHeight;
+    const std::function<double(int, int)> lights[] = {
+        [](int, int) { return 1.0; },
+        [&](int column, int row) { return column > 0.55 * width + 0.3 * (row - height / 2) ? 0.5 : 1.0; },
+    };
+    for (const std::uint64_t seed : {11U, 12U, 13U, 14U}) {
+        for (const auto& light : lights) {
+            const auto fullArt = shadowTestCard(seed, light, true);
+            const auto standard = shadowTestCard(seed, light);
+            for (const bool turnedOver : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << "seed " << seed << (turnedOver ? ", turned over" : ""));
+                const auto lightPrint = turnedOver ? shadowTestTurnedOver(fullArt) : fullArt;
+                EXPECT_TRUE(CardShadowEvening::printsLightOverItsGround(lightPrint));
+                EXPECT_EQ(CardShadowEvening::evenedWhenShadowed(lightPrint), nullptr);
+                EXPECT_FALSE(CardShadowEvening::printsLightOverItsGround(turnedOver ? shadowTestTurnedOver(standard)
+                                                                                    : standard));
+            }
         }
     }
 }
