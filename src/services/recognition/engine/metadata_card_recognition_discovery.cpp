@@ -6,6 +6,7 @@
 #include "models/catalog/card_name_suffix_logo.h"
 #include "models/catalog/collector_number_parser.h"
 #include "models/catalog/text_normalizer.h"
+#include "models/recognition/scan_metadata_normalizer.h"
 #include "services/recognition/candidates/candidate_ranking_evidence.h"
 #include "services/recognition/candidates/ranking_weights.h"
 #include "services/recognition/engine/candidate_discovery_rules.h"
@@ -206,6 +207,37 @@ std::vector<ExtractedCardMetadata> discoveryNearestNameProbes(const ExtractedCar
     return {std::move(withNumber), std::move(withoutNumber)};
 }
 
+// A name read broken into pieces ("L uct ario ex"), as an outlined or light print can be, with its pieces joined
+// and its logo kept apart ("Luctario ex"); nothing for a name of one piece.
+std::optional<std::string> discoveryPiecesJoined(const std::string& name)
+{
+    auto [base, suffix] = ScanMetadataNormalizer::splitMechanicSuffix(ScanMetadataNormalizer::normalizeTitle(name));
+    if (base.find(' ') == std::string::npos) {
+        return std::nullopt;
+    }
+    std::erase(base, ' ');
+    return suffix ? base + " " + *suffix : base;
+}
+
+// The catalog's names nearest a name read; of one read with a logo glued to it ("BulbasauraV)"), also those nearest
+// it with the logo set apart, as a name with a logo is near only names with that logo, and of one read in pieces,
+// those nearest it joined, as every blank between pieces counts as a letter misread.
+std::vector<std::string> discoveryNamesNearest(const std::string& name, RecognitionCatalogRepository& catalog)
+{
+    auto nearest = catalog.namesNearest(name, RankingWeights::fuzzyNameSimilarity, discoveryNearestNames);
+    for (const auto& form : {CardNameSuffixLogo::withGluedLogoApart(name), discoveryPiecesJoined(name)}) {
+        if (!form) {
+            continue;
+        }
+        for (auto& near : catalog.namesNearest(*form, RankingWeights::fuzzyNameSimilarity, discoveryNearestNames)) {
+            if (std::ranges::find(nearest, near) == nearest.end()) {
+                nearest.push_back(std::move(near));
+            }
+        }
+    }
+    return nearest;
+}
+
 // A name misread by a letter or two ("Miraidan ex") is borne by no card and finds none, or only cards holding some
 // of its letters elsewhere. Every card's name is one of the catalog's: the printings of the catalog's names nearest
 // to it come first, found as the name read right would have found them, then what the misread name found. The name
@@ -219,7 +251,7 @@ void discoveryRowsOfTheNearestNames(EnrichmentState& state, RecognitionCatalogRe
         discoveryRowsBearTheName(state.candidateRows, *name)) {
         return;
     }
-    const auto names = catalog.namesNearest(*name, RankingWeights::fuzzyNameSimilarity, discoveryNearestNames);
+    const auto names = discoveryNamesNearest(*name, catalog);
     const auto limit = static_cast<std::size_t>(std::max<std::int64_t>(state.candidateLimit, 0));
     const auto setID = metadata.energyFooter ? metadata.energyFooter->mappedSetID : std::nullopt;
     std::vector<RecognitionCatalogRow> rows;
@@ -347,21 +379,6 @@ std::vector<RecognitionCatalogRow> discoveryEveryOneCarrying(RecognitionCatalogR
     return discoveryEveryOneFitting(
         catalog.recognitionRowsCarryingMoves(moves, name, hp, asked), asked,
         [&](const RecognitionCatalogRow& row) { return discoveryCarriesEveryMove(row, moves); });
-}
-
-// The catalog's names nearest a name read; of one read with a logo glued to it ("BulbasauraV)"), also those nearest
-// it with the logo set apart, as a name with a logo is near only names with that logo.
-std::vector<std::string> discoveryNamesNearest(const std::string& name, RecognitionCatalogRepository& catalog)
-{
-    auto nearest = catalog.namesNearest(name, RankingWeights::fuzzyNameSimilarity, discoveryNearestNames);
-    if (const auto apart = CardNameSuffixLogo::withGluedLogoApart(name)) {
-        for (auto& near : catalog.namesNearest(*apart, RankingWeights::fuzzyNameSimilarity, discoveryNearestNames)) {
-            if (std::ranges::find(nearest, near) == nearest.end()) {
-                nearest.push_back(std::move(near));
-            }
-        }
-    }
-    return nearest;
 }
 
 // The printings the moves read single out: one carrying a move no other card carries in the catalog, one carrying

@@ -329,6 +329,28 @@ std::vector<SingledOutCase> singledOutCases()
                          {"card.test.bulbasaur-v-promo"}});
     }
     {
+        // A name read in pieces, a letter misread among them: every blank between the pieces counts as a letter off,
+        // so only the name joined up is near the card's.
+        auto catalog = singledOutNamesakes("Lucario", 40, 1, 202, 110, {"Gnaw"});
+        catalog.push_back({.id = "card.test.lucario-ex-230",
+                           .name = "Lucario EX",
+                           .number = "19",
+                           .total = 82,
+                           .hp = 230,
+                           .moves = {"Gnaw"}});
+        auto read = singledOutPokemonRead("L uct ario ex");
+        read.hp = 230;
+        read.attackNames = {"Gnaw"};
+        cases.push_back(
+            {"a name read in pieces, a move and the hit points", catalog, read, {"card.test.lucario-ex-230"}});
+        // Read alone, the name still stands for the card's, whose printings are then fetched as the name's.
+        cases.push_back({"a name read in pieces alone",
+                         catalog,
+                         singledOutPokemonRead("L uct ario ex"),
+                         {"card.test.lucario-ex-230"},
+                         false});
+    }
+    {
         // Two printings of the name a digit off the number read, in sets of the total read: neither is singled out.
         auto catalog = singledOutNamesakes("Growlithe", 60, 1, 102, 60, {});
         for (const char* number : {"113", "203"}) {
