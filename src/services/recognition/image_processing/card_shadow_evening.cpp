@@ -2,6 +2,7 @@
 
 #include "services/images/codec/area_shrink.h"
 #include "services/images/codec/bitmap_pixel_matrix.h"
+#include "services/images/codec/grey_level_histogram.h"
 
 #include <algorithm>
 #include <array>
@@ -193,30 +194,10 @@ struct EveningTileLevels {
 
 EveningTileLevels eveningTileLevels(const cv::Mat& tile)
 {
-    std::array<int, 256> counts{};
-    for (int row = 0; row < tile.rows; ++row) {
-        const auto* level = tile.ptr<std::uint8_t>(row);
-        for (int column = 0; column < tile.cols; ++column) {
-            ++counts[level[column]];
-        }
-    }
-    const auto at = [&](double share) {
-        const double wanted = share * static_cast<double>(tile.total());
-        int seen = 0;
-        for (int level = 0; level < 256; ++level) {
-            seen += counts[static_cast<std::size_t>(level)];
-            if (seen >= wanted) {
-                return level;
-            }
-        }
-        return 255;
-    };
-    EveningTileLevels levels{.dark = at(0.05), .middle = at(0.5), .light = at(0.95)};
-    int lighter = 0;
-    for (int level = (levels.dark + levels.light) / 2 + 1; level < 256; ++level) {
-        lighter += counts[static_cast<std::size_t>(level)];
-    }
-    levels.lightShare = static_cast<double>(lighter) / static_cast<double>(tile.total());
+    const GreyLevelHistogram histogram(tile);
+    EveningTileLevels levels{
+        .dark = histogram.levelAt(0.05), .middle = histogram.levelAt(0.5), .light = histogram.levelAt(0.95)};
+    levels.lightShare = histogram.shareAbove((levels.dark + levels.light) / 2);
     return levels;
 }
 
@@ -254,6 +235,13 @@ EveningBandPrint eveningBandPrint(const cv::Mat& grey, double topShare, double b
     return print;
 }
 
+// The size of a copy of the card `width` pixels wide, its shape kept.
+cv::Size eveningProbeSize(const ImageBitmap& card, int width)
+{
+    return {width,
+            std::max(1, static_cast<int>(std::lround(width * static_cast<double>(card.height()) / card.width())))};
+}
+
 } // namespace
 
 bool printsLightOverItsGround(const ImageBitmap& card)
@@ -261,10 +249,7 @@ bool printsLightOverItsGround(const ImageBitmap& card)
     if (card.width() < 16 || card.height() < 16) {
         return false;
     }
-    const cv::Size probeSize(
-        eveningPrintProbeWidth,
-        std::max(1, static_cast<int>(
-                        std::lround(eveningPrintProbeWidth * static_cast<double>(card.height()) / card.width()))));
+    const auto probeSize = eveningProbeSize(card, eveningPrintProbeWidth);
     cv::Mat small;
     AreaShrink::resize(bitmapPixelMatrix(card), small, probeSize);
     cv::Mat grey;
@@ -281,9 +266,7 @@ bool showsHardShadow(const ImageBitmap& card)
     if (card.width() < 16 || card.height() < 16) {
         return false;
     }
-    const cv::Size probeSize(eveningProbeWidth,
-                             std::max(1, static_cast<int>(std::lround(
-                                             eveningProbeWidth * static_cast<double>(card.height()) / card.width()))));
+    const auto probeSize = eveningProbeSize(card, eveningProbeWidth);
     cv::Mat small;
     AreaShrink::resize(bitmapPixelMatrix(card), small, probeSize);
     std::vector<cv::Mat> channels;

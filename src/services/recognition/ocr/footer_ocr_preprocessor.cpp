@@ -2,6 +2,7 @@
 
 #include "foundation/json/enum_names.h"
 #include "services/images/codec/bitmap_pixel_matrix.h"
+#include "services/images/codec/grey_level_histogram.h"
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/ocr/blur_spread.h"
 #include "services/recognition/ocr/defocus_deconvolution.h"
@@ -639,22 +640,7 @@ double footerGreyPercentile(const ImageBitmap& image, double share)
     }
     cv::Mat grey;
     cv::cvtColor(bitmapPixelMatrix(image), grey, cv::COLOR_RGBA2GRAY);
-    std::array<int, 256> counts{};
-    for (int row = 0; row < grey.rows; ++row) {
-        const auto* level = grey.ptr<std::uint8_t>(row);
-        for (int column = 0; column < grey.cols; ++column) {
-            ++counts[level[column]];
-        }
-    }
-    const auto wanted = static_cast<std::int64_t>(std::ceil(share * static_cast<double>(grey.total())));
-    std::int64_t seen = 0;
-    for (int level = 0; level < 256; ++level) {
-        seen += counts[static_cast<std::size_t>(level)];
-        if (seen >= wanted) {
-            return level / 255.0;
-        }
-    }
-    return 1;
+    return GreyLevelHistogram(grey).levelAt(share) / 255.0;
 }
 
 } // namespace
