@@ -449,10 +449,7 @@ bool CardOCRService::readBlurredHeaderDeconvolved(const ImageBitmap& image,
     // A defocused lens spreads each point over a disc, whose radius the card's spectrum shows: undone as that disc
     // first, then as the Gaussian of a shaken or softened photo where no disc shows or it gave no title.
     if (spread >= defocusedTitleSigma * height) {
-        const auto body = CardRegionExtractor::crop(image, defocusMeasuredArea);
-        const auto radius = body ? FooterOCRPreprocessor::defocusRadius(*body, smallestDefocusRadius * height,
-                                                                        largestDefocusRadius * height)
-                                 : std::nullopt;
+        const auto radius = defocusRadius(image);
         if (radius && readDefocusedCard(image, *radius, batches)) {
             return true;
         }
@@ -460,6 +457,15 @@ bool CardOCRService::readBlurredHeaderDeconvolved(const ImageBitmap& image,
     return readTitleSharpened(
         FooterOCRPreprocessor::deblurred(image, std::max(spread, smallestTitleDeblurSigma * height), firstRow, endRow),
         batches, false);
+}
+
+std::optional<double> CardOCRService::defocusRadius(const ImageBitmap& card)
+{
+    const auto body = CardRegionExtractor::crop(card, defocusMeasuredArea);
+    const double height = card.height();
+    return body ? FooterOCRPreprocessor::defocusRadius(*body, smallestDefocusRadius * height,
+                                                       largestDefocusRadius * height)
+                : std::nullopt;
 }
 
 bool CardOCRService::readDefocusedCard(const ImageBitmap& image, double radius,

@@ -82,6 +82,9 @@ public:
     static constexpr NormalizedRect defocusMeasuredArea{0.05, 0.1, 0.9, 0.8};
     static constexpr double smallestDefocusRadius = 0.0025;
     static constexpr double largestDefocusRadius = 0.02;
+    // The radius in pixels of the disc a lens's defocus spread `card` over, as its body's spectrum shows it; none
+    // when no disc shows.
+    static std::optional<double> defocusRadius(const ImageBitmap& card);
     // An unsure line is read again with this share of its height above and below it.
     static constexpr double unsureLineMargin = 0.5;
     // The lengths of a camera's motion streak looked for, shares of the card's height: a shorter one blurs no more

@@ -52,6 +52,7 @@ SharedImageBitmap footerPassesEnhanced(const ImageBitmap& image, FooterOCRPrepro
     case FooterOCRPreprocessor::PreprocessMode::inverted:
         return FooterOCRPreprocessor::enhanceInverted(image);
     case FooterOCRPreprocessor::PreprocessMode::deblurred:
+    case FooterOCRPreprocessor::PreprocessMode::defocusUndone:
         // Deconvolved before it was enlarged.
         return nullptr;
     case FooterOCRPreprocessor::PreprocessMode::flattened:
@@ -184,7 +185,10 @@ public:
             }
         }
         if (footerBlurred()) {
-            const bool read = runAndRecord(tight, FooterIdentityPasses::deblurredPass, footerPassesPendingAnchor);
+            const bool read = runAndRecord(tight,
+                                           footerDefocusRadius() ? FooterIdentityPasses::defocusUndonePass
+                                                                 : FooterIdentityPasses::deblurredPass,
+                                           footerPassesPendingAnchor);
             if (cardSettled() || settledSoFar(tight, expanded)) {
                 return finish(expanded, millisecondsSince(start), withSeeds());
             }
@@ -268,14 +272,28 @@ private:
                             [&] { return FooterIdentityPasses::olderNumberCrop(m_input.image, m_inner); });
     }
 
-    // The footer line's tight crop measures blurred for the card's size.
-    bool footerBlurred() const
+    // How far the footer line's tight crop measures blurred, in shares of the card's height; 0 when it cannot be cut.
+    double footerBlurSpread() const
     {
-        return measuredOnce(&FooterPassMemo::footerBlurred, [&] {
+        return measuredOnce(&FooterPassMemo::footerBlurSpread, [&] {
             const auto cut = CardRegionExtractor::crop(m_input.image, m_tight);
-            return cut && FooterOCRPreprocessor::blurSpread(*cut) >=
-                              FooterIdentityPasses::blurredFooterSigma * m_input.image.height();
+            return cut ? FooterOCRPreprocessor::blurSpread(*cut) / m_input.image.height() : 0.0;
         });
+    }
+
+    bool footerBlurred() const { return footerBlurSpread() >= FooterIdentityPasses::blurredFooterSigma; }
+
+    // The radius of the lens's disc, looked for only on a footer blurred as widely as a disc spreads it: measuring
+    // the card's spectrum costs about a footer pass.
+    std::optional<double> footerDefocusRadius() const
+    {
+        return footerBlurSpread() >= FooterIdentityPasses::defocusedFooterSigma ? defocusRadius() : std::nullopt;
+    }
+
+    std::optional<double> defocusRadius() const
+    {
+        return measuredOnce(&FooterPassMemo::defocusRadius,
+                            [&] { return CardOCRService::defocusRadius(m_input.image); });
     }
 
     // The footer line's tight crop's paper and ground levels; none when it cannot be cut.
@@ -334,8 +352,10 @@ private:
                 return FooterPassRead{.observations = earlier->observations, .crop = earlier->prepared};
             }
         }
-        auto read =
-            FooterIdentityPasses::runFooterPass(m_service, m_input.image, crop, recipe, m_input.setCodeVocabulary);
+        const auto radius =
+            recipe.mode == FooterOCRPreprocessor::PreprocessMode::defocusUndone ? defocusRadius() : std::nullopt;
+        auto read = FooterIdentityPasses::runFooterPass(m_service, m_input.image, crop, recipe,
+                                                        m_input.setCodeVocabulary, radius);
         if (read && memo) {
             memo->reads.push_back({.crop = crop,
                                    .recipe = std::string(recipe.name),
@@ -577,11 +597,15 @@ NormalizedRect FooterIdentityPasses::rightHandBand(const NormalizedRect& number,
 std::optional<FooterPassRead> FooterIdentityPasses::runFooterPass(const CardOCRService& service,
                                                                   const ImageBitmap& image, const NormalizedRect& crop,
                                                                   const FooterPassRecipe& recipe,
-                                                                  const std::set<std::string>& vocabulary)
+                                                                  const std::set<std::string>& vocabulary,
+                                                                  std::optional<double> defocusRadius)
 {
     auto cut = CardRegionExtractor::crop(image, crop);
     if (cut && recipe.mode == FooterOCRPreprocessor::PreprocessMode::deblurred) {
         cut = FooterOCRPreprocessor::deblurred(*cut, FooterIdentityPasses::deblurSigma * image.height());
+    }
+    if (cut && recipe.mode == FooterOCRPreprocessor::PreprocessMode::defocusUndone) {
+        cut = defocusRadius ? FooterOCRPreprocessor::defocusUndone(*cut, *defocusRadius) : nullptr;
     }
     if (!cut) {
         return std::nullopt;

@@ -33,14 +33,14 @@ struct FooterPassRead {
 
 // Reads the footer's printing identity again from at most nine enlarged, enhanced crops, in a fixed order, until
 // the identity read is strong: a tight and an expanded crop of the footer line (placed on the card's lowest line of
-// small text), the tight crop deconvolved when it measures blurred, then two crops centred on the
-// collector number found so far (around the number itself when it lies right of the footer line). When no number was
-// found anywhere, one crop reads the bottom right corner above the copyright line instead, where older cards print
-// their number and total without a set code, and when that gives none, one more the card's lowest line of small text
-// there, where other printings put it; when those give no number with its total either, a footer printed light on a
-// darker ground is read as its light strokes alone, on the footer line and then, where the line held no digit, at the
-// bottom right, and a footer in dim light is read from the tight crop divided by its own background, in each
-// polarity.
+// small text), the tight crop deconvolved when it measures blurred (undoing the lens's disc where the card shows
+// one), then two crops centred on the collector number found so far (around the number itself when it lies right of
+// the footer line). When no number was found anywhere, one crop reads the bottom right corner above the copyright
+// line instead, where older cards print their number and total without a set code, and when that gives none, one
+// more the card's lowest line of small text there, where other printings put it; when those give no number with its
+// total either, a footer printed light on a darker ground is read as its light strokes alone, on the footer line and
+// then, where the line held no digit, at the bottom right, and a footer in dim light is read from the tight crop
+// divided by its own background, in each polarity.
 class FooterIdentityPasses final : public FooterIdentityStage {
 public:
     // Footer crops relative to the inner card rectangle, top-left origin: a first guess, moved with the card's own
@@ -92,6 +92,16 @@ public:
                                                     .mode = FooterOCRPreprocessor::PreprocessMode::deblurred,
                                                     .profile = FooterOCRPreprocessor::IdentityProfile::standardIdentity,
                                                     .minimumTextHeight = 0.035F};
+    // A footer blurred at least `defocusedFooterSigma` on a card whose body shows a lens's defocus disc is read with
+    // that disc undone instead. The bar is the title's (`CardOCRService::defocusedTitleSigma`): the card's spectrum,
+    // where the disc shows, costs about a footer pass to measure, and a narrower blur is undone as well as a Gaussian.
+    static constexpr double defocusedFooterSigma = 0.002;
+    static constexpr FooterPassRecipe defocusUndonePass{.name = "tight-2x-defocus-undone",
+                                                        .scale = 2,
+                                                        .mode = FooterOCRPreprocessor::PreprocessMode::defocusUndone,
+                                                        .profile =
+                                                            FooterOCRPreprocessor::IdentityProfile::standardIdentity,
+                                                        .minimumTextHeight = 0.035F};
 
     // When no pass nor the card-wide lines read a collector number and the footer lies in dim light, the tight crop is
     // read once more divided by its own background, dark print first and then light: dim or tinted light leaves a
@@ -157,11 +167,13 @@ public:
                                                     const FooterIdentityStageInput& input) override;
 
     // Cuts `crop` (fractions of the card, top-left origin) out of `image`, enlarges it by the recipe's scale to at
-    // least 160 × 48 pixels, enhances it (a deblurred crop before it is enlarged) and reads it. None when the crop
-    // cannot be cut or enlarged; throws the recogniser's error.
+    // least 160 × 48 pixels, enhances it (a deconvolved crop before it is enlarged; a defocus disc of
+    // `defocusRadius` pixels of `image`) and reads it. None when the crop cannot be cut or enlarged, or a recipe
+    // undoing defocus is given no radius; throws the recogniser's error.
     static std::optional<FooterPassRead> runFooterPass(const CardOCRService& service, const ImageBitmap& image,
                                                        const NormalizedRect& crop, const FooterPassRecipe& recipe,
-                                                       const std::set<std::string>& vocabulary);
+                                                       const std::set<std::string>& vocabulary,
+                                                       std::optional<double> defocusRadius = std::nullopt);
 };
 
 } // namespace tessavane

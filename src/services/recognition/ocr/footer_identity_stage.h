@@ -39,14 +39,16 @@ struct FooterPassMemo {
         FooterOCRPreprocessor::PreparedCrop prepared;
     };
     std::vector<Read> reads;
-    // What a run measured of the picture itself, once it did: its lowest line of small text, whether the footer
-    // line's tight crop measures blurred, that crop's paper and ground levels (`FooterOCRPreprocessor::paperLevel`
-    // and `groundLevel`; none when it cannot be cut), and where an older card's number lies (the lines and the number
-    // may be none).
+    // What a run measured of the picture itself, once it did: its lowest line of small text, how far the footer
+    // line's tight crop measures blurred (a share of the card's height), that crop's paper and ground levels
+    // (`FooterOCRPreprocessor::paperLevel` and `groundLevel`; none when it cannot be cut), where an older card's number
+    // lies (the lines and the number may be none), and the radius in pixels of the disc a lens's defocus spread the
+    // card over (none when no disc shows).
     std::optional<std::optional<FooterLineLocator::FooterTextLine>> lowestLine;
-    std::optional<bool> footerBlurred;
+    std::optional<double> footerBlurSpread;
     std::optional<std::optional<std::pair<double, double>>> footerPaperAndGround;
     std::optional<std::optional<NormalizedRect>> olderNumber;
+    std::optional<std::optional<double>> defocusRadius;
 };
 
 struct FooterIdentityStageInput {

@@ -27,6 +27,7 @@ constexpr auto footerPreprocessModeNames = enumNames<PreprocessMode>(
                                                                  {PreprocessMode::localContrast, "localContrast"},
                                                                  {PreprocessMode::inverted, "inverted"},
                                                                  {PreprocessMode::deblurred, "deblurred"},
+                                                                 {PreprocessMode::defocusUndone, "defocusUndone"},
                                                                  {PreprocessMode::flattened, "flattened"},
                                                                  {PreprocessMode::flattenedLight, "flattenedLight"},
                                                                  {PreprocessMode::lightStrokes, "lightStrokes"},

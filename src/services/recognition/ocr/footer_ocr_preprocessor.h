@@ -20,6 +20,9 @@ enum class PreprocessMode {
     inverted,
     // Deconvolved before it is enlarged, for a footer a photo's blur has smeared.
     deblurred,
+    // A lens's defocus disc undone before it is enlarged: the disc's zeros lie where a Gaussian's never do, so the
+    // Gaussian leaves a defocused footer's digits merged.
+    defocusUndone,
     // Divided by its own background and stretched, for a footer dim light has left faint: dark print, and light.
     flattened,
     flattenedLight,

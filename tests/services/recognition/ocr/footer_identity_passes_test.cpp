@@ -3,11 +3,15 @@
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/ocr/card_ocr_service.h"
 #include "services/recognition/ocr/footer_identity_passes.h"
+#include "support/rendered_cards/card_photo_conditions.h"
+#include "support/rendered_cards/rendered_card_design.h"
+#include "support/rendered_cards/rendered_card_renderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 namespace tessavane {
 namespace {
@@ -566,6 +570,50 @@ TEST_F(FooterIdentityPassesTest, ADeconvolvedReadingThatSettlesNothingIsSetAside
         EXPECT_TRUE(std::ranges::none_of(batch, [](const auto& line) { return line.text == "O63/272"; }));
     }
     EXPECT_EQ(output.setAsideLines, std::vector<std::string>{"O63/272"});
+}
+
+// A rendered card spread by a lens's defocus disc or by a Gaussian blur of about the same reach.
+ImageBitmap footerPassesRenderedBlurred(bool defocused)
+{
+    const auto drawn = PlatformImageCodec::orientedImage(renderCardPNG(renderedCardDesign(3, CardFamily::trainer)));
+    if (!drawn) {
+        return footerPassesBlankImage(1, 1);
+    }
+    cv::Mat rgba(drawn->height(), drawn->width(), CV_8UC4, const_cast<std::uint8_t*>(drawn->pixels().data()),
+                 drawn->bytesPerRow());
+    cv::Mat rgb;
+    cv::cvtColor(rgba, rgb, cv::COLOR_RGBA2RGB);
+    if (defocused) {
+        CardPhotoConditions::defocus(rgb, 10);
+    } else {
+        cv::GaussianBlur(rgb, rgb, cv::Size(), 5);
+    }
+    cv::cvtColor(rgb, rgba, cv::COLOR_RGB2RGBA);
+    return {rgba.cols, rgba.rows, BitmapAlpha::opaque,
+            std::vector<std::uint8_t>(rgba.data, rgba.data + rgba.total() * rgba.elemSize())};
+}
+
+// A Gaussian leaves a defocused footer's digits merged: where the card's body shows the lens's disc, the blurred
+// footer is read with that disc undone instead.
+TEST_F(FooterIdentityPassesTest, ABlurredFooterIsDeconvolvedByTheDiscWhereTheCardShowsADefocus)
+{
+    for (const auto& [defocused, pass] :
+         {std::pair(true, "tight-2x-defocus-undone"), std::pair(false, "tight-2x-deblurred")}) {
+        logLines.clear();
+        const CardOCRService service(recognizer, nullptr);
+        const auto image = footerPassesRenderedBlurred(defocused);
+        ASSERT_GT(image.height(), 1);
+
+        FooterIdentityPasses().observeFooterIdentity(service,
+                                                     {.image = image, .seeds = {}, .setCodeVocabulary = vocabulary});
+
+        const auto names = passNames();
+        ASSERT_GE(names.size(), 3U) << pass;
+        EXPECT_EQ(names[2], pass);
+        EXPECT_EQ(std::ranges::count_if(names, [](const std::string& name) { return name.starts_with("tight-2x-de"); }),
+                  1)
+            << pass;
+    }
 }
 
 TEST_F(FooterIdentityPassesTest, EachPassAsksTheRecogniserWithItsOwnSettings)

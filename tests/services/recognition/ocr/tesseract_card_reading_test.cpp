@@ -3,6 +3,7 @@
 #include "services/images/codec/platform_image_codec.h"
 #include "services/recognition/ocr/card_metadata_parser.h"
 #include "services/recognition/ocr/card_ocr_service.h"
+#include "services/recognition/ocr/footer_identity_passes.h"
 #include "services/recognition/ocr/footer_ocr_preprocessor.h"
 #include "services/recognition/ocr/tesseract_text_recognizer.h"
 #include "support/encoded_pictures/encoded_pictures.h"
@@ -286,6 +287,33 @@ TEST_F(TesseractCardReadingTest, ADefocusedCardsNameAndMovesAreRead)
             << "seed " << seed << " in\n"
             << metadata.rawText;
     }
+}
+
+// A trainer's printings differ only in their footer, whose small print a lens's defocus melts into blobs that a
+// Gaussian deconvolution leaves merged: undone as the disc the card shows, most number lines read whole again.
+TEST_F(TesseractCardReadingTest, ADefocusedTrainersNumberAndTotalAreReadMostly)
+{
+    CardOCRService service(sharedRecognizer(), std::make_shared<FooterIdentityPasses>());
+    const CardMetadataParser parser(AppLogger(AppLogCategory::recognition), {}, CardOCRRegionLayout::standardPokemon(),
+                                    {});
+    int readWhole = 0;
+    std::string readings;
+    for (const std::uint64_t seed : {1, 2, 3, 4, 5, 6}) {
+        const auto design = renderedCardDesign(seed, CardFamily::trainer, RenderedCardFooterEra::scarletViolet);
+        const auto drawn = PlatformImageCodec::orientedImage(renderCardPNG(design));
+        ASSERT_TRUE(drawn);
+        cv::Mat card;
+        cv::cvtColor(cv::Mat(drawn->height(), drawn->width(), CV_8UC4,
+                             const_cast<std::uint8_t*>(drawn->pixels().data()), drawn->bytesPerRow()),
+                     card, cv::COLOR_RGBA2BGR);
+        CardPhotoConditions::defocus(card, 0.004 * card.rows);
+        const auto metadata = parser.parse(service.recognize(testing::jpegOf(card, 90), cancellation));
+        const bool whole = metadata.collectorNumber == design.number && metadata.setTotal == design.total;
+        readWhole += whole ? 1 : 0;
+        readings += "seed " + std::to_string(seed) + ": " + metadata.collectorNumber.value_or("-") + "/" +
+                    metadata.setTotal.value_or("-") + " for " + design.number + "/" + design.total.value_or("-") + "\n";
+    }
+    EXPECT_GE(readWhole, 4) << readings;
 }
 
 // A camera moving while the shutter was open draws every letter out along one line, until the name and the moves read
