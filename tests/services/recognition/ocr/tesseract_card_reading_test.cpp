@@ -264,6 +264,19 @@ TEST_F(TesseractCardReadingTest, ABlurredTrainersTitleIsReadAsItsName)
     }
 }
 
+// The rendered card as a camera's BGR picture, to spoil as a photo would; empty when it cannot be drawn.
+cv::Mat renderedCardPhoto(const RenderedCardDesign& design)
+{
+    const auto drawn = PlatformImageCodec::orientedImage(renderCardPNG(design));
+    cv::Mat card;
+    if (drawn) {
+        cv::cvtColor(cv::Mat(drawn->height(), drawn->width(), CV_8UC4,
+                             const_cast<std::uint8_t*>(drawn->pixels().data()), drawn->bytesPerRow()),
+                     card, cv::COLOR_RGBA2BGR);
+    }
+    return card;
+}
+
 // A lens out of focus spreads every point of the card over a disc, until its name and moves read as nothing: the disc
 // the card's spectrum shows is undone over them, and both come back.
 TEST_F(TesseractCardReadingTest, ADefocusedCardsNameAndMovesAreRead)
@@ -273,12 +286,8 @@ TEST_F(TesseractCardReadingTest, ADefocusedCardsNameAndMovesAreRead)
                                     {});
     for (const std::uint64_t seed : {1, 2, 3}) {
         const auto design = renderedCardDesign(seed, CardFamily::pokemon, RenderedCardFooterEra::scarletViolet);
-        const auto drawn = PlatformImageCodec::orientedImage(renderCardPNG(design));
-        ASSERT_TRUE(drawn);
-        cv::Mat card;
-        cv::cvtColor(cv::Mat(drawn->height(), drawn->width(), CV_8UC4,
-                             const_cast<std::uint8_t*>(drawn->pixels().data()), drawn->bytesPerRow()),
-                     card, cv::COLOR_RGBA2BGR);
+        cv::Mat card = renderedCardPhoto(design);
+        ASSERT_FALSE(card.empty());
         CardPhotoConditions::defocus(card, 0.0075 * card.rows);
         const auto metadata = parser.parse(service.recognize(testing::jpegOf(card, 90), cancellation));
         EXPECT_EQ(metadata.probableName, design.name) << "seed " << seed << " in\n" << metadata.rawText;
@@ -300,12 +309,8 @@ TEST_F(TesseractCardReadingTest, ADefocusedTrainersNumberAndTotalAreReadMostly)
     std::string readings;
     for (const std::uint64_t seed : {1, 2, 3, 4, 5, 6}) {
         const auto design = renderedCardDesign(seed, CardFamily::trainer, RenderedCardFooterEra::scarletViolet);
-        const auto drawn = PlatformImageCodec::orientedImage(renderCardPNG(design));
-        ASSERT_TRUE(drawn);
-        cv::Mat card;
-        cv::cvtColor(cv::Mat(drawn->height(), drawn->width(), CV_8UC4,
-                             const_cast<std::uint8_t*>(drawn->pixels().data()), drawn->bytesPerRow()),
-                     card, cv::COLOR_RGBA2BGR);
+        cv::Mat card = renderedCardPhoto(design);
+        ASSERT_FALSE(card.empty());
         CardPhotoConditions::defocus(card, 0.004 * card.rows);
         const auto metadata = parser.parse(service.recognize(testing::jpegOf(card, 90), cancellation));
         const bool whole = metadata.collectorNumber == design.number && metadata.setTotal == design.total;
