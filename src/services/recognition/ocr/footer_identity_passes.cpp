@@ -90,6 +90,28 @@ bool footerPassesHoldsDigit(std::string_view text)
     return std::ranges::any_of(text, [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
+// What the recogniser reads in the prepared crop. Its automatic layout can drop a blurred footer line's block with
+// the pictures, where one column of blocks keeps it: for a recipe that asks, a reading without a digit, where every
+// footer prints its number, is read once more as one column, and that reading is taken when it holds one.
+std::vector<OCRObservation> footerPassesReadWithANumber(const CardOCRService& service, const ImageBitmap& prepared,
+                                                        const FooterPassRecipe& recipe,
+                                                        const std::vector<std::string>& words)
+{
+    const auto readAs = [&](TextRecognitionLayout layout) {
+        return service.observe(prepared, std::nullopt, CardOCRRegionKind::collector, recipe.minimumTextHeight,
+                               recipe.languageCorrection, words, TextRecognitionSizing::asGiven, layout);
+    };
+    const auto holdsDigit = [](const OCRObservation& line) { return footerPassesHoldsDigit(line.text); };
+    auto read = readAs(TextRecognitionLayout::automatic);
+    if (recipe.readAsColumnWithoutDigit && std::ranges::none_of(read, holdsDigit)) {
+        auto asColumn = readAs(TextRecognitionLayout::singleColumn);
+        if (std::ranges::any_of(asColumn, holdsDigit)) {
+            return asColumn;
+        }
+    }
+    return read;
+}
+
 // Lines of words with no digit anywhere, one of them a word of at least four letters: a credit or copyright line,
 // never a footer's identity, which always prints its number.
 bool footerPassesWordsAlone(const std::vector<OCRObservation>& lines)
@@ -625,8 +647,7 @@ std::optional<FooterPassRead> FooterIdentityPasses::runFooterPass(const CardOCRS
     if (recipe.useCustomWords) {
         words.assign(vocabulary.begin(), vocabulary.end());
     }
-    const auto read = service.observe(*prepared, std::nullopt, CardOCRRegionKind::collector, recipe.minimumTextHeight,
-                                      recipe.languageCorrection, words, TextRecognitionSizing::asGiven);
+    const auto read = footerPassesReadWithANumber(service, *prepared, recipe, words);
     std::vector<OCRObservation> observations;
     observations.reserve(read.size());
     for (const auto& observation : read) {

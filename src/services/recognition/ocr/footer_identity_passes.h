@@ -23,6 +23,8 @@ struct FooterPassRecipe {
     bool languageCorrection = false;
     // The known set codes become the recogniser's custom words.
     bool useCustomWords = false;
+    // A reading holding no digit is read once more as one column of blocks, and that reading taken when it holds one.
+    bool readAsColumnWithoutDigit = false;
 };
 
 // What one footer pass read, boxes already on the whole card, and the crop it gave the recogniser.
@@ -63,11 +65,16 @@ public:
                                                 .mode = FooterOCRPreprocessor::PreprocessMode::color,
                                                 .profile = FooterOCRPreprocessor::IdentityProfile::standardIdentity,
                                                 .minimumTextHeight = 0.035F};
+    // The footer line's crops read where the tight one gave no footer, expanded or deconvolved, are read once more as
+    // one column when they give no digit: the recogniser's automatic layout can drop a blurred line's block with the
+    // pictures. Not the tight crop, read on nearly every card, which read so gave none of the numbers the later crops
+    // did, nor the older number's crop at the right, read on most cards that give none, for the few it gave.
     static constexpr FooterPassRecipe expandedPass{.name = "expanded-2x-color",
                                                    .scale = 2,
                                                    .mode = FooterOCRPreprocessor::PreprocessMode::color,
                                                    .profile = FooterOCRPreprocessor::IdentityProfile::standardIdentity,
-                                                   .minimumTextHeight = 0.035F};
+                                                   .minimumTextHeight = 0.035F,
+                                                   .readAsColumnWithoutDigit = true};
     static constexpr FooterPassRecipe collectorLocalPass{
         .name = "collector-anchor-3x-local",
         .scale = 3,
@@ -91,7 +98,8 @@ public:
                                                     .scale = 2,
                                                     .mode = FooterOCRPreprocessor::PreprocessMode::deblurred,
                                                     .profile = FooterOCRPreprocessor::IdentityProfile::standardIdentity,
-                                                    .minimumTextHeight = 0.035F};
+                                                    .minimumTextHeight = 0.035F,
+                                                    .readAsColumnWithoutDigit = true};
     // A footer blurred at least `defocusedFooterSigma` on a card whose body shows a lens's defocus disc is read with
     // that disc undone instead. The bar is the title's (`CardOCRService::defocusedTitleSigma`): the card's spectrum,
     // where the disc shows, costs about a footer pass to measure, and a narrower blur is undone as well as a Gaussian.
@@ -101,7 +109,8 @@ public:
                                                         .mode = FooterOCRPreprocessor::PreprocessMode::defocusUndone,
                                                         .profile =
                                                             FooterOCRPreprocessor::IdentityProfile::standardIdentity,
-                                                        .minimumTextHeight = 0.035F};
+                                                        .minimumTextHeight = 0.035F,
+                                                        .readAsColumnWithoutDigit = true};
 
     // When no pass nor the card-wide lines read a collector number and the footer lies in dim light, the tight crop is
     // read once more divided by its own background, dark print first and then light: dim or tinted light leaves a
@@ -168,8 +177,9 @@ public:
 
     // Cuts `crop` (fractions of the card, top-left origin) out of `image`, enlarges it by the recipe's scale to at
     // least 160 × 48 pixels, enhances it (a deconvolved crop before it is enlarged; a defocus disc of
-    // `defocusRadius` pixels of `image`) and reads it. None when the crop cannot be cut or enlarged, or a recipe
-    // undoing defocus is given no radius; throws the recogniser's error.
+    // `defocusRadius` pixels of `image`) and reads it (once more as one column, where the recipe asks). None
+    // when the crop cannot be cut or enlarged, or a recipe undoing defocus is given no radius; throws the recogniser's
+    // error.
     static std::optional<FooterPassRead> runFooterPass(const CardOCRService& service, const ImageBitmap& image,
                                                        const NormalizedRect& crop, const FooterPassRecipe& recipe,
                                                        const std::set<std::string>& vocabulary,

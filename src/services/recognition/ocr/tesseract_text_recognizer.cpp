@@ -214,6 +214,19 @@ std::vector<std::vector<RecognizedWord>> tesseractLines(tesseract::TessBaseAPI& 
     return lines;
 }
 
+tesseract::PageSegMode tesseractPageSegMode(TextRecognitionLayout layout)
+{
+    switch (layout) {
+    case TextRecognitionLayout::automatic:
+        break;
+    case TextRecognitionLayout::oneBlock:
+        return tesseract::PSM_SINGLE_BLOCK;
+    case TextRecognitionLayout::singleColumn:
+        return tesseract::PSM_SINGLE_COLUMN;
+    }
+    return tesseract::PSM_AUTO;
+}
+
 // One engine of one setting; a pass holds the slot's lock while it reads, never longer.
 struct TesseractEngineSlot {
     std::mutex lock;
@@ -233,8 +246,7 @@ std::vector<std::vector<RecognizedWord>> tesseractReadLines(TesseractEngineSlot&
     }
     tesseractLimitThreads();
     auto& engine = *slot.engine;
-    engine.SetPageSegMode(layout == TextRecognitionLayout::oneBlock ? tesseract::PSM_SINGLE_BLOCK
-                                                                    : tesseract::PSM_AUTO);
+    engine.SetPageSegMode(tesseractPageSegMode(layout));
     engine.SetImage(passImage.data, passImage.cols, passImage.rows, 1, static_cast<int>(passImage.step));
     engine.SetSourceResolution(tesseractSourceResolution);
     const bool recognized = engine.Recognize(nullptr) == 0;

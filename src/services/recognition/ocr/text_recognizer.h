@@ -23,6 +23,9 @@ enum class TextRecognitionLayout {
     automatic,
     // The region is one block of lines: its layout analysis can take a noisy picture's lines for artwork.
     oneBlock,
+    // The region is one column of blocks, found by the recogniser: its column finder can drop a blurred line's block
+    // with the pictures, where a single column keeps it.
+    singleColumn,
 };
 
 // What one recognition pass asks of the recogniser.

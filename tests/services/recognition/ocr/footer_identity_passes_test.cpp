@@ -66,20 +66,31 @@ public:
     std::optional<std::size_t> failingCall;
     std::vector<TextRecognitionRequest> requests;
     std::vector<std::pair<int, int>> imageSizes;
+    // A crop read once more as one column is answered from these in turn, apart from the passes' own answers.
+    std::vector<Answer> columnAnswers;
+    std::size_t columnReads = 0;
 
     std::vector<OCRObservation> recognize(const ImageBitmap& image, const TextRecognitionRequest& request) override
     {
+        if (request.layout == TextRecognitionLayout::singleColumn) {
+            const auto call = columnReads++;
+            return call < columnAnswers.size() ? inCrop(columnAnswers[call]) : std::vector<OCRObservation>{};
+        }
         const auto call = requests.size();
         requests.push_back(request);
         imageSizes.emplace_back(image.width(), image.height());
         if (failingCall == call) {
             throw AppError::featureUnavailable();
         }
+        return call < answers.size() ? inCrop(answers[call]) : std::vector<OCRObservation>{};
+    }
+
+private:
+    static std::vector<OCRObservation> inCrop(const Answer& answer)
+    {
         std::vector<OCRObservation> read;
-        if (call < answers.size()) {
-            for (const auto& line : answers[call].cardLines) {
-                read.push_back(footerPassesInCrop(line, answers[call].crop));
-            }
+        for (const auto& line : answer.cardLines) {
+            read.push_back(footerPassesInCrop(line, answer.crop));
         }
         return read;
     }
@@ -570,6 +581,39 @@ TEST_F(FooterIdentityPassesTest, ADeconvolvedReadingThatSettlesNothingIsSetAside
         EXPECT_TRUE(std::ranges::none_of(batch, [](const auto& line) { return line.text == "O63/272"; }));
     }
     EXPECT_EQ(output.setAsideLines, std::vector<std::string>{"O63/272"});
+}
+
+// The automatic layout can drop a blurred footer line's block with the pictures and give only the marks beside it:
+// a crop read after the tight one that gives no digit is read once more as one column, and that reading kept only
+// when it holds one. The tight crop is not read again: its empty reading would have taken the column's answer.
+TEST_F(FooterIdentityPassesTest, ACropReadAfterTheTightOneThatGivesNoDigitIsReadOnceMoreAsOneColumn)
+{
+    const auto marks = footerPassesLine("eno", 0.3, 0.94, 0.05);
+    const struct {
+        const char* what;
+        std::vector<OCRObservation> expanded;
+        std::vector<OCRObservation> column;
+        bool readAsColumn;
+        std::string expandedLine;
+    } cases[] = {
+        {"the line's block dropped", {marks}, {footerPassesWholeLine}, true, "OBF EN 047/198"},
+        {"the column holds no digit either", {marks}, {footerPassesLine("|", 0.3, 0.94, 0.01)}, true, "eno"},
+        {"a digit read", {footerPassesWholeLine}, {marks}, false, "OBF EN 047/198"},
+    };
+    for (const auto& testCase : cases) {
+        recognizer = std::make_shared<FooterPassesScriptedRecognizer>();
+        recognizer->answers = {{.crop = footerPassesTightCrop, .cardLines = {}},
+                               {.crop = footerPassesExpandedCrop, .cardLines = testCase.expanded}};
+        recognizer->columnAnswers = {{.crop = footerPassesExpandedCrop, .cardLines = testCase.column}};
+
+        const auto output = observe();
+
+        ASSERT_GE(output.batches.size(), 2U) << testCase.what;
+        EXPECT_TRUE(output.batches[0].empty()) << testCase.what;
+        ASSERT_FALSE(output.batches[1].empty()) << testCase.what;
+        EXPECT_EQ(output.batches[1].front().text, testCase.expandedLine) << testCase.what;
+        EXPECT_EQ(recognizer->columnReads > 0, testCase.readAsColumn) << testCase.what;
+    }
 }
 
 // A rendered card spread by a lens's defocus disc or by a Gaussian blur of about the same reach.
