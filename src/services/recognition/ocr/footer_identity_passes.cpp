@@ -305,8 +305,7 @@ private:
 
     bool footerBlurred() const { return footerBlurSpread() >= FooterIdentityPasses::blurredFooterSigma; }
 
-    // The radius of the lens's disc, looked for only on a footer blurred as widely as a disc spreads it: measuring
-    // the card's spectrum costs about a footer pass.
+    // The lens's disc, looked for only where the footer measures blurred past `defocusedFooterSigma`.
     std::optional<double> footerDefocusRadius() const
     {
         return footerBlurSpread() >= FooterIdentityPasses::defocusedFooterSigma ? defocusRadius() : std::nullopt;
