@@ -235,23 +235,27 @@ EveningBandPrint eveningBandPrint(const cv::Mat& grey, double topShare, double b
     return print;
 }
 
-// The size of a copy of the card `width` pixels wide, its shape kept.
-cv::Size eveningProbeSize(const ImageBitmap& card, int width)
+// A copy of the card `width` pixels wide, its shape kept; empty for a card too small to look at.
+cv::Mat eveningProbe(const ImageBitmap& card, int width)
 {
-    return {width,
-            std::max(1, static_cast<int>(std::lround(width * static_cast<double>(card.height()) / card.width())))};
+    cv::Mat small;
+    if (card.width() < 16 || card.height() < 16) {
+        return small;
+    }
+    const cv::Size size(
+        width, std::max(1, static_cast<int>(std::lround(width * static_cast<double>(card.height()) / card.width()))));
+    AreaShrink::resize(bitmapPixelMatrix(card), small, size);
+    return small;
 }
 
 } // namespace
 
 bool printsLightOverItsGround(const ImageBitmap& card)
 {
-    if (card.width() < 16 || card.height() < 16) {
+    const auto small = eveningProbe(card, eveningPrintProbeWidth);
+    if (small.empty()) {
         return false;
     }
-    const auto probeSize = eveningProbeSize(card, eveningPrintProbeWidth);
-    cv::Mat small;
-    AreaShrink::resize(bitmapPixelMatrix(card), small, probeSize);
     cv::Mat grey;
     cv::cvtColor(small, grey, cv::COLOR_RGBA2GRAY);
     // The body's print is all of one kind, the artwork's of either: the band leaning the more one way is the body.
@@ -263,12 +267,11 @@ bool printsLightOverItsGround(const ImageBitmap& card)
 
 bool showsHardShadow(const ImageBitmap& card)
 {
-    if (card.width() < 16 || card.height() < 16) {
+    const auto small = eveningProbe(card, eveningProbeWidth);
+    if (small.empty()) {
         return false;
     }
-    const auto probeSize = eveningProbeSize(card, eveningProbeWidth);
-    cv::Mat small;
-    AreaShrink::resize(bitmapPixelMatrix(card), small, probeSize);
+    const cv::Size probeSize = small.size();
     std::vector<cv::Mat> channels;
     cv::split(small, channels);
     const int reach = std::max(3, static_cast<int>(std::lround(eveningEnvelopeShare * eveningProbeWidth)));
