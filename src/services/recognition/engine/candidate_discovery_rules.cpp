@@ -1,6 +1,7 @@
 #include "services/recognition/engine/candidate_discovery_rules.h"
 
 #include "foundation/text/character_count.h"
+#include "models/catalog/collector_number_parser.h"
 
 #include <algorithm>
 
@@ -68,6 +69,27 @@ std::int64_t CandidateDiscoveryRules::sameNameNeighbors(const ExtractedCardMetad
 double CandidateDiscoveryRules::sameNameNeighborFloor(const ExtractedCardMetadata& metadata)
 {
     return metadata.collectorNumber ? neighborMinimumSimilarity : 0;
+}
+
+ExtractedCardMetadata CandidateDiscoveryRules::footerBorneByRows(const ExtractedCardMetadata& metadata,
+                                                                 const std::vector<RecognitionCatalogRow>& rows)
+{
+    auto borne = metadata;
+    const auto bearsNumber = [&](const RecognitionCatalogRow& row) {
+        return row.collectorNumber &&
+               CollectorNumberParser::numbersMatch(*metadata.collectorNumber,
+                                                   CollectorNumberParser::normalizeComponent(*row.collectorNumber));
+    };
+    const auto bearsTotal = [&](const RecognitionCatalogRow& row) {
+        return row.setTotal && CollectorNumberParser::totalsMatch(*metadata.setTotal, *row.setTotal);
+    };
+    if (metadata.collectorNumber && std::none_of(rows.begin(), rows.end(), bearsNumber)) {
+        borne.collectorNumber.reset();
+    }
+    if (metadata.setTotal && std::none_of(rows.begin(), rows.end(), bearsTotal)) {
+        borne.setTotal.reset();
+    }
+    return borne;
 }
 
 bool CandidateDiscoveryRules::rowsCallForExpansion(std::size_t rowCount, const std::function<double()>& metadataQuality)

@@ -128,7 +128,10 @@ void MetadataCardRecognitionService::expandFromVisualIndex(EnrichmentState& stat
     if (!state.useVisualMatching || state.catalogCounts.cards < 1 || !m_visualIndex || !m_similarity) {
         return;
     }
-    const auto metadataQuality = [&] { return m_fusion.metadataQuality(state.workingMetadata); };
+    const auto metadataQuality = [&] {
+        return m_fusion.metadataQuality(
+            CandidateDiscoveryRules::footerBorneByRows(state.workingMetadata, state.candidateRows));
+    };
     const bool widen = CandidateDiscoveryRules::rowsCallForExpansion(state.candidateRows.size(), metadataQuality);
     const auto openName = resolutionOpenName(state);
     if (!widen && !openName) {

@@ -459,6 +459,32 @@ TEST_F(MetadataCardRecognitionExpansionTest, NeighboursJoinFirstAsVisualFallback
     EXPECT_EQ(state.visualFallbackCount, fallbacks);
 }
 
+// A number and total read off a streaked footer that no row found bears say nothing of the card: the search by picture
+// widens as if they were unread. Borne by a row found, they keep it narrow.
+TEST_F(MetadataCardRecognitionExpansionTest, ANumberAndTotalNoRowFoundBearsWidenTheSearchByPicture)
+{
+    for (const bool borne : {false, true}) {
+        EnrichmentState state;
+        state.catalogCounts.cards = 6;
+        state.workingMetadata.collectorNumber = "020";
+        state.workingMetadata.setTotal = "232";
+        state.candidateLimit = CandidateDiscoveryRules::candidateLimit(state.workingMetadata);
+        state.candidateRows =
+            RecognitionCatalogStore(fixture.database())
+                .recognitionRows({CardID(expansionCardID(0)), CardID(expansionCardID(1)), CardID(expansionCardID(3))});
+        if (borne) {
+            state.candidateRows[1].collectorNumber = "20";
+            state.candidateRows[1].setTotal = 232;
+        }
+        RecognizedCardImage images;
+        images.normalizedData = artwork(2);
+        service(true).expandFromVisualIndex(state, images);
+
+        EXPECT_EQ(enrichmentStepsHasRow(state, expansionCardID(2)), !borne) << borne;
+        EXPECT_EQ(state.visualFallbackCount > 0, !borne) << borne;
+    }
+}
+
 TEST_F(MetadataCardRecognitionExpansionTest, CardsTheMovesReadFoundStayAheadOfTheNeighbours)
 {
     auto state = foundOne();
