@@ -2,6 +2,8 @@
 
 #include "foundation/text/character_count.h"
 #include "models/catalog/collector_number_parser.h"
+#include "models/catalog/text_normalizer.h"
+#include "services/recognition/candidates/ranking_weights.h"
 
 #include <algorithm>
 
@@ -71,8 +73,8 @@ double CandidateDiscoveryRules::sameNameNeighborFloor(const ExtractedCardMetadat
     return metadata.collectorNumber ? neighborMinimumSimilarity : 0;
 }
 
-ExtractedCardMetadata CandidateDiscoveryRules::footerBorneByRows(const ExtractedCardMetadata& metadata,
-                                                                 const std::vector<RecognitionCatalogRow>& rows)
+ExtractedCardMetadata CandidateDiscoveryRules::readsBorneByRows(const ExtractedCardMetadata& metadata,
+                                                                const std::vector<RecognitionCatalogRow>& rows)
 {
     auto borne = metadata;
     const auto bearsNumber = [&](const RecognitionCatalogRow& row) {
@@ -83,6 +85,14 @@ ExtractedCardMetadata CandidateDiscoveryRules::footerBorneByRows(const Extracted
     const auto bearsTotal = [&](const RecognitionCatalogRow& row) {
         return row.setTotal && CollectorNumberParser::totalsMatch(*metadata.setTotal, *row.setTotal);
     };
+    const auto nameKey = TextNormalizer::titleKey(metadata.probableName.value_or(""));
+    const auto bearsName = [&](const RecognitionCatalogRow& row) {
+        return TextNormalizer::titleSimilarity(nameKey, TextNormalizer::titleKey(row.name)) >=
+               RankingWeights::fuzzyNameSimilarity;
+    };
+    if (metadata.probableName && std::none_of(rows.begin(), rows.end(), bearsName)) {
+        borne.probableName.reset();
+    }
     if (metadata.collectorNumber && std::none_of(rows.begin(), rows.end(), bearsNumber)) {
         borne.collectorNumber.reset();
     }

@@ -58,10 +58,10 @@ struct CandidateDiscoveryRules {
     // on a dim or blurred photo every print compares under the floor, and the nearest printings are still the ones
     // to compare.
     static double sameNameNeighborFloor(const ExtractedCardMetadata& metadata);
-    // The reads the expansion's gate weighs: a number or a total that none of `rows` bears was misread off a blurred
-    // or streaked footer, and says nothing of how well the card was read.
-    static ExtractedCardMetadata footerBorneByRows(const ExtractedCardMetadata& metadata,
-                                                   const std::vector<RecognitionCatalogRow>& rows);
+    // The reads the expansion's gate weighs: a name, number or total that none of `rows` bears was misread off a
+    // blurred or streaked card, and says nothing of how well the card was read.
+    static ExtractedCardMetadata readsBorneByRows(const ExtractedCardMetadata& metadata,
+                                                  const std::vector<RecognitionCatalogRow>& rows);
     // Few rows widen at once; otherwise `metadataQuality` is asked, and only then.
     static bool rowsCallForExpansion(std::size_t rowCount, const std::function<double()>& metadataQuality);
 };

@@ -130,7 +130,7 @@ void MetadataCardRecognitionService::expandFromVisualIndex(EnrichmentState& stat
     }
     const auto metadataQuality = [&] {
         return m_fusion.metadataQuality(
-            CandidateDiscoveryRules::footerBorneByRows(state.workingMetadata, state.candidateRows));
+            CandidateDiscoveryRules::readsBorneByRows(state.workingMetadata, state.candidateRows));
     };
     const bool widen = CandidateDiscoveryRules::rowsCallForExpansion(state.candidateRows.size(), metadataQuality);
     const auto openName = resolutionOpenName(state);

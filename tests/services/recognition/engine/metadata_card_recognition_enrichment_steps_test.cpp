@@ -459,20 +459,32 @@ TEST_F(MetadataCardRecognitionExpansionTest, NeighboursJoinFirstAsVisualFallback
     EXPECT_EQ(state.visualFallbackCount, fallbacks);
 }
 
-// A number and total read off a streaked footer that no row found bears say nothing of the card: the search by picture
-// widens as if they were unread. Borne by a row found, they keep it narrow.
-TEST_F(MetadataCardRecognitionExpansionTest, ANumberAndTotalNoRowFoundBearsWidenTheSearchByPicture)
+// A name, number or total misread off a streaked card that no row found bears says nothing of the card: the search by
+// picture widens as if it were unread. Borne by a row found, the same reads keep it narrow.
+TEST_F(MetadataCardRecognitionExpansionTest, ReadsNoRowFoundBearsWidenTheSearchByPicture)
 {
-    for (const bool borne : {false, true}) {
+    const struct {
+        std::optional<std::string> name;
+        std::optional<std::string> number;
+        bool rowBearsFooter;
+        bool widens;
+    } cases[] = {
+        {std::nullopt, "020", false, true},
+        {std::nullopt, "020", true, false},
+        {"Qzxv Hrrn", std::nullopt, true, true},
+        {"Card 1", std::nullopt, true, false},
+    };
+    for (const auto& reads : cases) {
         EnrichmentState state;
         state.catalogCounts.cards = 6;
-        state.workingMetadata.collectorNumber = "020";
+        state.workingMetadata.probableName = reads.name;
+        state.workingMetadata.collectorNumber = reads.number;
         state.workingMetadata.setTotal = "232";
         state.candidateLimit = CandidateDiscoveryRules::candidateLimit(state.workingMetadata);
         state.candidateRows =
             RecognitionCatalogStore(fixture.database())
                 .recognitionRows({CardID(expansionCardID(0)), CardID(expansionCardID(1)), CardID(expansionCardID(3))});
-        if (borne) {
+        if (reads.rowBearsFooter) {
             state.candidateRows[1].collectorNumber = "20";
             state.candidateRows[1].setTotal = 232;
         }
@@ -480,8 +492,10 @@ TEST_F(MetadataCardRecognitionExpansionTest, ANumberAndTotalNoRowFoundBearsWiden
         images.normalizedData = artwork(2);
         service(true).expandFromVisualIndex(state, images);
 
-        EXPECT_EQ(enrichmentStepsHasRow(state, expansionCardID(2)), !borne) << borne;
-        EXPECT_EQ(state.visualFallbackCount > 0, !borne) << borne;
+        const auto what = reads.name.value_or("-") + " " + reads.number.value_or("-") + " " +
+                          (reads.rowBearsFooter ? "borne" : "unborne");
+        EXPECT_EQ(enrichmentStepsHasRow(state, expansionCardID(2)), reads.widens) << what;
+        EXPECT_EQ(state.visualFallbackCount > 0, reads.widens) << what;
     }
 }
 
@@ -682,15 +696,23 @@ TEST_F(MetadataCardRecognitionExpansionTest, APrintingWithoutAPictureTheTextFoun
 }
 
 // A name misread by a letter or two, or read with a stray mark after it, names no printing; the candidate row nearest
-// it gives the catalog's spelling.
+// it gives the catalog's spelling. Another name found its own printing and brings no Venusaur.
 TEST_F(MetadataCardRecognitionExpansionTest, AMisreadNameBringsThePrintingsOfTheCandidateNameNearestIt)
 {
     for (int index = 0; index < 4; ++index) {
         addCardWithPrint("card.venusaur-" + std::to_string(index), "Venusaur", 30);
     }
-    for (const auto& [read, brought] :
-         {std::pair{"nusaur", 4}, std::pair{"Venusaur.", 4}, std::pair{"Venusaur'", 4}, std::pair{"Chansey", 1}}) {
-        auto state = nameRead(read, "card.venusaur-0");
+    fixture.addCard("card.chansey", "Chansey");
+    const struct {
+        const char* read;
+        const char* found;
+        std::ptrdiff_t brought;
+    } cases[] = {{"nusaur", "card.venusaur-0", 4},
+                 {"Venusaur.", "card.venusaur-0", 4},
+                 {"Venusaur'", "card.venusaur-0", 4},
+                 {"Chansey", "card.chansey", 0}};
+    for (const auto& [read, found, brought] : cases) {
+        auto state = nameRead(read, found);
         RecognizedCardImage images;
         images.normalizedData = artwork(30);
         service(true).expandFromVisualIndex(state, images);
