@@ -93,10 +93,16 @@ ExtractedCardMetadata CandidateDiscoveryRules::readsBorneByRows(const ExtractedC
     if (metadata.probableName && std::none_of(rows.begin(), rows.end(), bearsName)) {
         borne.probableName.reset();
     }
-    if (metadata.collectorNumber && std::none_of(rows.begin(), rows.end(), bearsNumber)) {
+    // Every row a number found bears it: read with a total, the pair is borne only by a row bearing both.
+    const auto bearsBoth = [&](const RecognitionCatalogRow& row) { return bearsNumber(row) && bearsTotal(row); };
+    if (metadata.collectorNumber && metadata.setTotal) {
+        if (std::none_of(rows.begin(), rows.end(), bearsBoth)) {
+            borne.collectorNumber.reset();
+            borne.setTotal.reset();
+        }
+    } else if (metadata.collectorNumber && std::none_of(rows.begin(), rows.end(), bearsNumber)) {
         borne.collectorNumber.reset();
-    }
-    if (metadata.setTotal && std::none_of(rows.begin(), rows.end(), bearsTotal)) {
+    } else if (metadata.setTotal && std::none_of(rows.begin(), rows.end(), bearsTotal)) {
         borne.setTotal.reset();
     }
     return borne;

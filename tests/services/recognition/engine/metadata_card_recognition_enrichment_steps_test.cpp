@@ -460,19 +460,21 @@ TEST_F(MetadataCardRecognitionExpansionTest, NeighboursJoinFirstAsVisualFallback
 }
 
 // A name, number or total misread off a streaked card that no row found bears says nothing of the card: the search by
-// picture widens as if it were unread. Borne by a row found, the same reads keep it narrow.
+// picture widens as if it were unread. A number and total read together are borne only by a row bearing both: the
+// rows a number found all bear it. Borne by a row found, the same reads keep the search narrow.
 TEST_F(MetadataCardRecognitionExpansionTest, ReadsNoRowFoundBearsWidenTheSearchByPicture)
 {
     const struct {
         std::optional<std::string> name;
         std::optional<std::string> number;
-        bool rowBearsFooter;
+        std::optional<std::int64_t> rowTotal;
         bool widens;
     } cases[] = {
-        {std::nullopt, "020", false, true},
-        {std::nullopt, "020", true, false},
-        {"Qzxv Hrrn", std::nullopt, true, true},
-        {"Card 1", std::nullopt, true, false},
+        {std::nullopt, "020", std::nullopt, true}, // no row bears the number or the total
+        {std::nullopt, "020", 232, false},         // a row bears both
+        {"Card 1", "020", 67, true},               // a row bears the number, another total
+        {"Qzxv Hrrn", std::nullopt, 232, true},    // no row is called anything like the name
+        {"Card 1", std::nullopt, 232, false},      // a row is called so
     };
     for (const auto& reads : cases) {
         EnrichmentState state;
@@ -484,16 +486,16 @@ TEST_F(MetadataCardRecognitionExpansionTest, ReadsNoRowFoundBearsWidenTheSearchB
         state.candidateRows =
             RecognitionCatalogStore(fixture.database())
                 .recognitionRows({CardID(expansionCardID(0)), CardID(expansionCardID(1)), CardID(expansionCardID(3))});
-        if (reads.rowBearsFooter) {
+        if (reads.rowTotal) {
             state.candidateRows[1].collectorNumber = "20";
-            state.candidateRows[1].setTotal = 232;
+            state.candidateRows[1].setTotal = reads.rowTotal;
         }
         RecognizedCardImage images;
         images.normalizedData = artwork(2);
         service(true).expandFromVisualIndex(state, images);
 
-        const auto what = reads.name.value_or("-") + " " + reads.number.value_or("-") + " " +
-                          (reads.rowBearsFooter ? "borne" : "unborne");
+        const auto what = reads.name.value_or("-") + " " + reads.number.value_or("-") + " against 20/" +
+                          std::to_string(reads.rowTotal.value_or(0));
         EXPECT_EQ(enrichmentStepsHasRow(state, expansionCardID(2)), reads.widens) << what;
         EXPECT_EQ(state.visualFallbackCount > 0, reads.widens) << what;
     }
