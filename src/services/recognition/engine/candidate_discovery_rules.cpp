@@ -73,6 +73,25 @@ double CandidateDiscoveryRules::sameNameNeighborFloor(const ExtractedCardMetadat
     return metadata.collectorNumber ? neighborMinimumSimilarity : 0;
 }
 
+const RecognitionCatalogRow* CandidateDiscoveryRules::rowNamedLike(const std::string& read,
+                                                                   const std::vector<RecognitionCatalogRow>& rows)
+{
+    const auto key = TextNormalizer::titleKey(read);
+    const RecognitionCatalogRow* nearest = nullptr;
+    double best = 0;
+    for (const auto& row : rows) {
+        if (row.name == read) {
+            return &row;
+        }
+        const double similarity = TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name));
+        if (similarity > best) {
+            best = similarity;
+            nearest = &row;
+        }
+    }
+    return best >= RankingWeights::fuzzyNameSimilarity ? nearest : nullptr;
+}
+
 ExtractedCardMetadata CandidateDiscoveryRules::readsBorneByRows(const ExtractedCardMetadata& metadata,
                                                                 const std::vector<RecognitionCatalogRow>& rows)
 {
@@ -85,12 +104,7 @@ ExtractedCardMetadata CandidateDiscoveryRules::readsBorneByRows(const ExtractedC
     const auto bearsTotal = [&](const RecognitionCatalogRow& row) {
         return row.setTotal && CollectorNumberParser::totalsMatch(*metadata.setTotal, *row.setTotal);
     };
-    const auto nameKey = TextNormalizer::titleKey(metadata.probableName.value_or(""));
-    const auto bearsName = [&](const RecognitionCatalogRow& row) {
-        return TextNormalizer::titleSimilarity(nameKey, TextNormalizer::titleKey(row.name)) >=
-               RankingWeights::fuzzyNameSimilarity;
-    };
-    if (metadata.probableName && std::none_of(rows.begin(), rows.end(), bearsName)) {
+    if (metadata.probableName && !rowNamedLike(*metadata.probableName, rows)) {
         borne.probableName.reset();
     }
     // Every row a number found bears it: read with a total, the pair is borne only by a row bearing both.

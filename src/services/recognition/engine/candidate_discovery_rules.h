@@ -58,6 +58,9 @@ struct CandidateDiscoveryRules {
     // on a dim or blurred photo every print compares under the floor, and the nearest printings are still the ones
     // to compare.
     static double sameNameNeighborFloor(const ExtractedCardMetadata& metadata);
+    // The row called `read`, else the one called most like it by the ranking's measure where any is called like it.
+    static const RecognitionCatalogRow* rowNamedLike(const std::string& read,
+                                                     const std::vector<RecognitionCatalogRow>& rows);
     // The reads the expansion's gate weighs: a name, number or total that none of `rows` bears was misread off a
     // blurred or streaked card, and says nothing of how well the card was read.
     static ExtractedCardMetadata readsBorneByRows(const ExtractedCardMetadata& metadata,

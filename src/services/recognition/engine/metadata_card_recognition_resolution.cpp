@@ -3,9 +3,7 @@
 #include "foundation/text/text_folding.h"
 #include "foundation/time/elapsed_milliseconds.h"
 #include "models/catalog/energy_type_resolver.h"
-#include "models/catalog/text_normalizer.h"
 #include "services/images/codec/platform_image_codec.h"
-#include "services/recognition/candidates/ranking_weights.h"
 #include "services/recognition/engine/candidate_discovery_rules.h"
 #include "services/recognition/engine/collector_number_misread.h"
 #include "services/recognition/engine/metadata_card_recognition_service.h"
@@ -67,20 +65,8 @@ void resolutionRecordSimilarity(std::unordered_map<std::string, double>& similar
 // none of them, and the candidate row nearest it does.
 std::string resolutionCatalogSpelling(const std::string& read, const std::vector<RecognitionCatalogRow>& rows)
 {
-    const auto key = TextNormalizer::titleKey(read);
-    const RecognitionCatalogRow* nearest = nullptr;
-    double best = 0;
-    for (const auto& row : rows) {
-        if (row.name == read) {
-            return read;
-        }
-        const double similarity = TextNormalizer::titleSimilarity(key, TextNormalizer::titleKey(row.name));
-        if (similarity > best) {
-            best = similarity;
-            nearest = &row;
-        }
-    }
-    return nearest && best >= RankingWeights::fuzzyNameSimilarity ? nearest->name : read;
+    const auto* nearest = CandidateDiscoveryRules::rowNamedLike(read, rows);
+    return nearest ? nearest->name : read;
 }
 
 // The name read, unless the footer already placed a card of that name in its set: then the set and number choose
