@@ -517,13 +517,7 @@ bool CardOCRService::readTitleSharpened(const SharedImageBitmap& sharpened,
         }
         return fair;
     };
-    try {
-        if (keptIfFair(observe(*sharpened, area, pass.region, smallestRegionTextHeight, true, {}))) {
-            return true;
-        }
-        if (!cropAlso) {
-            return false;
-        }
+    const auto readCutOut = [&] {
         // Cut out and read at its own size, which for blurred print is smaller than the card's pass reads it: the
         // strokes a disc's undoing leaves soft join up again there.
         const auto cut = CardRegionExtractor::crop(*sharpened, area);
@@ -537,6 +531,16 @@ bool CardOCRService::readTitleSharpened(const SharedImageBitmap& sharpened,
             lines.push_back(std::move(placed));
         }
         return keptIfFair(std::move(lines));
+    };
+    try {
+        if (keptIfFair(observe(*sharpened, area, pass.region, smallestRegionTextHeight, true, {})) ||
+            (cropAlso && readCutOut())) {
+            return true;
+        }
+        // Undoing a blur leaves a speckle over the ground that the layout analysis can take for a picture, the
+        // name's block with it: read as one block, the name is found.
+        return keptIfFair(observe(*sharpened, area, pass.region, smallestRegionTextHeight, true, {},
+                                  TextRecognitionSizing::card, TextRecognitionLayout::oneBlock));
     } catch (...) {
         return false;
     }

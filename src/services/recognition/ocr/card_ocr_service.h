@@ -199,8 +199,9 @@ private:
     // lines of both are then appended.
     bool readDefocusedCard(const ImageBitmap& image, double radius,
                            std::vector<std::vector<OCRObservation>>& batches) const;
-    // Whether the title read from the card `sharpened`, and with `cropAlso` from its title cut out and read at its
-    // own size where the card's pass read none, gave a fair title line; its lines are then appended.
+    // Whether the title read from the card `sharpened`, with `cropAlso` from its title cut out and read at its own
+    // size where the card's pass read none, and then as one block, gave a fair title line; its lines are then
+    // appended.
     bool readTitleSharpened(const SharedImageBitmap& sharpened, std::vector<std::vector<OCRObservation>>& batches,
                             bool cropAlso) const;
     // The reading the passes so far give, merged and in reading order.

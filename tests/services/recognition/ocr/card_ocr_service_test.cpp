@@ -381,8 +381,9 @@ std::vector<std::uint8_t> visionServiceTitleStrokesPNG(double blur)
 }
 
 // A defocused photo spreads a title's strokes until no line is found there: with no sure title read, the title's rows
-// are read once more deconvolved (grey, where the thresholded copies are black and white), and a fair title read so
-// ends the header's reading; a sharp card's title is not deconvolved.
+// are read once more deconvolved (grey, where the thresholded copies are black and white), as the layout analysis
+// finds their lines and, where that gives no fair title, as one block; a fair title read so ends the header's
+// reading; a sharp card's title is not deconvolved.
 TEST_F(CardOCRServiceTest, ABlurredTitleLeftUnsureIsReadOnceMoreFromItsRowsDeconvolved)
 {
     const struct {
@@ -392,7 +393,7 @@ TEST_F(CardOCRServiceTest, ABlurredTitleLeftUnsureIsReadOnceMoreFromItsRowsDecon
         std::size_t deconvolved;
         std::size_t thresholded;
     } cases[] = {
-        {"blurred, nothing read", visionServiceTitleStrokesPNG(7), {}, 1, 1},
+        {"blurred, nothing read", visionServiceTitleStrokesPNG(7), {}, 2, 1},
         {"blurred, a fair title", visionServiceTitleStrokesPNG(7), {visionServiceNameLine(0.7)}, 1, 0},
         {"sharp, nothing read", visionServiceTitleStrokesPNG(0), {}, 0, 1},
     };

@@ -298,6 +298,29 @@ TEST_F(TesseractCardReadingTest, ADefocusedCardsNameAndMovesAreRead)
     }
 }
 
+// Under a wider disc in a grainy photo the undone title keeps a speckle over its ground, and the layout analysis takes
+// the name with it for a picture: read as one block, most names come back.
+TEST_F(TesseractCardReadingTest, AStronglyDefocusedGrainyCardsNameIsReadMostly)
+{
+    CardOCRService service(sharedRecognizer());
+    const CardMetadataParser parser(AppLogger(AppLogCategory::recognition), {}, CardOCRRegionLayout::standardPokemon(),
+                                    {});
+    int named = 0;
+    std::string readings;
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        const auto design = renderedCardDesign(seed, CardFamily::pokemon, RenderedCardFooterEra::scarletViolet);
+        cv::Mat card = renderedCardPhoto(design);
+        ASSERT_FALSE(card.empty());
+        CardPhotoConditions::defocus(card, 0.009 * card.rows);
+        const auto grainy = degraded(testing::pngOf(card), {.noiseSigma = 5, .noiseSeed = seed, .jpegQuality = 80});
+        const auto metadata = parser.parse(service.recognize(grainy, cancellation));
+        named += metadata.probableName == design.name ? 1 : 0;
+        readings +=
+            "seed " + std::to_string(seed) + ": " + metadata.probableName.value_or("-") + " for " + design.name + "\n";
+    }
+    EXPECT_GE(named, 9) << readings;
+}
+
 // A trainer's printings differ only in their footer, whose small print a lens's defocus melts into blobs that a
 // Gaussian deconvolution leaves merged: undone as the disc the card shows, most number lines read whole again.
 TEST_F(TesseractCardReadingTest, ADefocusedTrainersNumberAndTotalAreReadMostly)
