@@ -94,7 +94,6 @@ QCoro::Task<void> SyncConflictReviewView::loadNames()
     m_names = std::move(*outcome.value);
     m_localRow->setValue(localSummary());
     m_remoteRow->setValue(remoteSummary());
-    emit namesLoaded();
 }
 
 QCoro::Task<void> SyncConflictReviewView::resolve(bool keepLocal)

@@ -40,7 +40,6 @@ public:
     QCoro::Task<void> loadNames();
 
 signals:
-    void namesLoaded();
     // A choice has been tried and the page asked to close.
     void settled();
 

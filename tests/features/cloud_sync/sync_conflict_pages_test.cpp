@@ -16,7 +16,6 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
 
@@ -147,9 +146,9 @@ TEST_F(SyncConflictPagesTest, TheReviewShowsLocationsByTheirNames)
                                                    conflictPayload({{"locationID", "loc-box"}}),
                                                    conflictPayload({{"locationID", "loc-binder"}})),
                                   &feedback, [] {});
-    QSignalSpy loaded(&review, &SyncConflictReviewView::namesLoaded);
-    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+    // The names may come back before a spy could be attached, so wait on what they change.
     const auto label = L10n::text("cloud.conflict_field.location") + ": ";
+    ASSERT_TRUE(waitFor([&] { return review.localSummary().toStdString() == label + "Shoebox"; }));
     EXPECT_EQ(review.localSummary().toStdString(), label + "Shoebox");
     EXPECT_EQ(review.remoteSummary().toStdString(), label + "Blue binder");
     const auto* shown = review.findChild<TzDesktopSettingsValueRow*>("cloud.conflict.otherDevice");
