@@ -4,7 +4,7 @@
 #include "models/catalog/collector_number_parser.h"
 #include "models/catalog/text_normalizer.h"
 #include "recognition_bench.h"
-#include "services/recognition/candidates/candidate_ranking_evidence.h"
+#include "services/recognition/candidates/move_name_match.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,6 +2,7 @@
 
 #include "foundation/ids/typed_id.h"
 #include "models/catalog/pokemon_type_classification.h"
+#include "models/recognition/catalog_move_name.h"
 #include "models/recognition/catalog_set_code_index.h"
 #include "models/recognition/extracted_card_metadata.h"
 #include "models/recognition/recognition_candidate_pool.h"
@@ -47,6 +48,9 @@ public:
     // alike first, at most `limit`.
     virtual std::vector<std::string> namesNearest(std::string_view name, double minimumSimilarity,
                                                   std::size_t limit) = 0;
+    // Every distinct name of the catalog's attacks and abilities, which may be the list an earlier call made while no
+    // card has changed since.
+    virtual std::shared_ptr<const std::vector<CatalogMoveName>> catalogMoveNames() = 0;
     // The rows of the cards, in the order of the ids; cards not in the catalog are left out.
     virtual std::vector<RecognitionCatalogRow> recognitionRows(const std::vector<CardID>& ids) = 0;
     // How many cards the scanned name and collector number match, for diagnostics.

@@ -45,6 +45,8 @@ public:
     std::vector<CatalogSetCodeSource> catalogSetCodeSources();
     RecognitionMatchBreakdown recognitionMatchBreakdown(const ExtractedCardMetadata& metadata) override;
     std::vector<std::string> namesNearest(std::string_view name, double minimumSimilarity, std::size_t limit) override;
+    // Kept while no card changed: a card's moves are written with its row.
+    std::shared_ptr<const std::vector<CatalogMoveName>> catalogMoveNames() override;
     std::vector<RecognitionCatalogRow> mergeSameNameSiblings(const ExtractedCardMetadata& metadata,
                                                              std::vector<RecognitionCatalogRow> rows,
                                                              const std::optional<std::string>& setID,
@@ -131,6 +133,8 @@ private:
     // Every distinct card name with its title key, which each name compared would otherwise make again.
     std::shared_ptr<TableKeptValue<std::vector<CatalogNameKey>>> m_keptNameKeys =
         std::make_shared<TableKeptValue<std::vector<CatalogNameKey>>>("cards", "id");
+    std::shared_ptr<TableKeptValue<std::vector<CatalogMoveName>>> m_keptMoveNames =
+        std::make_shared<TableKeptValue<std::vector<CatalogMoveName>>>("cards", "id");
 };
 
 } // namespace tessavane

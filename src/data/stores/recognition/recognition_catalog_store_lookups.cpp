@@ -60,6 +60,22 @@ std::shared_ptr<const std::vector<RecognitionCatalogStore::CatalogNameKey>> Reco
     });
 }
 
+std::shared_ptr<const std::vector<CatalogMoveName>> RecognitionCatalogStore::catalogMoveNames()
+{
+    return m_keptMoveNames->current(m_db, [&] {
+        auto access = m_db.exclusiveAccess();
+        const auto names = m_db.query(
+            "SELECT name FROM card_attacks WHERE name <> '' UNION SELECT name FROM card_abilities WHERE name <> '';",
+            bindValues(), byColumnName([](const SQLiteRowReader& row) { return row.text("name").value_or(""); }));
+        std::vector<CatalogMoveName> moves;
+        moves.reserve(names.size());
+        for (const auto& name : names) {
+            moves.push_back({name, TextNormalizer::folded(name)});
+        }
+        return moves;
+    });
+}
+
 std::vector<std::string> RecognitionCatalogStore::namesNearest(std::string_view name, double minimumSimilarity,
                                                                std::size_t limit)
 {

@@ -7,6 +7,7 @@
 #include "models/catalog/tcg_type_normalization.h"
 #include "models/catalog/text_normalizer.h"
 #include "models/recognition/catalog_set_code_index.h"
+#include "services/recognition/candidates/move_name_match.h"
 #include "services/recognition/ocr/catalog_type_resolver.h"
 
 #include <algorithm>
@@ -83,150 +84,10 @@ bool evidenceNameIsGeneric(const std::string& name)
     return CardClassificationLexicon::isGenericTitle(name);
 }
 
-// The most letters of a move name's first word left at the line's edge when the rest was cut off ("ny" of "Tiny").
-constexpr std::size_t evidenceMostCutLetters = 2;
-
-bool evidenceIsLetter(char c)
-{
-    return c >= 'a' && c <= 'z';
-}
-
-// A move name whose first letters were lost at the line's left edge ("ny charge" of "tiny charge"): the letters left
-// of its first word end that word of the catalog name, and the words after it are the rest of that name. A read
-// that begins at a word of the name ("charge") is no cut name but a move of its own.
-bool evidenceAttackCutShort(std::string_view read, std::string_view catalog)
-{
-    const auto space = read.find(' ');
-    if (space == std::string_view::npos || space == 0 || space > evidenceMostCutLetters ||
-        !std::ranges::all_of(read.substr(0, space), evidenceIsLetter) || read.size() >= catalog.size() ||
-        !catalog.ends_with(read)) {
-        return false;
-    }
-    return evidenceIsLetter(catalog[catalog.size() - read.size() - 1]);
-}
-
-// Folded names hold only a-z, 0-9 and blanks, so bytes are characters.
-bool evidenceAttackKeysMatch(const std::string& read, const std::string& catalog, double floor = 0.82)
-{
-    if (read.empty() || catalog.empty()) {
-        return false;
-    }
-    if (read == catalog || evidenceAttackCutShort(read, catalog)) {
-        return true;
-    }
-    const auto longer = static_cast<double>(std::max(read.size(), catalog.size()));
-    return 1.0 - static_cast<double>(TextNormalizer::levenshtein(read, catalog)) / longer >= floor;
-}
-
-std::vector<std::string> evidenceFoldedAll(const std::vector<std::string>& names)
-{
-    std::vector<std::string> keys;
-    keys.reserve(names.size());
-    for (const auto& name : names) {
-        keys.push_back(TextNormalizer::folded(name));
-    }
-    return keys;
-}
-
 constexpr double evidenceAttackSeenSimilarity = 0.75;
 // How much the share of the row's attacks read counts beside the share of the attacks read that the row carries: a
 // line is often left unread, so it only tells apart printings that share what was read.
 constexpr double evidenceRowAttacksShare = 0.25;
-
-// A stroke read as "!" or "|" inside a move name is most often its letter l ("Grow!" for Growl).
-std::string evidenceStrokesAsLetters(std::string text)
-{
-    std::ranges::replace(text, '!', 'l');
-    std::ranges::replace(text, '|', 'l');
-    return text;
-}
-
-// A word that cannot begin a move name: an energy cost or a stray mark read before it ("LS Iron Tail", "10 Vine
-// Whip") holds digits or at most two letters.
-bool evidenceIsStrayWord(std::string_view word)
-{
-    return word.size() <= 2 || std::ranges::any_of(word, [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The Ability badge before an ability's name is read as a word a letter or two from it ("Abitity", "Avility",
-// "bility"); "Agility" is an attack's own name.
-constexpr std::string_view evidenceBadgeWord = "ability";
-constexpr std::size_t evidenceBadgeMisreadMarks = 2;
-constexpr std::size_t evidenceBadgeShortestMisread = 5;
-constexpr std::size_t evidenceBadgeLongestMisread = 8;
-
-bool evidenceIsMisreadBadge(std::string_view word)
-{
-    return word.size() >= evidenceBadgeShortestMisread && word.size() <= evidenceBadgeLongestMisread &&
-           word != "agility" && std::ranges::all_of(word, [](char c) { return c >= 'a' && c <= 'z'; }) &&
-           TextNormalizer::levenshtein(word, evidenceBadgeWord) <= evidenceBadgeMisreadMarks;
-}
-
-// The folded move name read, then the same without the stray words or the misread badge read before it.
-std::vector<std::string> evidenceAttackReadKeys(const std::string& read)
-{
-    const auto folded = TextNormalizer::folded(evidenceStrokesAsLetters(read));
-    std::vector<std::string> keys{folded};
-    std::string_view rest = folded;
-    for (auto space = rest.find(' '); space != std::string_view::npos && evidenceIsStrayWord(rest.substr(0, space));
-         space = rest.find(' ')) {
-        rest.remove_prefix(space + 1);
-        keys.emplace_back(rest);
-    }
-    if (const auto space = rest.find(' ');
-        space != std::string_view::npos && evidenceIsMisreadBadge(rest.substr(0, space))) {
-        keys.emplace_back(rest.substr(space + 1));
-    }
-    return keys;
-}
-
-bool evidenceAttackKeyFound(const std::vector<std::string>& readKeys, const std::vector<std::string>& catalog)
-{
-    return std::ranges::any_of(readKeys, [&](const std::string& read) {
-        return std::ranges::any_of(catalog, [&](const std::string& key) { return evidenceAttackKeysMatch(read, key); });
-    });
-}
-
-// Whether the move read names one of the row's attacks or abilities (folded). An ability's name is printed after its
-// badge, which a blurred photo gives as a word of any letters ("cnet) Calm Mind"): against an ability the read counts
-// without its first word as well.
-bool evidenceMoveKeyFound(const std::vector<std::string>& readKeys, const std::vector<std::string>& attacks,
-                          const std::vector<std::string>& abilities)
-{
-    if (evidenceAttackKeyFound(readKeys, attacks)) {
-        return true;
-    }
-    if (abilities.empty()) {
-        return false;
-    }
-    auto keys = readKeys;
-    for (const auto& key : readKeys) {
-        if (const auto space = key.find(' '); space != std::string::npos) {
-            keys.push_back(key.substr(space + 1));
-        }
-    }
-    return evidenceAttackKeyFound(keys, abilities);
-}
-
-// The attacks read, then the abilities read: an ability's name is printed on the card as an attack's is.
-std::vector<std::string> evidenceMovesRead(const ExtractedCardMetadata& metadata)
-{
-    auto moves = metadata.attackNames;
-    for (const auto& ability : metadata.abilities) {
-        moves.push_back(ability.name);
-    }
-    return moves;
-}
-
-std::vector<std::vector<std::string>> evidenceAttackReadsAll(const std::vector<std::string>& names)
-{
-    std::vector<std::vector<std::string>> reads;
-    reads.reserve(names.size());
-    for (const auto& name : names) {
-        reads.push_back(evidenceAttackReadKeys(name));
-    }
-    return reads;
-}
 
 class CandidateRankingRules {
 public:
@@ -478,10 +339,10 @@ private:
             tally(false);
             return;
         }
-        const auto catalog = evidenceFoldedAll(m_facts.row.attackNames);
-        const auto abilities = evidenceFoldedAll(m_facts.row.abilityNames);
+        const auto catalog = MoveNameMatch::foldedAll(m_facts.row.attackNames);
+        const auto abilities = MoveNameMatch::foldedAll(m_facts.row.abilityNames);
         const auto found = std::ranges::count_if(
-            read, [&](const auto& keys) { return evidenceMoveKeyFound(keys, catalog, abilities); });
+            read, [&](const auto& keys) { return MoveNameMatch::moveKeyFound(keys, catalog, abilities); });
         const double ratio = std::min(static_cast<double>(found) / static_cast<double>(read.size()), 1.0);
         m_evidence.textScore = ratio;
         add(m_facts.weights.attacks,
@@ -503,7 +364,7 @@ private:
         const auto seen = std::ranges::count_if(catalog, [&](const std::string& key) {
             return std::ranges::any_of(read, [&](const auto& keys) {
                 return std::ranges::any_of(keys, [&](const auto& one) {
-                    return evidenceAttackKeysMatch(one, key, evidenceAttackSeenSimilarity);
+                    return MoveNameMatch::keysMatch(one, key, evidenceAttackSeenSimilarity);
                 });
             });
         });
@@ -634,57 +495,6 @@ double evidenceTypeFactor(const CandidateRankingEvidence& evidence, const Candid
 
 } // namespace
 
-bool attackNameFound(const std::string& readName, const std::vector<std::string>& rowNames)
-{
-    return evidenceAttackKeyFound(evidenceAttackReadKeys(readName), evidenceFoldedAll(rowNames));
-}
-
-bool moveNameFound(const std::string& readName, const RecognitionCatalogRow& row)
-{
-    return evidenceMoveKeyFound(evidenceAttackReadKeys(readName), evidenceFoldedAll(row.attackNames),
-                                evidenceFoldedAll(row.abilityNames));
-}
-
-std::optional<std::string> moveReadPastABadge(const std::string& readName)
-{
-    const auto trimmed = Text::trimmed(readName);
-    const auto space = trimmed.find(' ');
-    if (space == std::string::npos || !evidenceIsMisreadBadge(TextNormalizer::folded(trimmed.substr(0, space)))) {
-        return std::nullopt;
-    }
-    auto rest = Text::trimmed(trimmed.substr(space + 1));
-    return rest.empty() ? std::nullopt : std::optional(std::move(rest));
-}
-
-namespace {
-
-// The move read past the stray words before its name ("60 Vine Whip", "LS Iron Tail"), as the ranking reads it.
-std::string evidencePastStrayWords(const std::string& readName)
-{
-    auto rest = Text::trimmed(readName);
-    for (auto space = rest.find(' '); space != std::string::npos; space = rest.find(' ')) {
-        if (!evidenceIsStrayWord(TextNormalizer::folded(rest.substr(0, space)))) {
-            break;
-        }
-        rest = Text::trimmed(rest.substr(space + 1));
-    }
-    return rest;
-}
-
-} // namespace
-
-std::vector<std::string> movesReadPastTheirBadges(const ExtractedCardMetadata& metadata)
-{
-    auto moves = evidenceMovesRead(metadata);
-    for (auto& move : moves) {
-        move = evidencePastStrayWords(move);
-        if (auto past = moveReadPastABadge(move)) {
-            move = std::move(*past);
-        }
-    }
-    return moves;
-}
-
 CandidateRankingScan::CandidateRankingScan(const ExtractedCardMetadata& metadata)
     : metadata(metadata)
     , family(metadata.resolvedFamily())
@@ -698,7 +508,7 @@ CandidateRankingScan::CandidateRankingScan(const ExtractedCardMetadata& metadata
     , gluedLogoApart(name ? evidenceGluedLogoKey(*metadata.probableName) : std::nullopt)
     , gluedLogoStem(gluedLogoApart ? std::optional(evidenceBlankless(gluedLogoApart->foldedBase)) : std::nullopt)
     , stage(canonicalCardEvolutionStage(metadata.stage))
-    , foldedAttackNames(evidenceAttackReadsAll(evidenceMovesRead(metadata)))
+    , foldedAttackNames(MoveNameMatch::readsAll(MoveNameMatch::movesRead(metadata)))
     , exactCatalogIdentity(CatalogTypeResolver::hasExactCatalogIdentity(metadata))
     , typeHint(exactCatalogIdentity ? std::nullopt : CatalogTypeResolver::rankingType(metadata))
 {

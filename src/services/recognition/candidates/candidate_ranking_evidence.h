@@ -85,19 +85,6 @@ struct CandidateRankingEvidence {
                                             const RankingWeights& weights);
 };
 
-// Whether an attack name read from a card names one of the row's attacks: equal once folded, or at most 18 % of
-// the longer folded name apart, a stroke read as "!" taken for an l and stray words read before it (an energy cost
-// read as "LS") left out, or the name with its first letters cut off at the line's edge ("ny Charge" of Tiny Charge).
-bool attackNameFound(const std::string& readName, const std::vector<std::string>& rowNames);
-// The same against the row's attacks and abilities: an ability's badge read as a word of any letters leaves it, with
-// the ability's name, among the moves read.
-bool moveNameFound(const std::string& readName, const RecognitionCatalogRow& row);
-// The move read past the word before it when that word is the Ability badge misread ("Abitity Calm Mind",
-// "bility Energy Flow"); none when it begins with no such word.
-std::optional<std::string> moveReadPastABadge(const std::string& readName);
-// The moves read, attacks then abilities, each past the stray words read before it and a misread badge.
-std::vector<std::string> movesReadPastTheirBadges(const ExtractedCardMetadata& metadata);
-
 // What a set-code mismatch multiplies a candidate's confidence by: a confidently mapped footer that names another
 // set is strong evidence against the row, a poorly read one hardly any.
 double setCodeMismatchFactor(const std::optional<EnergyFooterMetadata>& footer);

@@ -7,7 +7,7 @@
 #include "models/catalog/collector_number_parser.h"
 #include "models/catalog/text_normalizer.h"
 #include "models/recognition/scan_metadata_normalizer.h"
-#include "services/recognition/candidates/candidate_ranking_evidence.h"
+#include "services/recognition/candidates/move_name_match.h"
 #include "services/recognition/candidates/ranking_weights.h"
 #include "services/recognition/engine/candidate_discovery_rules.h"
 #include "services/recognition/engine/collector_number_misread.h"
@@ -381,10 +381,46 @@ std::vector<RecognitionCatalogRow> discoveryEveryOneCarrying(RecognitionCatalogR
         [&](const RecognitionCatalogRow& row) { return discoveryCarriesEveryMove(row, moves); });
 }
 
+// The catalog's names a move misread is asked as, the most alike first.
+constexpr std::size_t discoveryNearestMoves = 2;
+
+struct DiscoveryMoveCarriers {
+    // The move as the catalog prints it, or as read where a card carries it so.
+    std::string move;
+    std::vector<RecognitionCatalogRow> rows;
+};
+
+// The cards carrying the move read, found by the move as read or, where no card carries that, by the catalog's move
+// name nearest it: the ranking counts "Peybeam" as Psybeam, which the catalog asked word for word finds no card for.
+// None when neither finds a card carrying it; a few rows only, enough to tell whether one card alone does.
+std::optional<DiscoveryMoveCarriers> discoveryCarriersOfTheMove(const std::string& read,
+                                                                RecognitionCatalogRepository& catalog)
+{
+    const auto carriers = [&](const std::string& move) -> std::optional<DiscoveryMoveCarriers> {
+        const std::vector moves{move};
+        auto rows = catalog.recognitionRowsCarryingMoves(moves, std::nullopt, std::nullopt,
+                                                         CandidateDiscoveryRules::rowsTellingOneApart);
+        if (std::ranges::none_of(rows, [&](const auto& row) { return discoveryCarriesEveryMove(row, moves); })) {
+            return std::nullopt;
+        }
+        return DiscoveryMoveCarriers{move, std::move(rows)};
+    };
+    if (auto asRead = carriers(read)) {
+        return asRead;
+    }
+    for (const auto& spelled : catalogMovesNamedBy(read, *catalog.catalogMoveNames(), discoveryNearestMoves)) {
+        if (auto found = carriers(spelled)) {
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
 // The printings the moves read single out: one carrying a move no other card carries in the catalog, one carrying
 // every move read that some card carries when no other does, and the one or two printings of the name read carrying
-// those moves with the hit points read. An ability read is a move as an attack is, its badge misread or not. A move
-// misread past finding carries no weight either way.
+// those moves with the hit points read, or of any name where no card bears the name read. An ability read is a move as
+// an attack is, its badge misread or not. A move misread by a letter stands for the catalog's move nearest it; one
+// misread past that carries no weight either way.
 std::vector<RecognitionCatalogRow> discoveryCarryingTheMoves(const ExtractedCardMetadata& metadata,
                                                              RecognitionCatalogRepository& catalog)
 {
@@ -398,14 +434,15 @@ std::vector<RecognitionCatalogRow> discoveryCarryingTheMoves(const ExtractedCard
     const auto read = movesReadPastTheirBadges(metadata);
     const auto asked = std::min(read.size(), CandidateDiscoveryRules::mostMovesAsked);
     for (std::size_t index = 0; index < asked; ++index) {
-        const std::vector moves{read[index]};
-        const auto found = catalog.recognitionRowsCarryingMoves(moves, std::nullopt, std::nullopt,
-                                                                CandidateDiscoveryRules::rowsTellingOneApart);
-        if (std::ranges::none_of(found, [&](const auto& row) { return discoveryCarriesEveryMove(row, moves); })) {
+        auto carriers = discoveryCarriersOfTheMove(read[index], catalog);
+        if (!carriers) {
             continue;
         }
-        carried.push_back(moves.front());
-        keep(discoveryTheOneFitting(found, CandidateDiscoveryRules::rowsTellingOneApart,
+        const std::vector moves{carriers->move};
+        if (std::ranges::find(carried, carriers->move) == carried.end()) {
+            carried.push_back(carriers->move);
+        }
+        keep(discoveryTheOneFitting(std::move(carriers->rows), CandidateDiscoveryRules::rowsTellingOneApart,
                                     [&](const auto& row) { return discoveryCarriesEveryMove(row, moves); }));
     }
     if (carried.size() > 1) {
@@ -413,23 +450,33 @@ std::vector<RecognitionCatalogRow> discoveryCarryingTheMoves(const ExtractedCard
             keep(std::move(every.front()));
         }
     }
+    if (carried.empty()) {
+        return singled;
+    }
     const auto& name = metadata.probableName;
-    if (!carried.empty() && name && !CardClassificationLexicon::isGenericTitle(*name)) {
+    const auto hp = usesHP(metadata.resolvedFamily()) ? metadata.hp : std::nullopt;
+    std::vector<RecognitionCatalogRow> named;
+    bool nameBorneByNone = !name || CardClassificationLexicon::isGenericTitle(*name);
+    if (!nameBorneByNone) {
         // Printings of the name carrying the same moves come together: what else was read or their pictures tell
         // them apart, which neither can for a printing never fetched. A name misread past every card's ("Quaxly2x")
         // stands for the catalog's names nearest it.
-        const auto hp = usesHP(metadata.resolvedFamily()) ? metadata.hp : std::nullopt;
-        auto named = discoveryEveryOneCarrying(catalog, carried, discoveryNameAsPrinted(*name), hp);
+        named = discoveryEveryOneCarrying(catalog, carried, discoveryNameAsPrinted(*name), hp);
         if (named.empty() && catalog.recognitionRowsNamed(*name, 1).empty()) {
+            nameBorneByNone = true;
             for (const auto& nearest : discoveryNamesNearest(*name, catalog)) {
                 for (auto& row : discoveryEveryOneCarrying(catalog, carried, nearest, hp)) {
                     named.push_back(std::move(row));
                 }
             }
         }
-        for (auto& row : named) {
-            keep(std::move(row));
-        }
+    }
+    if (named.empty() && nameBorneByNone && hp) {
+        // With no name to go by, the one or two cards of any name carrying the moves with the hit points read.
+        named = discoveryEveryOneCarrying(catalog, carried, std::nullopt, hp);
+    }
+    for (auto& row : named) {
+        keep(std::move(row));
     }
     return singled;
 }

@@ -1,6 +1,7 @@
 #include "data/stores/recognition/recognition_catalog_store.h"
 #include "data/support/catalog_fixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tessavane {
@@ -94,6 +95,31 @@ TEST_F(RecognitionCatalogStoreTest, NearestNamesFollowTheCardsAsTheyChange)
     other.open();
     other.execute(std::string("UPDATE cards SET name = 'Raichu' WHERE id = '") + keys::raichu + "';");
     EXPECT_EQ(store.namesNearest("Raichu", 0.99, 3), std::vector<std::string>{"Raichu"});
+}
+
+TEST_F(RecognitionCatalogStoreTest, MoveNamesListEveryAttackAndAbilityOnceAndFollowTheCards)
+{
+    // A second printing carrying a move already listed adds no name.
+    database.execute("INSERT INTO card_attacks (id, card_id, name, display_order) VALUES "
+                     "('extra.attack', 'card.tcgdex.base1-14', 'Gnaw', 1);");
+    const auto first = store.catalogMoveNames();
+    ASSERT_TRUE(first);
+    std::vector<std::string> printed;
+    for (const auto& move : *first) {
+        printed.push_back(move.printed);
+    }
+    std::ranges::sort(printed);
+    EXPECT_EQ(printed, (std::vector<std::string>{"Agility", "Burning Darkness", "Energy Burn", "Fire Spin", "Gnaw",
+                                                 "Infernal Reign", "Sacred Fire", "Thunder Jolt"}));
+    EXPECT_TRUE(std::ranges::any_of(*first, [](const auto& move) { return move.folded == "burning darkness"; }));
+    EXPECT_EQ(store.catalogMoveNames(), first);
+
+    // A card written again is written with its moves.
+    database.execute(std::string("UPDATE cards SET name = name WHERE id = '") + keys::raichu + "';");
+    database.execute("UPDATE card_attacks SET name = 'Agility Dash' WHERE name = 'Agility';");
+    const auto changed = store.catalogMoveNames();
+    EXPECT_NE(changed, first);
+    EXPECT_TRUE(std::ranges::any_of(*changed, [](const auto& move) { return move.printed == "Agility Dash"; }));
 }
 
 TEST_F(RecognitionCatalogStoreTest, AFailingStatementThrows)

@@ -1,4 +1,5 @@
 #include "services/recognition/candidates/candidate_ranking_evidence.h"
+#include "services/recognition/candidates/move_name_match.h"
 #include "services/recognition/candidates/set_151_rows.h"
 
 #include <algorithm>
@@ -165,6 +166,37 @@ TEST(CandidateRankingEvidenceTest, AttackNamesMatchWithinEighteenPercentOfTheLon
     EXPECT_EQ(evidence.reasons, (Reasons{Reason::cardFamilyMatch, Reason::attackMatch}));
     EXPECT_DOUBLE_EQ(evidence.textScore, 0.5);
     EXPECT_DOUBLE_EQ(evidence.weightedScore(), 0.5);
+}
+
+TEST(CandidateRankingEvidenceTest, AMoveMisreadStandsForTheCatalogsMovesTheRankingCountsItAs)
+{
+    std::vector<CatalogMoveName> catalog;
+    for (const char* name : {"Psybeam", "Psyshock", "Growl", "Growth", "Tackle", "Tickle", "Iron Tail", "Bite",
+                             "Solar Beam", "Solar Beams"}) {
+        catalog.push_back({name, TextNormalizer::folded(name)});
+    }
+    struct Case {
+        const char* read;
+        std::vector<std::string> named;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Peybeam", {"Psybeam"}},
+             {"Grow!", {"Growl"}},
+             {"Tackie", {"Tackle"}},
+             {"LO Tron Tail", {"Iron Tail"}},
+             {"Solar Beam", {"Solar Beam", "Solar Beams"}},
+             {"Solar Bean", {"Solar Beam"}},
+             // Four letters leave no letter to misread, and stray lines name nothing.
+             {"Kite", {}},
+             {"me eee mend", {}},
+             {"", {}},
+         }) {
+        EXPECT_EQ(catalogMovesNamedBy(c.read, catalog, 2), c.named) << c.read;
+        for (const auto& named : c.named) {
+            EXPECT_TRUE(attackNameFound(c.read, {named})) << c.read << " as " << named;
+        }
+    }
+    EXPECT_EQ(catalogMovesNamedBy("Solar Beam", catalog, 1), std::vector<std::string>{"Solar Beam"});
 }
 
 TEST(CandidateRankingEvidenceTest, AnAbilityReadIsAMoveOfTheRowItsBadgeMisreadOrNot)

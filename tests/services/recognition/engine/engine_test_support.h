@@ -86,6 +86,11 @@ public:
         note("namesNearest");
         return m_store.namesNearest(name, minimumSimilarity, limit);
     }
+    std::shared_ptr<const std::vector<CatalogMoveName>> catalogMoveNames() override
+    {
+        note("catalogMoveNames");
+        return m_store.catalogMoveNames();
+    }
     std::vector<RecognitionCatalogRow> recognitionRows(const std::vector<CardID>& ids) override
     {
         note("recognitionRows");

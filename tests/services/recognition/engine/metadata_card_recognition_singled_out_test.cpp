@@ -181,6 +181,25 @@ std::vector<SingledOutCase> singledOutCases()
                          {"card.test.ivysaur-120-a", "card.test.ivysaur-120-b"}});
     }
     {
+        // A move misread by a letter, which no card carries word for word, with the name and hit points two
+        // printings among many of the name print.
+        auto catalog = singledOutNamesakes("Miraidon ex", 40, 1, 198, 230, {"Tackle"});
+        for (const char* id : {"card.test.miraidon-psybeam-a", "card.test.miraidon-psybeam-b"}) {
+            catalog.push_back({.id = id, .name = "Miraidon ex", .number = "TG04", .hp = 230, .moves = {"Psybeam"}});
+        }
+        catalog.push_back({.id = "card.test.miraidon-psybeam-220",
+                           .name = "Miraidon ex",
+                           .number = "3",
+                           .hp = 220,
+                           .moves = {"Psybeam"}});
+        ExtractedCardMetadata read{.probableName = "Miraidon ex", .cardFamily = CardFamily::pokemon, .hp = 230};
+        read.attackNames = {"Peybeam", "1 Paybeam", "me eee mend"};
+        cases.push_back({"a move misread by a letter, with the name and hit points two printings fit",
+                         catalog,
+                         read,
+                         {"card.test.miraidon-psybeam-a", "card.test.miraidon-psybeam-b"}});
+    }
+    {
         // The number read a digit off beside its total, among more printings of the name than the search keeps.
         auto catalog = singledOutNamesakes("Arcanine", 60, 1, 102, 110, {});
         catalog.push_back({.id = "card.test.arcanine-113", .name = "Arcanine", .number = "113", .total = 150});
@@ -309,6 +328,27 @@ std::vector<SingledOutCase> singledOutCases()
                          catalog,
                          read,
                          {"card.test.quaxly-ex-180"}});
+    }
+    {
+        // A name read like no card's, and a move misread by a letter that many cards carry: the two cards of other
+        // names carrying it with the hit points read.
+        auto catalog = singledOutNamesakes("Steelix", 30, 1, 125, 120, {"Iron Tail"});
+        catalog.push_back({.id = "card.test.miraidon-iron",
+                           .name = "Miraidon ex",
+                           .number = "20",
+                           .hp = 230,
+                           .moves = {"Iron Tail"}});
+        catalog.push_back({.id = "card.test.snorlax-iron",
+                           .name = "Snorlax",
+                           .number = "SWSH147",
+                           .hp = 230,
+                           .moves = {"Iron Tail"}});
+        ExtractedCardMetadata read{.probableName = "Taste:", .cardFamily = CardFamily::pokemon, .hp = 230};
+        read.attackNames = {"LO Tron Tail", "coovhices EP ez"};
+        cases.push_back({"a name no card bears, a move misread and the hit points",
+                         catalog,
+                         read,
+                         {"card.test.miraidon-iron", "card.test.snorlax-iron"}});
     }
     {
         // A suffix logo read glued to the name with a mark after it and a move misread past the catalog's: the one
