@@ -416,6 +416,40 @@ std::optional<DiscoveryMoveCarriers> discoveryCarriersOfTheMove(const std::strin
     return std::nullopt;
 }
 
+// The one or two printings of the name read carrying the moves with the hit points read, or of any name where no card
+// bears the name read.
+std::vector<RecognitionCatalogRow> discoveryPrintingsCarrying(const ExtractedCardMetadata& metadata,
+                                                              const std::vector<std::string>& carried,
+                                                              RecognitionCatalogRepository& catalog)
+{
+    if (carried.empty()) {
+        return {};
+    }
+    const auto& name = metadata.probableName;
+    const auto hp = usesHP(metadata.resolvedFamily()) ? metadata.hp : std::nullopt;
+    std::vector<RecognitionCatalogRow> named;
+    bool nameBorneByNone = !name || CardClassificationLexicon::isGenericTitle(*name);
+    if (!nameBorneByNone) {
+        // Printings of the name carrying the same moves come together: what else was read or their pictures tell
+        // them apart, which neither can for a printing never fetched. A name misread past every card's ("Quaxly2x")
+        // stands for the catalog's names nearest it.
+        named = discoveryEveryOneCarrying(catalog, carried, discoveryNameAsPrinted(*name), hp);
+        if (named.empty() && catalog.recognitionRowsNamed(*name, 1).empty()) {
+            nameBorneByNone = true;
+            for (const auto& nearest : discoveryNamesNearest(*name, catalog)) {
+                for (auto& row : discoveryEveryOneCarrying(catalog, carried, nearest, hp)) {
+                    named.push_back(std::move(row));
+                }
+            }
+        }
+    }
+    if (named.empty() && nameBorneByNone && hp) {
+        // With no name to go by, the one or two cards of any name carrying the moves with the hit points read.
+        named = discoveryEveryOneCarrying(catalog, carried, std::nullopt, hp);
+    }
+    return named;
+}
+
 // The printings the moves read single out: one carrying a move no other card carries in the catalog, one carrying
 // every move read that some card carries when no other does, and the one or two printings of the name read carrying
 // those moves with the hit points read, or of any name where no card bears the name read. An ability read is a move as
@@ -450,32 +484,7 @@ std::vector<RecognitionCatalogRow> discoveryCarryingTheMoves(const ExtractedCard
             keep(std::move(every.front()));
         }
     }
-    if (carried.empty()) {
-        return singled;
-    }
-    const auto& name = metadata.probableName;
-    const auto hp = usesHP(metadata.resolvedFamily()) ? metadata.hp : std::nullopt;
-    std::vector<RecognitionCatalogRow> named;
-    bool nameBorneByNone = !name || CardClassificationLexicon::isGenericTitle(*name);
-    if (!nameBorneByNone) {
-        // Printings of the name carrying the same moves come together: what else was read or their pictures tell
-        // them apart, which neither can for a printing never fetched. A name misread past every card's ("Quaxly2x")
-        // stands for the catalog's names nearest it.
-        named = discoveryEveryOneCarrying(catalog, carried, discoveryNameAsPrinted(*name), hp);
-        if (named.empty() && catalog.recognitionRowsNamed(*name, 1).empty()) {
-            nameBorneByNone = true;
-            for (const auto& nearest : discoveryNamesNearest(*name, catalog)) {
-                for (auto& row : discoveryEveryOneCarrying(catalog, carried, nearest, hp)) {
-                    named.push_back(std::move(row));
-                }
-            }
-        }
-    }
-    if (named.empty() && nameBorneByNone && hp) {
-        // With no name to go by, the one or two cards of any name carrying the moves with the hit points read.
-        named = discoveryEveryOneCarrying(catalog, carried, std::nullopt, hp);
-    }
-    for (auto& row : named) {
+    for (auto& row : discoveryPrintingsCarrying(metadata, carried, catalog)) {
         keep(std::move(row));
     }
     return singled;
