@@ -99,20 +99,28 @@ std::optional<HPExtraction> headerFactsSplitLabelHP(const std::vector<OCRObserva
     return std::nullopt;
 }
 
-// The figure of a word that is two or three digits, alone or after a sign or two ("#70", "e110"): the small "HP"
-// beside the big figure blurs first, into a sign or a letter or nothing.
-std::optional<int> headerFactsFigureAfterGarble(std::string_view word)
+std::size_t headerFactsCharacters(std::string_view text)
+{
+    return static_cast<std::size_t>(std::ranges::count_if(text, [](unsigned char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// The figure of a word that is two or three digits, alone or with a sign or two before or after it ("#70", "e110", a
+// quote after "310"): the small "HP" beside the big figure, printed before it or after it, blurs first, into a sign or
+// a letter or nothing.
+std::optional<int> headerFactsFigureBesideGarble(std::string_view word)
 {
     const auto digits = word.find_first_of("0123456789");
-    if (digits == std::string_view::npos || word.find_first_not_of("0123456789", digits) != std::string_view::npos) {
+    if (digits == std::string_view::npos) {
         return std::nullopt;
     }
-    const auto before = word.substr(0, digits);
-    const auto signs = std::ranges::count_if(before, [](unsigned char c) { return (c & 0xC0) != 0x80; });
-    if (static_cast<std::size_t>(signs) > headerFactsMostGarbledSigns || word.size() - digits > 3) {
+    const auto end = std::min(word.find_first_not_of("0123456789", digits), word.size());
+    const auto after = word.substr(end);
+    if (after.find_first_of("0123456789") != std::string_view::npos || end - digits > 3 ||
+        headerFactsCharacters(word.substr(0, digits)) > headerFactsMostGarbledSigns ||
+        headerFactsCharacters(after) > headerFactsMostGarbledSigns) {
         return std::nullopt;
     }
-    const auto value = headerFactsWholeInteger(word.substr(digits));
+    const auto value = headerFactsWholeInteger(word.substr(digits, end - digits));
     return value ? std::optional(static_cast<int>(*value)) : std::nullopt;
 }
 
@@ -129,7 +137,7 @@ std::optional<HPExtraction> headerFactsUnlabelledHP(const std::vector<OCRObserva
         for (const auto& word : Text::whitespaceSeparatedWords(candidate.text)) {
             if (std::ranges::any_of(word, [](unsigned char c) { return std::isdigit(c) != 0; })) {
                 ++figures;
-                found = headerFactsFigureAfterGarble(word);
+                found = headerFactsFigureBesideGarble(word);
             }
         }
         if (figures == 1 && found && *found % 10 == 0 && *found >= headerFactsMinimumHP &&

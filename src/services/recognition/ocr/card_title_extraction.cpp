@@ -136,6 +136,9 @@ double trainerRowScore(const TitleRow& row, const std::string& name,
     return score;
 }
 
+// A Pokémon's name begins at the header's left; past this its hit points are printed.
+constexpr double pokemonNameSideEnd = 0.62;
+
 double pokemonFragmentScore(const OCRObservation& observation, const std::string& name,
                             const std::optional<OCRObservation>& hpObservation, const CardOCRRegionLayout& layout)
 {
@@ -147,7 +150,7 @@ double pokemonFragmentScore(const OCRObservation& observation, const std::string
     const double region = inNameArea ? 0.34 : 0;
     const double top = std::max(0.0, (1 - std::min(pointY / 0.16, 1.0)) * 0.28);
     double score = confidence * 0.12 + std::min(height * 2.6, 0.2) + region + top;
-    if (pointX < 0.62) {
+    if (pointX < pokemonNameSideEnd) {
         score += 0.1;
     } else if (pointX > 0.72) {
         score -= 0.18;
@@ -252,6 +255,10 @@ std::optional<NameExtraction> extractPokemonTitle(const std::vector<OCRObservati
     std::vector<NameCandidate> candidates;
     std::unordered_set<std::string> seenKeys;
     for (const auto& observation : headerBandObservations(observations, layout)) {
+        // The hit points read on the header's right hold no name, whatever their label was misread as ("het 50@").
+        if (hpObservation && observation == *hpObservation && observation.centerX() > pokemonNameSideEnd) {
+            continue;
+        }
         const auto name = CardNameRules::candidateName(observation.text, true);
         if (!name || !seenKeys.insert(TextNormalizer::folded(*name)).second) {
             continue;

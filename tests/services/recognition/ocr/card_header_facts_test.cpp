@@ -71,15 +71,19 @@ TEST(CardHeaderFactsTest, AFigureWhoseLabelBlurredIsTheHP)
         double centerX;
         std::optional<int> hp;
     } headerFactsBlurredLabels[] = {
-        {"\u201c#70 \u00a9", 0.84, 70},  // the label a quote and a sign, the type symbol a copyright mark
-        {"e110 \u00a9", 0.81, 110},      // the label a letter
-        {"x#70", 0.84, 70},              // two signs
-        {"120", 0.84, 120},              // the label lost
-        {"wx#70", 0.84, std::nullopt},   // a word, not a blurred label
-        {"#75", 0.84, std::nullopt},     // no card prints HP off the tens
-        {"#70", 0.40, std::nullopt},     // the name's side of the header
-        {"#70 #80", 0.84, std::nullopt}, // two figures: which one is not known
-        {"Stage 1", 0.84, std::nullopt}, // a stage's figure is no HP
+        {"\u201c#70 \u00a9", 0.84, 70},   // the label a quote and a sign, the type symbol a copyright mark
+        {"e110 \u00a9", 0.81, 110},       // the label a letter
+        {"x#70", 0.84, 70},               // two signs
+        {"120", 0.84, 120},               // the label lost
+        {"310\" \u00a9", 0.81, 310},      // the label printed after the figure, a quote
+        {"170\u201c", 0.81, 170},         // the same, a curly quote
+        {"17\u00a2", 0.81, std::nullopt}, // a figure's last digit lost to the label
+        {"310wxz", 0.81, std::nullopt},   // a word after the figure
+        {"wx#70", 0.84, std::nullopt},    // a word, not a blurred label
+        {"#75", 0.84, std::nullopt},      // no card prints HP off the tens
+        {"#70", 0.40, std::nullopt},      // the name's side of the header
+        {"#70 #80", 0.84, std::nullopt},  // two figures: which one is not known
+        {"Stage 1", 0.84, std::nullopt},  // a stage's figure is no HP
     };
     for (const auto& testCase : headerFactsBlurredLabels) {
         const auto hp =

@@ -97,6 +97,20 @@ TEST(CardTitleExtractionTest, PokemonTitleFavoursTheHitPointsLine)
     EXPECT_NEAR(title->candidates[1].score, 0.108 + 0.104 + 0.34 + (1 - 0.13 / 0.16) * 0.28 + 0.1 + 0.1, 1e-9);
 }
 
+TEST(CardTitleExtractionTest, TheHitPointsReadOnTheRightAreNoNameWhateverTheirLabelWasReadAs)
+{
+    const auto hp = titleObservationAt("het 50@", 0.85, 0.094, 0.04, 0.62);
+    const auto rattata = titleObservationAt("Alolan Rattata", 0.29, 0.094, 0.04, 0.91);
+    const auto title = CardTitleExtraction::extractPokemonTitle({rattata, hp}, hp, titleLayout());
+    ASSERT_TRUE(title);
+    EXPECT_EQ(titleCandidateTexts(*title), std::vector<std::string>{"Alolan Rattata"});
+
+    // Not taken for the hit points, the same reading is a fragment like any other.
+    const auto unknown = CardTitleExtraction::extractPokemonTitle({rattata, hp}, std::nullopt, titleLayout());
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(titleCandidateTexts(*unknown), (std::vector<std::string>{"Alolan Rattata", "het"}));
+}
+
 TEST(CardTitleExtractionTest, PokemonTitlePenalisesNumbersAndLowPlacement)
 {
     const auto slash = titleObservationAt("Pika/chu", 0.30, 0.06);
