@@ -59,8 +59,8 @@ bool isMisreadBadge(std::string_view word)
            TextNormalizer::levenshtein(word, badgeWord) <= badgeMisreadMarks;
 }
 
-// How alike a folded move read is to a folded catalog name, 1 for the same name; 0 where they cannot be `floor`
-// alike. Folded names hold only a-z, 0-9 and blanks, so bytes are characters.
+// How alike a folded move read is to a folded catalog name, 1 for the same name; 0 where their lengths alone keep them
+// under `floor`. Folded names hold only a-z, 0-9 and blanks, so bytes are characters.
 double likeness(std::string_view read, std::string_view catalog, double floor)
 {
     if (read.empty() || catalog.empty()) {
